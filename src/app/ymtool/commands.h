@@ -1,0 +1,43 @@
+// ymtool sub-commands. Each returns the process exit status.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ymtool {
+
+struct Args {
+    std::vector<std::string> positional;        // after the command name
+    std::map<std::string, std::string> options; // "--rate" -> "48000", "-o" -> "x.wav", flags -> ""
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    std::string get(const std::string& name, const std::string& fallback = "") const {
+        auto it = options.find(name);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+// Prints "ymtool: <text>" on stderr and returns 1.
+int fail(const std::string& text);
+// Parses a whole unsigned number; false when text is not one or exceeds max.
+bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out);
+
+bool isTrackerFile(const std::string& path);  // .sco .mco .bnk .ins .sns
+
+// Register-stream songs (YM, .ymt).
+int songInfo(const Args& a);
+int songRender(const Args& a);
+int songRegisters(const Args& a);
+int songConvert(const Args& a);
+
+// Tracker files.
+int trackerInfo(const Args& a);
+int trackerConvert(const Args& a);
+int scoreRender(const Args& a);
+int scoreRegisters(const Args& a);
+
+// Live audio.
+int play(const Args& a);
+int devices(const Args& a);
+
+}  // namespace ymtool

@@ -1,0 +1,91 @@
+// ymtool: the command-line face of YM Studio.
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "app/ymtool/commands.h"
+#include "common/fileio.h"
+
+namespace ymtool {
+
+int fail(const std::string& text) {
+    std::fprintf(stderr, "ymtool: %s\n", text.c_str());
+    return 1;
+}
+
+bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out) {
+    if (text.empty() || text.size() > 19) return false;
+    unsigned long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + unsigned(c - '0');
+    }
+    if (v > max) return false;
+    out = v;
+    return true;
+}
+
+bool isTrackerFile(const std::string& path) {
+    static const std::set<std::string> exts = {"sco", "mco", "bnk", "ins", "sns"};
+    return exts.count(ym::extensionLower(path)) != 0;
+}
+
+}  // namespace ymtool
+
+namespace {
+
+const char* usageText =
+    "usage: ymtool COMMAND [options]\n"
+    "\n"
+    "  info FILE                 describe a song, score, bank or instrument file\n"
+    "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE]\n"
+    "  registers FILE            print R0..R15 per frame [--frames N] [--per-tick] [--bank FILE]\n"
+    "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco (or .ymt); .bnk -> .bnk\n"
+    "  play FILE                 play through the audio device [--device N|NAME] [--rate HZ] [--oversample K]\n"
+    "                            [--buffers N] [--cpu low|medium|high] [--export OUT.wav] [--seconds S]\n"
+    "  devices                   list the usable audio devices and their rates\n";
+
+// Options that take a value; everything else starting with "-" is a flag.
+const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
+                                            "--device", "--buffers", "--cpu", "--export", "--seconds"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ymtool;
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        std::fputs(usageText, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    std::string command = argv[1];
+    Args a;
+    for (int i = 2; i < argc; ++i) {
+        std::string s = argv[i];
+        if (s.size() > 1 && s[0] == '-') {
+            if (valueOptions.count(s)) {
+                if (i + 1 >= argc) return fail("option " + s + " needs a value");
+                a.options[s] = argv[++i];
+            } else if (s == "--per-tick" || s == "--help") {
+                a.options[s] = "";
+            } else {
+                return fail("unknown option " + s);
+            }
+        } else {
+            a.positional.push_back(s);
+        }
+    }
+    if (command == "devices") return devices(a);
+    if (a.positional.size() != 1) {
+        std::fputs(usageText, stderr);
+        return 2;
+    }
+    const std::string& file = a.positional[0];
+    bool tracker = isTrackerFile(file);
+    if (command == "info") return tracker ? trackerInfo(a) : songInfo(a);
+    if (command == "render") return tracker ? scoreRender(a) : songRender(a);
+    if (command == "registers") return tracker ? scoreRegisters(a) : songRegisters(a);
+    if (command == "convert") return tracker ? trackerConvert(a) : songConvert(a);
+    if (command == "play") return play(a);
+    std::fputs(usageText, stderr);
+    return 2;
+}

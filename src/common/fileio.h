@@ -1,0 +1,40 @@
+// Whole-file reads with a size limit, and saves that never destroy the old file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/status.h"
+
+namespace ym {
+
+// Reads the whole file into out. Files over maxBytes are refused.
+Status readWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
+
+// Writes data to a temporary file beside path and renames it over path, so a
+// failed save leaves the previous file as it was.
+Status writeFileAtomic(const std::string& path, const void* data, size_t size);
+inline Status writeFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
+    return writeFileAtomic(path, data.data(), data.size());
+}
+
+// "name.ext" -> "name"; "/a/b/name.ext" -> "name" (folder and extension removed).
+std::string baseNameNoExtension(const std::string& path);
+// "/a/b/name.ext" -> "name.ext"
+std::string fileNameOnly(const std::string& path);
+// "/a/b/name.ext" -> "/a/b"
+std::string folderOf(const std::string& path);
+// Lower-case extension without the dot ("" when none).
+std::string extensionLower(const std::string& path);
+
+// Little-endian / big-endian helpers over byte buffers (no bounds checks: the
+// caller checks sizes first).
+inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+inline uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]); }
+inline void putLe16(std::vector<uint8_t>& v, uint16_t x) { v.push_back(uint8_t(x)); v.push_back(uint8_t(x >> 8)); }
+inline void putLe32(std::vector<uint8_t>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i))); }
+
+}  // namespace ym

@@ -1,0 +1,191 @@
+// The emulated YM2149: register file, bus operations, per-tick synthesis.
+//
+// One Chip exists per program. The window thread writes registers, the audio
+// thread renders frames; both go through `chipLock`. The raw bus operations
+// (Select_register / Write_register / Read_register) expect the caller to hold
+// the lock already; the *Register pair calls take it themselves.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace ym {
+
+// Clock every tick count is scaled to: at this chip clock one engine tick is
+// one chip clock cycle.
+inline constexpr uint32_t referenceClock = 2005311;
+// Engine ticks per second of audio (45 per sample at 44100 Hz).
+inline constexpr uint32_t tickRate = 1984500;
+inline constexpr uint32_t frameRate = 50;
+
+// Register names (R0..R15).
+enum Reg : int {
+    R_TONE_A_LO = 0, R_TONE_A_HI, R_TONE_B_LO, R_TONE_B_HI, R_TONE_C_LO, R_TONE_C_HI,
+    R_NOISE = 6, R_MIXER = 7, R_VOL_A = 8, R_VOL_B = 9, R_VOL_C = 10,
+    R_ENV_LO = 11, R_ENV_HI = 12, R_ENV_SHAPE = 13, R_PORT_A = 14, R_PORT_B = 15,
+};
+
+inline constexpr int noiseTableSize = 32768;
+extern const std::array<int32_t, 32> levelTable;
+extern const std::array<std::array<uint8_t, 16>, 16> waveScaleTable;
+
+// The score player plugs in here; Render_frame calls it under the chip lock.
+class TickClient {
+public:
+    virtual ~TickClient() = default;
+    virtual void frameStart() {}  // start of every Render_frame
+    virtual void trackerTick() = 0;
+};
+
+// Sample-wave player of one channel (set up by the score player, run per tick).
+struct WavePlayer {
+    const uint8_t* waveData = nullptr;  // 16 wave bytes
+    uint32_t waveStepTicks = 1;
+    uint32_t waveTickCounter = 0;
+    uint8_t waveActive = 0;
+    uint8_t wavePosition = 0;
+};
+
+struct ChipChannel {
+    // write side
+    uint32_t toneToggleMask = 0;
+    uint32_t toneLevel = 0;
+    int mixerToneCache = -1;
+    bool channelNoiseOn = false;
+    // synthesis side
+    uint32_t toneHalfPeriod = 16;
+    uint32_t toneCounter = 0;
+    int32_t periodCache = -1;
+    uint32_t volumeCache = 255;
+    uint32_t channelUsesEnvelope = 0;
+    uint32_t channelLevelIndex = 0;
+    uint32_t dcTarget = 0;
+    uint32_t dcLevel = 0;
+    int32_t channelSum = 0;
+    WavePlayer wavePlayer;
+    uint8_t channelVolume = 0;  // last volume 0..15 computed by the score player
+    std::atomic<bool> channelMuted{false};
+};
+
+// One row of the output rate table.
+struct RateRow {
+    uint32_t rate;
+    uint32_t samplesPerFrame;
+    int maxOversampling;
+    const char* menuText;
+};
+extern const std::array<RateRow, 6> rateTable;
+inline constexpr uint32_t maxSamplesPerFrame = 3840;
+
+struct ClockModeInfo {
+    uint32_t clock;
+    const char* label;
+};
+extern const std::array<ClockModeInfo, 3> clockModes;
+inline constexpr uint32_t stClock = 2005311;
+// Below this the tone table would divide by zero.
+inline constexpr uint32_t minimumChipClock = 4096;
+
+class Chip {
+public:
+    Chip();
+
+    // ---- bus (caller holds chipLock) ----
+    void Select_register(int number) { selectedRegister = number & 15; }
+    uint8_t Read_register() const { return chipRegisters[selectedRegister]; }
+    void Write_register(uint8_t value);
+
+    // ---- locked select+access pairs ----
+    void writeRegister(int reg, uint8_t value);
+    uint8_t readRegister(int reg);
+    // Snapshot of all 16 registers under the lock.
+    std::array<uint8_t, 16> registers();
+
+    // ---- tables and reset (take the lock) ----
+    void Make_noise_table(uint32_t seed);
+    void Make_Freq_list();
+    void Reset_Ym2149();
+    void makeFreqListLocked();
+    void resetLocked();
+
+    // Renders samplesPerFrame samples into out (takes the lock). Returns the
+    // number of samples written.
+    uint32_t Render_frame(int16_t* out);
+    // Same, for callers that already hold the lock.
+    uint32_t renderFrameLocked(int16_t* out);
+
+    // ---- clocks, rate and oversampling ----
+    // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum. While a score is
+    // loaded only the Atari ST clock is accepted; returns the mode in force.
+    int selectClockMode(int mode);
+    // Sets the clock from a song header (must be >= minimumChipClock);
+    // clockMode follows only when the clock is one of the three modes.
+    void setChipClockFromSong(uint32_t clock);
+    // Applies outputRateIndex / oversamplingIndex to the engine values
+    // (oversampling lowered to the row's limit).
+    void applyOutputSettings();
+    void setOversampling(int index);
+    static uint32_t resampleStepFor(uint32_t rate) { return uint32_t((uint64_t(tickRate) * 1000) / rate); }
+
+    void setTickClient(TickClient* client) { tickClient = client; }
+
+    // ---- state (names as the design uses them) ----
+    std::mutex chipLock;
+
+    std::array<uint8_t, 16> chipRegisters{};
+    int selectedRegister = 0;
+
+    uint32_t chipClock = stClock;
+    int clockMode = 0;
+    std::array<uint32_t, 4097> toneHalfPeriodTable{};
+
+    std::array<ChipChannel, 3> ch;
+
+    uint32_t noiseStep = 15;
+    int32_t noiseCountdown = -1;
+    int32_t noiseHoldCount = 0;
+    int32_t noiseHoldReload = 7;
+    uint32_t noisePosition = 0;
+    std::array<uint32_t, noiseTableSize> noiseTable{};
+
+    uint32_t envelopeStep = 8;
+    uint32_t envelopeCounter = 0;
+    const int8_t* envelopeStart = nullptr;
+    const int8_t* envelopeCursor = nullptr;
+    bool envelopeHeld = false;
+    uint32_t envelopeLevel = 31;
+
+    int32_t periodPollCounter = -1;
+    int32_t periodPollInterval = 40;
+
+    int32_t resampleAccumulator = 0;
+    uint32_t resampleStep = 45000;
+    int mixVariant = 3;
+    uint32_t subSampleCounter = 0;
+
+    int outputRateIndex = 0;
+    int oversamplingIndex = 3;
+    uint32_t outputRate = 44100;
+    uint32_t samplesPerFrame = 882;
+    uint32_t frameSampleCount = 0;
+
+    int32_t trackerTickCountdown = 0;
+    int32_t trackerTickInterval = 6684;
+
+    // Signals shared between the window and audio threads.
+    std::atomic<int> playState{0};    // 0 stopped, 1 playing, 3 paused
+    std::atomic<int> trackerMode{0};  // 1 when the loaded song is a score
+    // 2 = a song inside a playlist ended; 1 = playlist or one-shot export done.
+    std::atomic<int> advanceRequest{0};
+    std::atomic<int> songChanged{0};    // set when another song was loaded
+    std::atomic<int> playlistCount{0};  // entries in the playlist; 0 without one
+
+    static const int8_t* envelopeShape(int shape);
+
+private:
+    TickClient* tickClient = nullptr;
+};
+
+}  // namespace ym
