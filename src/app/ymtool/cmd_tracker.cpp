@@ -1,9 +1,7 @@
-// Placeholder until this group of commands lands.
+// Placeholder until the tracker file commands land.
 #include "app/ymtool/commands.h"
 
 namespace ymtool {
-int trackerInfo(const Args&) { return fail("trackerInfo: not available yet"); }
-int trackerConvert(const Args&) { return fail("trackerConvert: not available yet"); }
-int scoreRender(const Args&) { return fail("scoreRender: not available yet"); }
-int scoreRegisters(const Args&) { return fail("scoreRegisters: not available yet"); }
+int trackerInfo(const Args&) { return fail("info for tracker files is not available yet"); }
+int trackerConvert(const Args&) { return fail("converting tracker files is not available yet"); }
 }  // namespace ymtool

@@ -1,0 +1,45 @@
+// 16-bit mono PCM WAV files: the 44-byte header and an appending writer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "common/status.h"
+
+namespace ym {
+
+// Size fields written before the true sizes are known.
+inline constexpr uint32_t wavPlaceholderBytes = 65535;
+
+std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes);
+
+// Writes a WAV file piece by piece. With `viaTemporary` the data goes to a
+// temporary file beside the target, renamed over it only by finish(), so an
+// interrupted write never leaves a half-written file under the real name.
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    Status open(const std::string& path, uint32_t rate, bool viaTemporary);
+    Status append(const int16_t* samples, uint32_t count);
+    // Writes the true sizes into the header and closes (and renames) the file.
+    Status finish();
+    // Drops the file: a temporary one is removed, a direct one is closed as is.
+    void abandon();
+
+    bool isOpen() const { return file_ != nullptr; }
+    uint32_t dataBytes() const { return dataBytes_; }
+    const std::string& path() const { return path_; }
+
+private:
+    FILE* file_ = nullptr;
+    std::string path_, tempPath_;
+    uint32_t dataBytes_ = 0;
+};
+
+}  // namespace ym
