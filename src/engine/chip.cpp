@@ -1,0 +1,407 @@
+#include "engine/chip.h"
+
+#include <random>
+
+namespace ym {
+
+// Output amplitude per 5-bit level: levels 0 and 1 are silent, each step above
+// is about 1.5 dB louder. A 4-bit fixed volume v plays at level 2v + 1.
+const std::array<int32_t, 32> levelTable = {
+    0,    0,    35,   48,   64,   82,   105,  131,  162,  199,  244,  296,  359,  433,  522,  627,
+    752,  901,  1078, 1288, 1538, 1836, 2190, 2611, 3111, 3707, 4414, 5256, 6257, 7448, 8863, 10547};
+
+// Volume register value a wave player writes, by channel volume (row) and
+// 4-bit wave value (column): wave value w at volume v gives v - (15 - w) / 2
+// for the upper rows, clipped at 0 below.
+const std::array<std::array<uint8_t, 16>, 16> waveScaleTable = {{
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3},
+    {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 4, 4},
+    {0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5},
+    {0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6},
+    {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7},
+    {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+    {2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9},
+    {3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10},
+    {4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11},
+    {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12},
+    {6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13},
+    {7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14},
+    {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15},
+}};
+
+const std::array<RateRow, 6> rateTable = {{
+    {44100, 882, 3, "44100 Hz"},
+    {48000, 960, 2, "48000 Hz"},
+    {88200, 1764, 2, "88200 Hz"},
+    {96000, 1920, 1, "96000 Hz"},
+    {132300, 2646, 1, "132300 Hz"},
+    {192000, 3840, 0, "192000 Hz"},
+}};
+
+const std::array<ClockModeInfo, 3> clockModes = {{
+    {2005311, "Atari ST!.   "},
+    {1000000, "Amstrad!  "},
+    {1773400, "Spectrum!"},
+}};
+
+namespace {
+
+// Envelope step lists. An entry >= 0 is a level; kHold is followed by the
+// level to hold; kLoop sends the walk back to the list's first entry.
+constexpr int8_t kHold = -1;
+constexpr int8_t kLoop = -2;
+
+struct EnvelopeLists {
+    // Longest list: 64 levels + loop marker.
+    int8_t shapes[16][66];
+};
+
+constexpr EnvelopeLists buildEnvelopeLists() {
+    EnvelopeLists e{};
+    for (int shape = 0; shape < 16; ++shape) {
+        int8_t* p = e.shapes[shape];
+        int n = 0;
+        auto down = [&] { for (int l = 31; l >= 0; --l) p[n++] = int8_t(l); };
+        auto up = [&] { for (int l = 0; l <= 31; ++l) p[n++] = int8_t(l); };
+        switch (shape) {
+            case 0: case 1: case 2: case 3: case 9:
+                down(); p[n++] = kHold; p[n++] = 0; break;
+            case 4: case 5: case 6: case 7: case 15:
+                up(); p[n++] = kHold; p[n++] = 0; break;
+            case 8: down(); p[n++] = kLoop; break;
+            case 10: down(); up(); p[n++] = kLoop; break;
+            case 11: down(); p[n++] = kHold; p[n++] = 31; break;
+            case 12: up(); p[n++] = kLoop; break;
+            case 13: up(); p[n++] = kHold; p[n++] = 31; break;
+            case 14: up(); down(); p[n++] = kLoop; break;
+        }
+    }
+    return e;
+}
+
+constexpr EnvelopeLists envelopeShapes = buildEnvelopeLists();
+
+constexpr int32_t noiseHoldReloadFor(int index) { return (1 << index) - 1; }  // 0, 1, 3, 7
+
+}  // namespace
+
+const int8_t* Chip::envelopeShape(int shape) { return envelopeShapes.shapes[shape & 15]; }
+
+Chip::Chip() {
+    envelopeStart = envelopeCursor = envelopeShape(0);
+    applyOutputSettings();
+}
+
+// ---------------------------------------------------------------- bus side
+
+void Chip::Write_register(uint8_t value) {
+    const int r = selectedRegister;
+    chipRegisters[r] = value;
+    switch (r) {
+        case R_NOISE: {
+            uint32_t n = value & 31u;
+            if (n == 0) n = 1;
+            noiseStep = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock / n) + 4));
+            noiseCountdown = -1;  // step at the next tick
+            break;
+        }
+        case R_MIXER:
+            for (int c = 0; c < 3; ++c) {
+                ChipChannel& k = ch[c];
+                const int e = (value & (1 << c)) ? 0 : 4;
+                if (e != k.mixerToneCache) {
+                    k.mixerToneCache = e;
+                    k.toneToggleMask = e == 4 ? ~0u : 0u;
+                    // A disabled tone holds its channel high; a re-enabled one restarts high.
+                    k.toneLevel = ~0u;
+                }
+                k.channelNoiseOn = (value & (8 << c)) == 0;
+            }
+            break;
+        case R_ENV_LO:
+        case R_ENV_HI: {
+            uint32_t p = chipRegisters[R_ENV_LO] + 256u * chipRegisters[R_ENV_HI];
+            if (p == 0) p = 1;
+            // The clock is divided by 256 before the period, so every period
+            // above chipClock / 256 gives the slowest envelope.
+            uint32_t t = (chipClock >> 8) / p;
+            if (t == 0) t = 1;
+            envelopeStep = (referenceClock / t) >> 5;
+            break;
+        }
+        case R_ENV_SHAPE:
+            envelopeStart = envelopeCursor = envelopeShape(value & 15);
+            envelopeCounter = 0xFFFFF;  // first step of the new shape at the next tick
+            envelopeHeld = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void Chip::writeRegister(int reg, uint8_t value) {
+    std::lock_guard<std::mutex> g(chipLock);
+    Select_register(reg);
+    Write_register(value);
+}
+
+uint8_t Chip::readRegister(int reg) {
+    std::lock_guard<std::mutex> g(chipLock);
+    Select_register(reg);
+    return Read_register();
+}
+
+std::array<uint8_t, 16> Chip::registers() {
+    std::lock_guard<std::mutex> g(chipLock);
+    return chipRegisters;
+}
+
+// ---------------------------------------------------------------- tables, reset
+
+void Chip::Make_noise_table(uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::array<uint32_t, noiseTableSize> table;
+    for (uint32_t& w : table) w = (gen() % 1000 >= 500) ? ~0u : 0u;
+    std::lock_guard<std::mutex> g(chipLock);
+    noiseTable = table;
+}
+
+void Chip::makeFreqListLocked() {
+    // Callers refuse clocks below minimumChipClock; clamp anyway so the
+    // division below can never be by zero.
+    const uint32_t clock = chipClock < minimumChipClock ? minimumChipClock : chipClock;
+    for (uint32_t i = 1; i <= 4096; ++i)
+        toneHalfPeriodTable[i] = uint32_t((uint64_t(referenceClock) * 8) / (clock / i));
+    toneHalfPeriodTable[0] = toneHalfPeriodTable[1];  // period 0 sounds like period 1
+}
+
+void Chip::Make_Freq_list() {
+    std::lock_guard<std::mutex> g(chipLock);
+    makeFreqListLocked();
+}
+
+void Chip::resetLocked() {
+    if (playState.load(std::memory_order_relaxed) == 1) return;
+    periodPollInterval = 40;
+    periodPollCounter = -1;
+    for (ChipChannel& k : ch) {
+        k.toneLevel = 0;
+        k.toneCounter = 0;
+    }
+    noiseCountdown = -1;
+    envelopeCounter = 0;
+    for (ChipChannel& k : ch) {
+        k.volumeCache = 255;
+        k.periodCache = -1;
+        k.mixerToneCache = -1;
+    }
+    envelopeStart = envelopeCursor = envelopeShape(0);
+    envelopeLevel = uint32_t(envelopeStart[0]);
+    envelopeHeld = false;
+    for (ChipChannel& k : ch) {
+        k.channelUsesEnvelope = 0;
+        k.toneHalfPeriod = 16;
+    }
+    for (int r = 0; r <= 14; ++r) {
+        Select_register(r);
+        Write_register(0);
+    }
+    Select_register(R_MIXER);
+    Write_register(255);
+}
+
+void Chip::Reset_Ym2149() {
+    std::lock_guard<std::mutex> g(chipLock);
+    resetLocked();
+}
+
+// ---------------------------------------------------------------- settings
+
+int Chip::selectClockMode(int mode) {
+    std::lock_guard<std::mutex> g(chipLock);
+    if (mode < 0 || mode > 2) mode = 0;
+    // The tracker always runs at the Atari ST clock.
+    if (mode != 0 && trackerMode.load() != 0) mode = 0;
+    clockMode = mode;
+    chipClock = clockModes[size_t(mode)].clock;
+    makeFreqListLocked();
+    return clockMode;
+}
+
+void Chip::setChipClockFromSong(uint32_t clock) {
+    std::lock_guard<std::mutex> g(chipLock);
+    chipClock = clock < minimumChipClock ? minimumChipClock : clock;
+    for (int m = 0; m < 3; ++m)
+        if (clockModes[size_t(m)].clock == clock) clockMode = m;
+}
+
+void Chip::applyOutputSettings() {
+    std::lock_guard<std::mutex> g(chipLock);
+    if (outputRateIndex < 0 || outputRateIndex > 5) outputRateIndex = 0;
+    const RateRow& row = rateTable[size_t(outputRateIndex)];
+    if (oversamplingIndex < 0) oversamplingIndex = 0;
+    if (oversamplingIndex > row.maxOversampling) oversamplingIndex = row.maxOversampling;
+    mixVariant = oversamplingIndex;
+    noiseHoldReload = noiseHoldReloadFor(oversamplingIndex);
+    outputRate = row.rate;
+    samplesPerFrame = row.samplesPerFrame;
+    resampleStep = resampleStepFor(row.rate);
+}
+
+void Chip::setOversampling(int index) {
+    std::lock_guard<std::mutex> g(chipLock);
+    if (index < 0 || index > 3) return;
+    oversamplingIndex = index;
+    mixVariant = index;
+    noiseHoldReload = noiseHoldReloadFor(index);
+}
+
+// ---------------------------------------------------------------- synthesis
+
+uint32_t Chip::Render_frame(int16_t* out) {
+    std::lock_guard<std::mutex> g(chipLock);
+    return renderFrameLocked(out);
+}
+
+uint32_t Chip::renderFrameLocked(int16_t* out) {
+    frameSampleCount = 0;
+    if (tickClient) tickClient->frameStart();
+    const uint32_t wanted = samplesPerFrame;
+
+    while (frameSampleCount < wanted) {
+        // Tracker tick: a countdown on the hot path, the score player itself
+        // only every trackerTickInterval ticks.
+        if (trackerMode.load(std::memory_order_relaxed) != 0) {
+            if (--trackerTickCountdown <= 0) {
+                trackerTickCountdown += trackerTickInterval;
+                if (tickClient) tickClient->trackerTick();
+            }
+        }
+
+        // Wave players write the volume registers directly, every tick.
+        for (int c = 0; c < 3; ++c) {
+            ChipChannel& k = ch[c];
+            WavePlayer& w = k.wavePlayer;
+            if (w.waveActive != 1) continue;
+            if (playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed)) {
+                chipRegisters[R_VOL_A + c] = 0;
+            } else {
+                if (++w.waveTickCounter >= w.waveStepTicks) {
+                    w.waveTickCounter = 0;
+                    ++w.wavePosition;
+                }
+                const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
+                chipRegisters[R_VOL_A + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
+            }
+        }
+
+        // Period poll: tone period changes are taken up every 40 ticks.
+        if (--periodPollCounter <= 0) {
+            periodPollCounter = periodPollInterval;
+            for (int c = 0; c < 3; ++c) {
+                ChipChannel& k = ch[c];
+                const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
+                if (v != k.periodCache) {
+                    k.periodCache = v;
+                    k.toneHalfPeriod = toneHalfPeriodTable[uint32_t(v) & 4095];
+                }
+            }
+        }
+
+        // Volume update, only when a volume register changed.
+        for (int c = 0; c < 3; ++c) {
+            ChipChannel& k = ch[c];
+            const uint32_t b = chipRegisters[R_VOL_A + c];
+            if (b != k.volumeCache) {
+                k.volumeCache = b;
+                k.channelUsesEnvelope = b & 16;
+                k.channelLevelIndex = 2 * (b & 15) + 1;
+                k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+            }
+        }
+
+        // Tone counters.
+        for (ChipChannel& k : ch) {
+            if (++k.toneCounter >= k.toneHalfPeriod) {
+                k.toneCounter = 0;
+                k.toneLevel ^= k.toneToggleMask;
+            }
+        }
+
+        // Envelope.
+        if (!envelopeHeld) {
+            if (++envelopeCounter >= envelopeStep) {
+                envelopeCounter = 0;
+                int e = *envelopeCursor;
+                if (e == kLoop) {
+                    envelopeCursor = envelopeStart;
+                    e = *envelopeCursor;
+                } else if (e == kHold) {
+                    ++envelopeCursor;
+                    e = *envelopeCursor;
+                    envelopeHeld = true;
+                }
+                ++envelopeCursor;
+                envelopeLevel = uint32_t(e);
+            }
+        }
+        for (ChipChannel& k : ch)
+            if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
+
+        // Noise: on average one step every noiseStep ticks, never closer than
+        // noiseHoldReload + 1 ticks.
+        if (--noiseCountdown <= 0) {
+            if (--noiseHoldCount < 0) {
+                noiseHoldCount = noiseHoldReload;
+                noiseCountdown += int32_t(noiseStep);
+                noisePosition = (noisePosition + 1) & (noiseTableSize - 1);
+            }
+        }
+
+        // Output.
+        const int k = mixVariant;
+        resampleAccumulator -= int32_t(1000u << k);
+        if (resampleAccumulator > 0) continue;
+        resampleAccumulator += int32_t(resampleStep);
+
+        int32_t x[3];
+        const uint32_t noiseWord = noiseTable[noisePosition];
+        for (int c = 0; c < 3; ++c) {
+            const ChipChannel& cc = ch[c];
+            uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
+            uint32_t d = cc.dcLevel;
+            if (cc.channelNoiseOn) {
+                d >>= 1;
+                a &= noiseWord;
+            }
+            a &= cc.toneLevel;
+            x[c] = cc.channelUsesEnvelope ? int32_t(a) : int32_t(a) - int32_t(d);
+        }
+
+        int32_t sample;
+        if (k == 0) {
+            sample = x[0] + x[1] + x[2];
+        } else {
+            for (int c = 0; c < 3; ++c) ch[c].channelSum += x[c];
+            subSampleCounter = (subSampleCounter + 1) & ((1u << k) - 1);
+            if (subSampleCounter != 0) continue;
+            sample = 0;
+            for (ChipChannel& cc : ch) {
+                sample += cc.channelSum >> k;
+                cc.channelSum = 0;
+            }
+        }
+        // The DC offset slews one unit per output sample towards its target.
+        for (ChipChannel& cc : ch) {
+            if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
+            else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
+        }
+        out[frameSampleCount++] = int16_t(uint16_t(uint32_t(sample)));
+    }
+    return frameSampleCount;
+}
+
+}  // namespace ym

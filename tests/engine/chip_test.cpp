@@ -1,0 +1,283 @@
+// The emulated chip: register side effects, reset, synthesis and output timing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/chip.h"
+
+using namespace ym;
+
+namespace {
+
+std::unique_ptr<Chip> startedChip(uint32_t seed = 2149) {
+    auto chip = std::make_unique<Chip>();
+    chip->Make_noise_table(seed);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    return chip;
+}
+
+// Runs once per engine tick (through the tracker hook) and records what the
+// test asks for, as the state stands at the start of that tick.
+class TickProbe : public TickClient {
+public:
+    explicit TickProbe(Chip& c) : chip(c) {
+        chip.trackerMode = 1;
+        chip.trackerTickInterval = 1;
+        chip.trackerTickCountdown = 0;
+        chip.setTickClient(this);
+    }
+    ~TickProbe() override { chip.setTickClient(nullptr); }
+    void trackerTick() override {
+        ++ticks;
+        if (recordEnvelope) envelope.push_back(int(chip.envelopeLevel));
+    }
+    Chip& chip;
+    long ticks = 0;
+    bool recordEnvelope = false;
+    std::vector<int> envelope;
+};
+
+std::vector<int16_t> render(Chip& chip, int frames) {
+    std::vector<int16_t> out;
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (int f = 0; f < frames; ++f) {
+        uint32_t n = chip.Render_frame(frame.data());
+        out.insert(out.end(), frame.begin(), frame.begin() + n);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ChipWrites, StepValuesAtTheDefaultClock) {
+    auto chip = startedChip();
+    struct { int reg; int value; uint32_t Chip::*field; uint32_t expected; } cases[] = {
+        {R_NOISE, 1, &Chip::noiseStep, 15},
+        {R_NOISE, 2, &Chip::noiseStep, 31},
+        {R_NOISE, 31, &Chip::noiseStep, 495},
+        {R_NOISE, 0, &Chip::noiseStep, 15},   // 0 counts as 1
+        {R_NOISE, 32, &Chip::noiseStep, 15},  // only the low 5 bits count
+    };
+    for (auto& c : cases) {
+        chip->writeRegister(c.reg, uint8_t(c.value));
+        EXPECT_EQ((*chip).*c.field, c.expected) << "R" << c.reg << " = " << c.value;
+        EXPECT_EQ(chip->noiseCountdown, -1);
+    }
+    struct { int period; uint32_t step; } env[] = {
+        {1, 8}, {256, 2088}, {1000, 8952}, {0, 8}, {7834, 62665}, {65535, 62665}};
+    for (auto& e : env) {
+        chip->writeRegister(R_ENV_LO, uint8_t(e.period & 255));
+        chip->writeRegister(R_ENV_HI, uint8_t(e.period >> 8));
+        EXPECT_EQ(chip->envelopeStep, e.step) << "envelope period " << e.period;
+    }
+    struct { int period; uint32_t half; } tone[] = {{1, 8}, {2, 16}, {100, 800}, {4095, 32806}, {0, 8}};
+    for (auto& t : tone) EXPECT_EQ(chip->toneHalfPeriodTable[size_t(t.period)], t.half) << "tone period " << t.period;
+}
+
+TEST(ChipWrites, MixerTouchesToneLevelOnlyWhenTheToneBitChanges) {
+    auto chip = startedChip();
+    // After reset R7 = 255: every tone off and held high.
+    for (auto& k : chip->ch) EXPECT_EQ(k.toneLevel, ~0u);
+    chip->writeRegister(R_MIXER, 0b111110);  // tone A on
+    EXPECT_EQ(chip->ch[0].toneToggleMask, ~0u);
+    chip->ch[0].toneLevel = 0;               // as if the square wave were low
+    chip->writeRegister(R_MIXER, 0b111110);  // same tone bits again
+    EXPECT_EQ(chip->ch[0].toneLevel, 0u);
+    chip->writeRegister(R_MIXER, 0b110110);  // only a noise bit changes
+    EXPECT_EQ(chip->ch[0].toneLevel, 0u);
+    EXPECT_TRUE(chip->ch[0].channelNoiseOn);
+    chip->writeRegister(R_MIXER, 0b111111);  // tone A off: held high
+    EXPECT_EQ(chip->ch[0].toneLevel, ~0u);
+    EXPECT_EQ(chip->ch[0].toneToggleMask, 0u);
+}
+
+TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
+    auto chip = startedChip();
+    chip->writeRegister(R_ENV_LO, 1);  // 8 ticks per step
+    chip->writeRegister(R_ENV_SHAPE, 13);
+    TickProbe probe(*chip);
+    probe.recordEnvelope = true;
+    render(*chip, 1);
+    // One tick after the write the first level of the shape is in force.
+    ASSERT_GT(probe.envelope.size(), 300u);
+    EXPECT_EQ(probe.envelope[1], 0);
+    EXPECT_EQ(probe.envelope[9], 1);
+    EXPECT_EQ(chip->envelopeLevel, 31u);  // shape 13 holds at 31
+    EXPECT_TRUE(chip->envelopeHeld);
+    chip->writeRegister(R_ENV_SHAPE, 13);
+    EXPECT_FALSE(chip->envelopeHeld);
+    probe.envelope.clear();
+    render(*chip, 1);
+    EXPECT_EQ(probe.envelope[1], 0);
+}
+
+TEST(ChipWrites, EnvelopeShapesWalkTheirLists) {
+    auto levelsOf = [](int shape, size_t steps) {
+        auto chip = startedChip();
+        chip->writeRegister(R_ENV_LO, 1);
+        chip->writeRegister(R_ENV_SHAPE, uint8_t(shape));
+        TickProbe probe(*chip);
+        probe.recordEnvelope = true;
+        render(*chip, 2);
+        std::vector<int> steps_;  // level at the start of every 8-tick step
+        for (size_t i = 1; i < probe.envelope.size() && steps_.size() < steps; i += 8) steps_.push_back(probe.envelope[i]);
+        return steps_;
+    };
+    auto s8 = levelsOf(8, 70);
+    for (size_t i = 0; i < 70; ++i) EXPECT_EQ(s8[i], 31 - int(i % 32)) << "shape 8 step " << i;
+    auto s10 = levelsOf(10, 130);
+    for (size_t i = 0; i < 130; ++i) {
+        size_t j = i % 64;
+        EXPECT_EQ(s10[i], j < 32 ? 31 - int(j) : int(j) - 32) << "shape 10 step " << i;
+    }
+    auto s14 = levelsOf(14, 130);
+    for (size_t i = 0; i < 130; ++i) {
+        size_t j = i % 64;
+        EXPECT_EQ(s14[i], j < 32 ? int(j) : 63 - int(j)) << "shape 14 step " << i;
+    }
+    auto s11 = levelsOf(11, 40);
+    EXPECT_EQ(s11[31], 0);
+    EXPECT_EQ(s11[32], 31);
+    EXPECT_EQ(s11[39], 31);
+    auto s0 = levelsOf(0, 40);
+    EXPECT_EQ(s0[0], 31);
+    EXPECT_EQ(s0[39], 0);
+    auto s4 = levelsOf(4, 40);
+    EXPECT_EQ(s4[31], 31);
+    EXPECT_EQ(s4[32], 0);  // attack shapes fall silent after the ramp
+}
+
+TEST(ChipReset, SilentStartStateAndNoResetWhilePlaying) {
+    auto chip = startedChip();
+    for (int r = 0; r < 16; ++r) {
+        uint8_t expected = r == R_MIXER ? 255 : 0;
+        if (r == 15) continue;  // R15 is not written by a reset
+        EXPECT_EQ(chip->readRegister(r), expected) << "R" << r;
+    }
+    chip->writeRegister(R_VOL_A, 15);
+    chip->playState = 1;
+    chip->Reset_Ym2149();
+    EXPECT_EQ(chip->readRegister(R_VOL_A), 15);
+    chip->playState = 0;
+    chip->Reset_Ym2149();
+    EXPECT_EQ(chip->readRegister(R_VOL_A), 0);
+    auto silence = render(*chip, 3);
+    EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](int16_t s) { return s == 0; }));
+}
+
+TEST(ChipOutput, TicksPerSampleFollowTheRate) {
+    struct { int rateIndex; int oversampling; } cases[] = {{0, 0}, {0, 3}, {1, 2}, {3, 1}, {5, 0}};
+    for (auto& c : cases) {
+        auto chip = startedChip();
+        chip->outputRateIndex = c.rateIndex;
+        chip->oversamplingIndex = c.oversampling;
+        chip->applyOutputSettings();
+        TickProbe probe(*chip);
+        const int frames = 50;
+        auto samples = render(*chip, frames);
+        EXPECT_EQ(samples.size(), size_t(frames) * rateTable[size_t(c.rateIndex)].samplesPerFrame);
+        // Every sample costs resampleStep / 1000 ticks on average (one second
+        // is close to tickRate ticks); the accumulator's remainder carries
+        // over between frames, so at most one sample's worth may differ.
+        const double expected = double(samples.size()) * chip->resampleStep / 1000.0;
+        EXPECT_NEAR(double(probe.ticks), expected, 46.0) << "rate row " << c.rateIndex;
+        EXPECT_NEAR(double(probe.ticks), double(tickRate), 200.0) << "rate row " << c.rateIndex;
+    }
+}
+
+TEST(ChipOutput, RateTableValues) {
+    const uint32_t steps[] = {45000, 41343, 22500, 20671, 15000, 10335};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(Chip::resampleStepFor(rateTable[i].rate), steps[i]);
+    Chip chip;
+    chip.outputRateIndex = 5;
+    chip.oversamplingIndex = 3;
+    chip.applyOutputSettings();
+    EXPECT_EQ(chip.oversamplingIndex, 0);
+    EXPECT_EQ(chip.noiseHoldReload, 0);
+    chip.outputRateIndex = 0;
+    chip.applyOutputSettings();
+    EXPECT_EQ(chip.oversamplingIndex, 0);  // the lowered choice is not restored
+    chip.setOversampling(2);
+    EXPECT_EQ(chip.mixVariant, 2);
+    EXPECT_EQ(chip.noiseHoldReload, 3);
+}
+
+TEST(ChipOutput, FixedVolumeSquareWaveSwingsAroundZero) {
+    auto chip = startedChip();
+    chip->oversamplingIndex = 0;
+    chip->applyOutputSettings();
+    chip->writeRegister(R_TONE_A_LO, 100);
+    chip->writeRegister(R_MIXER, 0b111110);
+    chip->writeRegister(R_VOL_A, 15);
+    render(*chip, 8);  // the DC offset settles after 5273 samples
+    auto s = render(*chip, 2);
+    std::set<int16_t> values(s.begin(), s.end());
+    EXPECT_EQ(values, (std::set<int16_t>{-5273, 5274}));
+
+    // Tone and noise off: a constant level, not silence.
+    chip->writeRegister(R_MIXER, 0b111111);
+    chip->writeRegister(R_VOL_A, 10);
+    render(*chip, 8);
+    s = render(*chip, 1);
+    const int a = levelTable[21];
+    for (int16_t v : s) ASSERT_EQ(v, a - a / 2);
+
+    // Envelope mode carries no DC correction.
+    chip->writeRegister(R_VOL_A, 16);
+    chip->writeRegister(R_ENV_SHAPE, 13);
+    chip->writeRegister(R_ENV_LO, 1);
+    render(*chip, 1);
+    s = render(*chip, 1);
+    for (int16_t v : s) ASSERT_EQ(v, 10547);
+}
+
+TEST(ChipOutput, ToneFrequencyMatchesThePeriod) {
+    auto chip = startedChip();
+    chip->oversamplingIndex = 0;
+    chip->applyOutputSettings();
+    chip->writeRegister(R_TONE_A_LO, 0xFC);  // period 252: about 497 Hz at the ST clock
+    chip->writeRegister(R_MIXER, 0b111110);
+    chip->writeRegister(R_VOL_A, 15);
+    render(*chip, 10);
+    auto s = render(*chip, 50);
+    int rising = 0;
+    for (size_t i = 1; i < s.size(); ++i) rising += s[i - 1] < 0 && s[i] > 0;
+    const double expected = 2005311.0 / (16 * 252) * (1984500.0 / 2005311.0);
+    EXPECT_NEAR(rising, expected, 2.0);
+}
+
+TEST(ChipOutput, OversampledNoiseStaysInRangeAndIsSeeded) {
+    auto a = startedChip(7);
+    auto b = startedChip(7);
+    auto c = startedChip(8);
+    for (Chip* chip : {a.get(), b.get(), c.get()}) {
+        chip->writeRegister(R_NOISE, 3);
+        chip->writeRegister(R_MIXER, 0b000000);
+        for (int r : {R_VOL_A, R_VOL_B, R_VOL_C}) chip->writeRegister(r, 15);
+    }
+    auto sa = render(*a, 20), sb = render(*b, 20), sc = render(*c, 20);
+    EXPECT_EQ(sa, sb);
+    EXPECT_NE(sa, sc);
+    auto [lo, hi] = std::minmax_element(sa.begin(), sa.end());
+    EXPECT_GE(*lo, -15819);
+    EXPECT_LE(*hi, 31641);
+}
+
+TEST(ChipClock, ModesAndTrackerRefusal) {
+    Chip chip;
+    EXPECT_EQ(chip.selectClockMode(2), 2);
+    EXPECT_EQ(chip.chipClock, 1773400u);
+    EXPECT_EQ(std::string(clockModes[2].label), "Spectrum!");
+    chip.trackerMode = 1;
+    EXPECT_EQ(chip.selectClockMode(1), 0);
+    EXPECT_EQ(chip.chipClock, 2005311u);
+    chip.trackerMode = 0;
+    chip.setChipClockFromSong(2000000);
+    EXPECT_EQ(chip.clockMode, 0);  // no matching mode: unchanged
+    chip.setChipClockFromSong(1000000);
+    EXPECT_EQ(chip.clockMode, 1);
+}
