@@ -1,0 +1,42 @@
+// Cost of rendering audio with the chip engine.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/chip.h"
+
+using namespace ym;
+
+namespace {
+
+std::unique_ptr<Chip> busyChip(int rateIndex, int oversampling) {
+    auto chip = std::make_unique<Chip>();
+    chip->Make_noise_table(2149);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    chip->outputRateIndex = rateIndex;
+    chip->oversamplingIndex = oversampling;
+    chip->applyOutputSettings();
+    // All three tones, noise on C, envelope on B: every path of the tick runs.
+    const uint8_t regs[14] = {0x1c, 1, 0xfd, 0, 0x40, 2, 7, 0b011000, 15, 16, 12, 0x40, 0, 10};
+    for (int r = 0; r < 14; ++r) chip->writeRegister(r, regs[r]);
+    return chip;
+}
+
+// One second of audio per iteration; the counter shows real-time factor.
+void BM_RenderSecond(benchmark::State& state) {
+    auto chip = busyChip(int(state.range(0)), int(state.range(1)));
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (int f = 0; f < 50; ++f) chip->Render_frame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["core_share"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderSecond)->Args({0, 3})->Args({0, 0})->Args({5, 0})->Unit(benchmark::kMillisecond);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit and end-to-end tests, the threaded tests
+# under ThreadSanitizer, and a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-15}
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest -j"$jobs" --output-on-failure --timeout 600)
+
+echo "== threaded tests under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON \
+      -DYM_SANITIZE=thread -DYM_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+   ctest -j"$jobs" --output-on-failure --timeout 900 -L threaded)
+
+echo "== fuzz targets (${fuzz_seconds}s each)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DYM_FUZZ=ON -DYM_TESTS=OFF -DYM_BENCH=OFF \
+      -DYM_SANITIZE="fuzzer-no-link,address,undefined" >/dev/null
+cmake --build build-fuzz -j"$jobs"
+shopt -s nullglob
+for src in fuzz/*.cpp; do
+  name=$(basename "$src" .cpp)
+  mkdir -p build-fuzz/corpus-"$name"
+  dirs=(build-fuzz/corpus-"$name")
+  [ -d fuzz/seeds/"$name" ] && dirs+=(fuzz/seeds/"$name")
+  echo "-- $name"
+  build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
+      > build-fuzz/"$name".log 2>&1 || { tail -n 40 build-fuzz/"$name".log; exit 1; }
+  tail -n 1 build-fuzz/"$name".log
+done
+echo "All test stages passed."
