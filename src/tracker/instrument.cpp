@@ -1,0 +1,68 @@
+#include "tracker/instrument.h"
+
+#include <algorithm>
+
+namespace ym {
+
+const char* instrumentTypeName(uint8_t instType) {
+    switch (instType) {
+    case instTypeStandard: return "Standard";
+    case instTypeSynth: return "Synth Sound";
+    case instTypeSample: return "Sample Sound";
+    default: return "?";
+    }
+}
+
+bool InstrumentRecord::anyNonZero(int n) const {
+    const uint8_t* b = bytes();
+    return std::any_of(b, b + std::clamp(n, 0, instrumentRecordSize), [](uint8_t x) { return x != 0; });
+}
+
+void clearInstrumentsUnlocked(InstrumentBank& bank) {
+    for (auto& name : bank.instrumentNames) name.assign(31, ' ');
+    bank.instrumentRecords.fill(InstrumentRecord{});
+}
+
+void clearBankUnlocked(InstrumentBank& bank) {
+    for (int i = 1; i <= instrumentCount; ++i) bank.instrumentNames[size_t(i)].clear();
+    bank.instrumentRecords.fill(InstrumentRecord{});
+    bank.synthWaves.fill(WaveSteps{});
+}
+
+void Clear_instruments(InstrumentBank& bank, std::mutex& chipLock) {
+    std::lock_guard<std::mutex> lock(chipLock);
+    clearInstrumentsUnlocked(bank);
+}
+
+void Clear_Main_instrument_Bank(InstrumentBank& bank, std::mutex& chipLock) {
+    std::lock_guard<std::mutex> lock(chipLock);
+    clearBankUnlocked(bank);
+}
+
+void installBank(InstrumentBank& bank, const InstrumentBank& loaded, std::mutex& chipLock) {
+    if (&bank == &loaded) return;
+    std::lock_guard<std::mutex> lock(chipLock);
+    bank.instrumentRecords = loaded.instrumentRecords;
+    bank.synthWaves = loaded.synthWaves;
+    bank.instrumentNames = loaded.instrumentNames;
+}
+
+void storeInstrument(InstrumentBank& bank, std::mutex& chipLock, int n, const InstrumentRecord& record) {
+    if (n < 1 || n > instrumentCount) return;
+    std::lock_guard<std::mutex> lock(chipLock);
+    bank.record(n) = record;
+}
+
+void setInstrumentName(InstrumentBank& bank, int n, std::string name) {
+    if (n < 1 || n > instrumentCount) return;
+    if (name.size() > size_t(maxInstrumentNameLength)) name.resize(size_t(maxInstrumentNameLength));
+    bank.instrumentNames[size_t(n)] = std::move(name);
+}
+
+void storeSynthWave(InstrumentBank& bank, std::mutex& chipLock, int slot, const WaveSteps& wave) {
+    if (slot < 0 || slot >= synthWaveSlots) return;
+    std::lock_guard<std::mutex> lock(chipLock);
+    bank.synthWaves[size_t(slot)] = wave;
+}
+
+}  // namespace ym

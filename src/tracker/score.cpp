@@ -1,0 +1,101 @@
+#include "tracker/score.h"
+
+#include <algorithm>
+
+#include "engine/chip.h"
+
+namespace ym {
+
+ScoreContent::ScoreContent() : scoreRows(std::make_unique<ScoreRowArray>()) {}
+
+ScoreContent::ScoreContent(const ScoreContent& other)
+    : scoreRows(std::make_unique<ScoreRowArray>(*other.scoreRows)),
+      scoreLength(other.scoreLength),
+      scoreTempo(other.scoreTempo),
+      soundSpeed(other.soundSpeed),
+      rowHighlight(other.rowHighlight),
+      barSize(other.barSize),
+      songName(other.songName),
+      composerName(other.composerName),
+      converterName(other.converterName) {}
+
+ScoreContent& ScoreContent::operator=(const ScoreContent& other) {
+    if (this != &other) {
+        ScoreContent copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void clearScoreContent(ScoreContent& content) {
+    content.scoreRows->fill(ScoreRow{});
+    content.barSize = 16;
+}
+
+void Clear_tracker_score(Score& score, std::mutex& chipLock) {
+    {
+        std::lock_guard<std::mutex> lock(chipLock);
+        clearScoreContent(score);
+    }
+    score.scoreChanged = false;
+}
+
+void installScoreContent(Score& score, ScoreContent&& loaded, std::mutex& chipLock) {
+    // Copy into the rows in place: the player indexes the one row array of
+    // the program and never has to learn about a new one.
+    std::lock_guard<std::mutex> lock(chipLock);
+    *score.scoreRows = *loaded.scoreRows;
+    score.scoreLength = std::clamp<uint32_t>(loaded.scoreLength, 1, maxScoreRows);
+    score.scoreTempo = loaded.scoreTempo;
+    score.soundSpeed = loaded.soundSpeed;
+    score.rowHighlight = loaded.rowHighlight;
+    score.barSize = loaded.barSize;
+    score.songName = std::move(loaded.songName);
+    score.composerName = std::move(loaded.composerName);
+    score.converterName = std::move(loaded.converterName);
+}
+
+void writeScoreCell(Score& score, std::mutex& chipLock, uint32_t row, int channel, const ScoreCell& value) {
+    if (row >= maxScoreRows || channel < 0 || channel >= scoreChannels) return;
+    std::lock_guard<std::mutex> lock(chipLock);
+    score.cell(row, channel) = value;
+}
+
+void writeScoreRow(Score& score, std::mutex& chipLock, uint32_t row, const ScoreRow& value) {
+    if (row >= maxScoreRows) return;
+    std::lock_guard<std::mutex> lock(chipLock);
+    score.row(row) = value;
+}
+
+void setScoreLength(Score& score, std::mutex& chipLock, uint32_t length) {
+    std::lock_guard<std::mutex> lock(chipLock);
+    score.scoreLength = std::clamp<uint32_t>(length, 1, maxScoreRows);
+}
+
+void setScoreTempo(Score& score, std::mutex& chipLock, uint16_t tempo) {
+    std::lock_guard<std::mutex> lock(chipLock);
+    score.scoreTempo = std::min<uint16_t>(tempo, 255);
+    score.activeTempo = score.scoreTempo;
+}
+
+void setSoundSpeed(Score& score, Chip& chip, uint32_t speed) {
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    score.soundSpeed = std::clamp<uint32_t>(speed, 1, 6);
+    chip.trackerTickInterval = trackerTickIntervalFor(score.soundSpeed);
+}
+
+std::string noteName(uint8_t note) {
+    static const char* const semitones[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    if (note == noteNone) return "---";
+    if (note <= noteEditorMax) {
+        int n = note - 1;
+        return std::string(semitones[n % 12]) + char('0' + n / 12);
+    }
+    if (note == noteStop) return "STP";
+    if (note == noteRelease) return "Rel";
+    if (note == noteReset) return "Rst";
+    if (note == noteEnd) return "End";
+    return "???";
+}
+
+}  // namespace ym

@@ -1,0 +1,79 @@
+// Score and instrument models: layout, clearing, pulse waves.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "tracker/instrument.h"
+#include "tracker/score.h"
+
+namespace ym {
+namespace {
+
+TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
+    std::mutex lock;
+    Score score;
+    score.scoreLength = 300;
+    score.barSize = 7;
+    score.songName = "keep";
+    score.scoreChanged = true;
+    score.row(0).cell[0] = {12, 3, effectTempo, 0, 5};
+    score.row(maxScoreRows - 1).spare = 0x55;
+    Clear_tracker_score(score, lock);
+    EXPECT_EQ(score.row(0), ScoreRow{});
+    EXPECT_EQ(score.row(maxScoreRows - 1), ScoreRow{});
+    EXPECT_EQ(score.barSize, 16u);
+    EXPECT_EQ(score.scoreLength, 300u);
+    EXPECT_EQ(score.songName, "keep");
+    EXPECT_FALSE(score.scoreChanged);
+}
+
+TEST(ScoreModel, NoteNames) {
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0, "---"}, {1, "C-0"}, {96, "B-7"}, {107, "A#8"}, {250, "STP"}, {253, "Rel"}, {254, "Rst"}, {255, "End"}};
+    for (auto [note, text] : cases) EXPECT_EQ(noteName(note), text) << int(note);
+}
+
+TEST(InstrumentModel, FieldsReadTheStoredBytes) {
+    InstrumentRecord r{};
+    r.bytes()[0x03] = 0xFE;                         // fineTune s8
+    r.bytes()[0x18] = 0x34, r.bytes()[0x19] = 0x12;  // arpTimes LE
+    r.bytes()[0x1c] = 0x80;                         // arpTable[0]
+    r.bytes()[0x68] = 0xFF, r.bytes()[0x69] = 0x0F;  // tbendDepth
+    r.bytes()[0x7f] = 1;
+    EXPECT_EQ(r.fineTune, -2);
+    EXPECT_EQ(r.arpTimes, 0x1234);
+    EXPECT_EQ(uint8_t(r.arpTable[0]), tableEndMarker);
+    EXPECT_EQ(r.tbendDepth, 4095);
+    EXPECT_EQ(r.vibWaveInvert, 1);
+    r.vibTimes = 0xBEEF;
+    EXPECT_EQ(r.bytes()[0x2a], 0xEF);
+    EXPECT_EQ(r.bytes()[0x2b], 0xBE);
+}
+
+TEST(InstrumentModel, PulseWaveRule) {
+    const WaveSteps wave0 = {15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0};
+    const WaveSteps wave9 = {15, 15, 15, 15, 15, 15, 15, 15, 15, 9, 0, 0, 0, 0, 0, 0};  // q 1, r 2
+    const WaveSteps wave55 = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 14};
+    EXPECT_EQ(pulseWaves[0], wave0);
+    EXPECT_EQ(pulseWaves[9], wave9);
+    EXPECT_EQ(pulseWaves[55], wave55);
+}
+
+TEST(InstrumentModel, ClearAndNewBank) {
+    std::mutex lock;
+    InstrumentBank bank;
+    bank.record(254).instType = 1;
+    bank.instrumentRecords[254].noiseOn = 1;  // the spare 255th slot
+    bank.synthWaves[31][0] = 5;
+    Clear_instruments(bank, lock);
+    EXPECT_FALSE(bank.record(254).anyNonZero());
+    EXPECT_FALSE(bank.instrumentRecords[254].anyNonZero());
+    EXPECT_EQ(bank.instrumentNames[1], std::string(31, ' '));
+    EXPECT_EQ(bank.synthWaves[31][0], 5);  // the clear leaves the waves
+    Clear_Main_instrument_Bank(bank, lock);
+    EXPECT_EQ(bank.instrumentNames[254], "");
+    EXPECT_EQ(bank.synthWaves[31][0], 0);
+}
+
+}  // namespace
+}  // namespace ym
