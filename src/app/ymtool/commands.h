@@ -35,6 +35,8 @@ int trackerInfo(const Args& a);
 int trackerConvert(const Args& a);
 int scoreRender(const Args& a);
 int scoreRegisters(const Args& a);
+// convert SCORE.sco|.mco -o OUT.ymt: the score recorded as a register stream.
+int scoreConvertToYmt(const Args& a);
 
 // Live audio.
 int play(const Args& a);

@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
     if (command == "info") return tracker ? trackerInfo(a) : songInfo(a);
     if (command == "render") return tracker ? scoreRender(a) : songRender(a);
     if (command == "registers") return tracker ? scoreRegisters(a) : songRegisters(a);
-    if (command == "convert") return tracker ? trackerConvert(a) : songConvert(a);
+    if (command == "convert") {
+        if (tracker && ym::extensionLower(a.get("-o")) == "ymt") return scoreConvertToYmt(a);
+        return tracker ? trackerConvert(a) : songConvert(a);
+    }
     if (command == "play") return play(a);
     std::fputs(usageText, stderr);
     return 2;
