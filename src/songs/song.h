@@ -16,6 +16,11 @@ namespace ym {
 
 class Chip;
 
+// Largest song file (packed or unpacked) the loader accepts.
+inline constexpr uint64_t maxSongFileBytes = uint64_t(64) << 20;
+// The format label shown for the program's own .ymt files ("YM:" + label).
+inline constexpr const char* ymtFormatLabel = "YMT";
+
 struct Song {
     std::vector<uint8_t> registerStream;  // sized to the song
     uint32_t streamLength = 0;
@@ -24,13 +29,27 @@ struct Song {
     uint32_t streamPosition = 0;          // byte index of the next delta frame
     std::atomic<uint32_t> songPosition{0};  // last frame applied
     uint8_t frameRateByte = 50;
-    std::string songName = " ", composerName = " ", converterName = " ";
+    std::string songName = " ", composerName = " ", converterName = " ";  // 8-bit (Latin-1) bytes
     std::string songTitle;
     std::string formatLabel;
     std::string songFileName;  // after a load: name without folder and extension
     int registersPerFrame = 16;
     bool loaded = false;
+
+    // What the file asks for. clockMode is 0..2 for the three clock modes and
+    // -1 when songClock is none of them (a YM5!/YM6! header can hold any clock;
+    // the chip's clock mode then stays as it was).
+    uint32_t songClock = 2005311;
+    int clockMode = 0;
+    bool clockFromHeader = false;  // YM5!/YM6!: songClock came from the header
+    bool lhaPacked = false;        // the file was an LHA archive
 };
+
+// The frame the song goes on with after its last frame. A loop frame at or
+// beyond the frame count would leave the stream; such songs restart at 0.
+inline uint32_t loopTarget(const Song& song) {
+    return song.loopFrame < song.frameCount ? song.loopFrame : 0;
+}
 
 // The frame pump's register-stream steps, run after each Render_frame while
 // trackerMode is 0: apply the next delta frame when playing, advance the
@@ -44,8 +63,23 @@ void Update_Player_register(Song& song, Chip& chip);
 // song stays loaded and the message names the file and the problem.
 Status LoadYMFile(Song& song, Chip& chip, const std::string& path);
 
+// Parses a whole file image (raw or LHA-packed YM, or .ymt) into `out`, a
+// freshly constructed Song. Touches nothing else; `name` is the file's path,
+// used for messages and the title. This is the loader without the chip side.
+Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name, Song& out);
+
+// Replaces `song` with the parsed `fresh` one and brings the chip to frame 0:
+// the common end of every load (clock, tone table, reset, seek, songChanged).
+void installSong(Song& song, Song& fresh, Chip& chip);
+
 // Builds the .ymt image of the song and writes it (temporary file + rename).
 std::vector<uint8_t> buildYmtImage(Song& song, int clockMode);
 Status saveYmt(Song& song, int clockMode, const std::string& path);
+
+// Song texts are 8-bit: a character's code is its byte. These convert to and
+// from text shown elsewhere.
+std::string latin1ToUtf8(const std::string& bytes);
+// Keeps the low 8 bits of each code; a code whose low 8 bits are 0 ends the text.
+std::string songTextFromCodes(const std::u32string& codes);
 
 }  // namespace ym

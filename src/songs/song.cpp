@@ -1,0 +1,198 @@
+// The register stream at run time: applying frames, the seek, installing a
+// loaded song, and writing .ymt files.
+#include "songs/song.h"
+
+#include <mutex>
+
+#include "common/fileio.h"
+#include "engine/chip.h"
+
+namespace ym {
+
+namespace {
+
+// Applies the delta frame at streamPosition. Caller holds the chip lock.
+void applyFrameLocked(Song& song, Chip& chip) {
+    const std::vector<uint8_t>& st = song.registerStream;
+    uint32_t pos = song.streamPosition;
+    // A loaded stream always holds every frame the position can reach; the
+    // check only keeps a stale position from reading past it.
+    if (uint64_t(pos) + 2 > st.size()) return;
+    const unsigned mask = le16(&st[pos]);
+    pos += 2;
+    for (int r = 0; r < 16 && pos < st.size(); ++r) {
+        if (!(mask & (1u << r))) continue;
+        chip.Select_register(r);
+        chip.Write_register(st[pos++]);
+    }
+    song.streamPosition = pos;
+}
+
+}  // namespace
+
+void advanceStreamFrame(Song& song, Chip& chip) {
+    if (chip.playState.load() != 1) return;
+    bool songEnded = false;
+    {
+        // The stream is read under the chip lock, so a load that replaces it
+        // (also under the lock) never pulls it away mid-frame.
+        std::lock_guard<std::mutex> lock(chip.chipLock);
+        if (song.frameCount == 0) return;  // nothing loaded
+        applyFrameLocked(song, chip);
+        uint32_t position = song.songPosition.load() + 1;
+        if (position >= song.frameCount) {
+            songEnded = true;
+            position = loopTarget(song);
+        }
+        song.songPosition.store(position);
+    }
+    if (!songEnded) return;
+    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(2);
+    chip.playState.store(0);
+    chip.Reset_Ym2149();
+    Update_Player_register(song, chip);
+    chip.playState.store(1);
+}
+
+void Update_Player_register(Song& song, Chip& chip) {
+    if (chip.playState.load() == 1) return;
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    int value[16];
+    for (int& v : value) v = -1;
+    const std::vector<uint8_t>& st = song.registerStream;
+    const uint64_t size = st.size();
+    uint64_t pos = 0;
+    const uint32_t target = song.songPosition.load();
+    for (uint64_t f = 0; f <= target && pos + 2 <= size; ++f) {
+        const unsigned mask = le16(&st[size_t(pos)]);
+        pos += 2;
+        for (int r = 0; r < 16 && pos < size; ++r)
+            if (mask & (1u << r)) value[r] = st[size_t(pos++)];
+    }
+    song.streamPosition = uint32_t(pos);
+    // Every register is rewritten, R13 too (restarting the envelope); one that
+    // no frame set reads 255.
+    for (int r = 0; r < 16; ++r) {
+        chip.Select_register(r);
+        chip.Write_register(uint8_t(value[r] < 0 ? 255 : value[r]));
+    }
+}
+
+void installSong(Song& song, Song& fresh, Chip& chip) {
+    const int previousState = chip.playState.load();
+    chip.playState.store(0);  // the pump applies no frames while the stream changes
+    {
+        std::lock_guard<std::mutex> lock(chip.chipLock);
+        song.registerStream.swap(fresh.registerStream);
+        song.streamLength = fresh.streamLength;
+        song.frameCount = fresh.frameCount;
+        song.loopFrame = fresh.loopFrame;
+        song.frameRateByte = fresh.frameRateByte;
+        song.songName.swap(fresh.songName);
+        song.composerName.swap(fresh.composerName);
+        song.converterName.swap(fresh.converterName);
+        song.songTitle.swap(fresh.songTitle);
+        song.formatLabel.swap(fresh.formatLabel);
+        song.songFileName.swap(fresh.songFileName);
+        song.registersPerFrame = fresh.registersPerFrame;
+        song.songClock = fresh.songClock;
+        song.clockMode = fresh.clockMode;
+        song.clockFromHeader = fresh.clockFromHeader;
+        song.lhaPacked = fresh.lhaPacked;
+        song.loaded = true;
+        song.streamPosition = 0;
+        song.songPosition.store(0);
+        // Sample-wave players belong to playlists and scores; a plain song load silences them.
+        if (chip.playlistCount.load() == 0)
+            for (ChipChannel& c : chip.ch) c.wavePlayer.waveActive = 0;
+    }
+    chip.trackerMode.store(0);
+    if (song.clockFromHeader) {
+        chip.setChipClockFromSong(song.songClock);
+        chip.Make_Freq_list();
+    } else {
+        chip.selectClockMode(song.clockMode);  // rebuilds the tone table
+    }
+    chip.Reset_Ym2149();
+    Update_Player_register(song, chip);
+    if (previousState == 0) chip.Reset_Ym2149();  // silent until play is pressed
+    chip.songChanged.store(1);
+    chip.playState.store(previousState);
+}
+
+Status LoadYMFile(Song& song, Chip& chip, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    Status st = readWholeFile(path, bytes, maxSongFileBytes);
+    if (!st) return st;
+    Song fresh;
+    st = parseSongImage(bytes, path, fresh);
+    if (!st) return st;
+    installSong(song, fresh, chip);
+    return Status::success();
+}
+
+std::vector<uint8_t> buildYmtImage(Song& song, int clockMode) {
+    for (std::string* t : {&song.songName, &song.composerName, &song.converterName})
+        if (t->empty()) *t = " ";
+    std::vector<uint8_t> image = {'A', 'B', 'E', '!'};
+    image.push_back(uint8_t(clockMode));
+    image.push_back(song.frameRateByte);
+    putLe32(image, song.frameCount);
+    putLe32(image, 0);  // stream length, filled in below
+    putLe32(image, song.loopFrame);
+    image.resize(50, 0);
+    for (const std::string* t : {&song.songName, &song.composerName, &song.converterName}) {
+        // A zero byte would end the text early when read back; the text ends there.
+        for (char c : *t) {
+            if (c == 0) break;
+            image.push_back(uint8_t(c));
+        }
+        image.push_back(0);
+    }
+    // Copy frames 0..N, each measured by its mask.
+    const std::vector<uint8_t>& st = song.registerStream;
+    size_t pos = 0;
+    for (uint64_t f = 0; f <= song.frameCount && pos + 2 <= st.size(); ++f) {
+        const unsigned mask = le16(&st[pos]);
+        const size_t end = pos + 2 + size_t(__builtin_popcount(mask));
+        if (end > st.size()) break;
+        pos = end;
+    }
+    image.insert(image.end(), st.begin(), st.begin() + std::ptrdiff_t(pos));
+    song.streamLength = uint32_t(pos);
+    for (int i = 0; i < 4; ++i) image[10 + size_t(i)] = uint8_t(pos >> (8 * i));
+    return image;
+}
+
+Status saveYmt(Song& song, int clockMode, const std::string& path) {
+    if (!song.loaded || song.frameCount == 0) return Status::failure(path + ": no song loaded to save");
+    if (clockMode < 0 || clockMode > 2) clockMode = 0;
+    return writeFileAtomic(path, buildYmtImage(song, clockMode));
+}
+
+std::string latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const uint8_t c = uint8_t(ch);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string songTextFromCodes(const std::u32string& codes) {
+    std::string out;
+    for (char32_t c : codes) {
+        const uint8_t b = uint8_t(c & 0xFF);
+        if (b == 0) break;
+        out += char(b);
+    }
+    return out;
+}
+
+}  // namespace ym
