@@ -1,0 +1,60 @@
+// Rendered output of a fixed register script, checked against checksums taken
+// from a reviewed build: any change to the sound of the engine shows here.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/chip.h"
+
+using namespace ym;
+
+namespace {
+
+uint64_t fnv1a(const std::vector<int16_t>& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (int16_t v : s) {
+        for (int b = 0; b < 2; ++b) {
+            h ^= uint8_t(uint16_t(v) >> (8 * b));
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// 40 frames that use tones, noise, the envelope and volume changes.
+uint64_t renderScript(int rateIndex, int oversampling) {
+    Chip chip;
+    chip.Make_noise_table(2149);
+    chip.Make_Freq_list();
+    chip.Reset_Ym2149();
+    chip.outputRateIndex = rateIndex;
+    chip.oversamplingIndex = oversampling;
+    chip.applyOutputSettings();
+    std::vector<int16_t> all, frame(maxSamplesPerFrame);
+    for (int f = 0; f < 40; ++f) {
+        chip.writeRegister(R_TONE_A_LO, uint8_t(0x80 + 3 * f));
+        chip.writeRegister(R_TONE_B_LO, uint8_t(0x40 + f));
+        chip.writeRegister(R_TONE_B_HI, 1);
+        chip.writeRegister(R_TONE_C_LO, 0x20);
+        chip.writeRegister(R_NOISE, uint8_t(f % 32));
+        chip.writeRegister(R_MIXER, f < 20 ? 0b011000 : 0b101010);
+        chip.writeRegister(R_VOL_A, uint8_t(15 - f % 16));
+        chip.writeRegister(R_VOL_B, 16);
+        chip.writeRegister(R_VOL_C, uint8_t(f % 16));
+        chip.writeRegister(R_ENV_LO, 0x30);
+        if (f % 10 == 0) chip.writeRegister(R_ENV_SHAPE, uint8_t(8 + f / 10));
+        uint32_t n = chip.Render_frame(frame.data());
+        all.insert(all.end(), frame.begin(), frame.begin() + n);
+    }
+    return fnv1a(all);
+}
+
+}  // namespace
+
+TEST(RenderChecksum, FixedScriptAtEveryVariant) {
+    struct { int rate; int over; uint64_t sum; } cases[] = {
+        {0, 0, 16719664304173340126ull}, {0, 1, 1130418927915144546ull}, {0, 2, 5927635553347254619ull}, {0, 3, 16515869057778779502ull}, {1, 2, 6565973510957716090ull}, {5, 0, 6476160504248948678ull},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(renderScript(c.rate, c.over), c.sum) << "rate row " << c.rate << " oversampling " << c.over;
+}
