@@ -1,0 +1,254 @@
+// The score player: turns the score and the instruments into chip register
+// writes from inside the engine's render loop.
+//
+// The engine counts down trackerTickInterval engine ticks and then calls
+// trackerTick() under the chip lock. A tracker tick runs, every soundSpeed
+// ticks, a frame step (row stage, then the per-frame instrument step), and at
+// every tick the modulations and the output stage of the three channels.
+//
+// Threads: trackerTick() runs on the audio thread with the chip lock held. The
+// window side changes the player only through the public operations below,
+// which take the lock themselves (the *Locked variants expect it held). The
+// few words the tick reads without the lock (fastForward, the follow link) are
+// atomics.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "engine/chip.h"
+#include "tracker/instrument.h"
+#include "tracker/score.h"
+
+namespace ym {
+
+// ---------------------------------------------------------------- tables
+
+inline constexpr int baseNoteCount = 98;   // periods per list in basePeriods
+inline constexpr int pitchIndexCount = 2048;
+inline constexpr int pitchStepsPerNote = 21;
+inline constexpr int highestNote = 96;
+
+// 98 tone periods followed by 98 buzzer periods (one per semitone).
+extern const std::array<uint16_t, 2 * baseNoteCount> basePeriods;
+
+struct TrackerTables {
+    // Period for a pitch index (21 steps per semitone), 0..2047.
+    std::array<uint16_t, pitchIndexCount> tonePeriodTable{};
+    std::array<uint16_t, pitchIndexCount> buzzerPeriodTable{};
+    std::array<uint16_t, highestNote + 1> notePitchIndex{};
+    // instrumentVolumeTable[a][b] = round(a b / 15).
+    std::array<std::array<uint8_t, 16>, 16> instrumentVolumeTable{};
+};
+
+void make_new_freq_list(TrackerTables& tables);
+void make_tracker_volume_list(TrackerTables& tables);
+
+// ---------------------------------------------------------------- state
+
+// Envelope phases.
+inline constexpr uint8_t envOff = 0, envRelease = 1, envDecay = 2, envAttack = 3;
+
+struct ChannelState {
+    uint8_t curNote = 0;
+    uint8_t curInstrument = 0;  // 255 = none
+    int16_t toneTimer = 0;      // -1 = switch done
+    uint16_t pitchIndex = 0;
+    int16_t noiseTimer = 0;
+    uint8_t envLevel = 0, envVolume = 0, envPhase = 0, envHold = 0;
+    int8_t envSlowLeft = 0;
+    uint16_t wavePitchIndex = 0;
+    uint8_t waveNote = 0;
+    uint8_t buzzerActive = 0;  // 16 while the buzzer sounds
+    uint16_t buzzerTimer = 0;
+    uint8_t lastNote = 0;
+    uint8_t fxAttenuation = 0;
+    // portamento
+    uint8_t portaDir = 0;
+    uint16_t portaDistance = 0, portaProgress = 0;
+    uint8_t portaSpeed = 0;
+    int16_t portaOffset = 0;
+    // pulse-width sweep
+    uint8_t pwmPosition = 0, pwmDirection = 0;
+    int8_t pwmSpeedLeft = 0;
+    // arpeggio (the custom table is padded with end markers to the table length)
+    uint8_t arpDelayLeft = 0;
+    uint16_t arpTimesLeft = 0;
+    uint8_t arpSpeedCur = 0;
+    int8_t arpSpeedLeft = 0;
+    uint8_t arpIndex = 0;
+    uint8_t arpS2DelayLeft = 0, arpS2CountLeft = 0;
+    int8_t arpS2IntervalLeft = 0;
+    uint8_t arpBuzzerRestartCur = 0;
+    uint8_t customArpOn = 0;
+    std::array<int8_t, 8> customArpTable{};
+    int16_t arpOffset = 0;
+    // vibrato
+    uint8_t vibDelayLeft = 0;
+    uint16_t vibTimesLeft = 0;
+    uint8_t vibSpeedCur = 0;
+    int8_t vibSpeedLeft = 0;
+    uint8_t vibIndex = 0;
+    uint8_t vibS2DelayLeft = 0, vibS2CountLeft = 0;
+    int8_t vibS2IntervalLeft = 0;
+    uint8_t vibDepthFactor = 0;
+    int16_t vibOffset = 0;
+    // tone bend
+    uint8_t tbendDelayLeft = 0;
+    uint16_t tbendTimesLeft = 0;
+    uint8_t tbendWayCur = 0;
+    int8_t tbendSpeedLeft = 0;
+    uint8_t tbendSpeedReload = 0, tbendRateCur = 0, tbendAdd2FreqCur = 0;
+    int16_t tbendAdd2FreqOffset = 0;
+    uint16_t tbendPosition = 0;
+    uint8_t tbendNewCycle = 0, tbendRDelayCur = 0;
+    uint16_t tbendDepthCur = 0;
+    int8_t tbendRDelayDriftLeft = 0, tbendDepthDriftLeft = 0, tbendRateDriftLeft = 0, tbendAdd2FreqDriftLeft = 0;
+    int16_t tbendOffset = 0;
+    // amplitude table
+    uint8_t ampDelayLeft = 0;
+    uint16_t ampTimesLeft = 0;
+    uint8_t ampSpeedCur = 0;
+    int8_t ampSpeedLeft = 0;
+    uint8_t ampIndex = 0;
+    uint8_t ampS2DelayLeft = 0, ampS2CountLeft = 0;
+    int8_t ampS2IntervalLeft = 0;
+    uint8_t ampSyncHold = 0;
+    uint8_t ampLevel = 0;
+    // noise bend
+    uint8_t nbendDelayLeft = 0;
+    uint16_t nbendTimesLeft = 0;
+    int8_t nbendSpeedLeft = 0;
+    uint8_t nbendWayCur = 0, nbendOffset = 0, nbendBase = 0, nbendAccum = 0;
+    // effects
+    int8_t fxToneFine = 0, fxWaveFine = 0;
+    uint8_t slideLevel = 0, slideTarget = 0, slideSpeed = 0, slideLeft = 0, slideOn = 0;
+};
+
+// What the tracker window knows that the play and stop commands use.
+struct TrackerEditorState {
+    uint32_t cursorRow = 0;
+    int markState = 0;  // 2 = a complete mark
+    uint32_t markBegin = 0, markEnd = 0;
+    bool scoreFollow = false;
+    int coarseStep = 0;  // 1: tempo steps by 10; 2: the buttons use the mark
+};
+
+// Words the tick shares with the tracker window besides the score itself.
+struct TrackerFollowLink {
+    std::atomic<bool> instrumentFollow{false};
+    std::atomic<int> cursorColumn{0};          // 0..11 channel A, 12..24 B, else C
+    std::atomic<int> currentInstrument{1};     // written by the tick while following
+};
+
+// ---------------------------------------------------------------- player
+
+class ScorePlayer : public TickClient {
+public:
+    // Builds the pitch and volume tables, points the channels at instrument
+    // 1, and registers nothing: call chip.setTickClient(&player).
+    ScorePlayer(Chip& chip, Score& score, InstrumentBank& bank);
+
+    // ---- engine side (chip lock held) ----
+    void frameStart() override { auditionPending = false; }
+    void trackerTick() override;
+
+    // ---- play control (take the chip lock) ----
+    void ini_score();
+    void Stop_score();
+    // Tracker window commands. Each play command ends with playState = 1;
+    // each stop command with playState = 0. The editor state's cursor moves
+    // where a command says so.
+    void playFromStart();
+    void playFromBeginMark(const TrackerEditorState& ed);
+    void playFromCursor(const TrackerEditorState& ed);
+    void playFromCursorMark(const TrackerEditorState& ed);
+    void playButton(TrackerEditorState& ed);
+    void playFromCursorButton(const TrackerEditorState& ed);
+    void rewindButton(const TrackerEditorState& ed);
+    void stopPlaying(TrackerEditorState& ed);
+    void stopButton(TrackerEditorState& ed);
+    void stopJumpToPosition(TrackerEditorState& ed);
+    void soundSpeedDown();
+    void soundSpeedUp();
+    void tempoDown(const TrackerEditorState& ed);
+    void tempoUp(const TrackerEditorState& ed);
+    void setHold(bool held) { fastForward.store(held ? 1 : 0); }
+    // Keyboard note for channel 0..2 (note 253 on key release); sounds at the
+    // next frame step while nothing plays.
+    void auditionNote(int channel, uint8_t note, uint8_t instrument);
+
+    // Same as ini_score / Stop_score for callers holding the chip lock.
+    void iniScoreLocked();
+    void stopScoreLocked();
+
+    // ---- state (names as the design uses them) ----
+    Chip& chip;
+    Score& score;
+    InstrumentBank& bank;
+    TrackerTables tables;
+
+    std::array<ChannelState, 3> channel{};
+    std::array<const InstrumentRecord*, 3> channelInstrument{};
+
+    int32_t frameCountdown = 0;
+    int16_t rowCountdown = 0;
+    std::atomic<uint16_t> fastForward{0};
+    ScoreRow auditionRow{};
+    bool auditionPending = false;
+    std::array<uint8_t, 3> instrumentOverride{};
+    bool applyOverride = false;
+    uint8_t mixerEnable = 0;
+    uint8_t noisePeriod = 0;
+    uint16_t buzzerPeriod = 0;
+    uint8_t buzzerShape = 0;
+
+    TrackerFollowLink follow;
+    // Set by the WAV export: with both, a score's end outside a playlist
+    // raises advanceRequest 1.
+    std::atomic<bool> wavExporting{false};
+    std::atomic<bool> oneShot{false};
+
+    // Progress counters for tools and displays (not part of the sound).
+    uint64_t trackerTicks = 0;       // tracker ticks run
+    uint64_t rowsRead = 0;           // score rows read while playing
+    uint64_t rowsReadAtPassEnd = 0;  // rowsRead when the end of the range was last reached
+    uint32_t passEnds = 0;           // times the end of the range was reached
+    uint32_t envelopeRestarts = 0;   // R13 writes by the player
+
+private:
+    // tick stages
+    void rowStage();
+    void handleCell(int c, const ScoreCell& cell);
+    void triggerNote(int c, uint8_t note);
+    void applyEffect(int c, const ScoreCell& cell);
+    void startVolumeSlide(ChannelState& s, uint8_t p1, uint8_t p2);
+    void frameStep(int c);
+    void outputStage(int c);
+    // modulations
+    void loadModulations(int c);
+    void modulate(int c);
+    void pulseWidthSweep(int c);
+    void arpeggioStep(int c);
+    void vibratoStep(int c);
+    void toneBendStep(int c);
+    void amplitudeStep(int c);
+    void noiseBendStep(int c);
+    void applyArpeggio(int c, int8_t e);
+    void applyVibrato(ChannelState& s, int8_t e);
+    void noiseBendMove(int c);
+
+    void writeReg(int r, uint8_t v) {
+        chip.Select_register(r);
+        chip.Write_register(v);
+    }
+    void restartBuzzer(uint8_t waveNumber);
+    void startPlaying();
+    void clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue);
+    uint16_t pitchOfNote(int note) const;
+    uint8_t volume(int a, int b) const;
+    const InstrumentRecord& recordFor(int c) const { return *channelInstrument[size_t(c)]; }
+};
+
+}  // namespace ym

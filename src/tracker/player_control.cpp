@@ -1,0 +1,205 @@
+// Score player: starting, stopping, and the tracker window's transport,
+// speed and tempo commands.
+#include <algorithm>
+#include <mutex>
+
+#include "tracker/player.h"
+
+namespace ym {
+
+void ScorePlayer::clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue) {
+    for (ChannelState& s : channel) {
+        s = ChannelState{};
+        s.curNote = curNoteValue;
+        s.curInstrument = curInstrumentValue;
+        s.slideLevel = 15;
+    }
+    for (ChipChannel& k : chip.ch) k.wavePlayer.waveActive = 0;
+}
+
+void ScorePlayer::iniScoreLocked() {
+    score.activeTempo.store(score.scoreTempo);
+    rowCountdown = -1;  // the first frame step reads a row
+
+    // Instruments and tempo in force at the start row, as if the score had
+    // been played from its beginning.
+    const uint32_t start = std::min(score.playRow.load(), maxScoreRows - 1);
+    for (int c = 0; c < 3; ++c) {
+        instrumentOverride[size_t(c)] = 0;
+        for (int64_t r = start; r >= 0; --r) {
+            const uint8_t i = score.cell(uint32_t(r), c).instrument;
+            if (i != 0) {
+                instrumentOverride[size_t(c)] = i;
+                break;
+            }
+        }
+    }
+    for (int64_t r = start; r >= 0; --r) {
+        const ScoreRow& row = score.row(uint32_t(r));
+        bool found = false;
+        for (const ScoreCell& cell : row.cell) {
+            if (cell.effect == effectTempo) {
+                score.activeTempo.store(cell.param2);
+                found = true;
+            }
+        }
+        if (found) break;
+    }
+    applyOverride = true;
+
+    channelInstrument.fill(&bank.record(1));
+    clearChannels(0, 255);
+    buzzerShape = 0;
+    mixerEnable = 0xFF;
+    noisePeriod = 0;
+    buzzerPeriod = 0;
+    writeReg(R_MIXER, 0xFF);
+}
+
+void ScorePlayer::stopScoreLocked() {
+    clearChannels(255, 0);
+    for (ScoreCell& cell : auditionRow.cell) cell.note = noteRelease;
+    buzzerShape = 7;  // the next buzzer note restarts the hardware envelope
+    mixerEnable = 0;
+    noisePeriod = 0;
+    writeReg(R_MIXER, 0xFF);
+}
+
+void ScorePlayer::ini_score() {
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    iniScoreLocked();
+}
+
+void ScorePlayer::Stop_score() {
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    stopScoreLocked();
+}
+
+void ScorePlayer::auditionNote(int channelIndex, uint8_t note, uint8_t instrument) {
+    if (channelIndex < 0 || channelIndex > 2) return;
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    ScoreCell& cell = auditionRow.cell[size_t(channelIndex)];
+    cell.note = note;
+    cell.instrument = instrument;
+    // A repeated key restarts the hardware envelope and reloads the instrument.
+    buzzerShape = 255;
+    channel[0].curInstrument = 255;
+}
+
+// ---------------------------------------------------------------- play
+
+void ScorePlayer::startPlaying() {
+    {
+        std::lock_guard<std::mutex> lock(chip.chipLock);
+        iniScoreLocked();
+    }
+    chip.playState.store(1);
+}
+
+namespace {
+bool completeMark(const TrackerEditorState& ed) { return ed.markState == 2; }
+}  // namespace
+
+void ScorePlayer::playFromStart() {
+    score.playFromRow = 0;
+    score.playRow = 0;
+    score.playToRow = score.scoreLength;
+    startPlaying();
+}
+
+void ScorePlayer::playFromBeginMark(const TrackerEditorState& ed) {
+    if (!completeMark(ed)) return playFromStart();
+    score.playFromRow = ed.markBegin;
+    score.playRow = ed.markBegin;
+    score.playToRow = ed.markEnd + 1;
+    startPlaying();
+}
+
+void ScorePlayer::playFromCursor(const TrackerEditorState& ed) {
+    score.playFromRow = 0;
+    score.playRow = ed.cursorRow;
+    score.playToRow = score.scoreLength;
+    startPlaying();
+}
+
+void ScorePlayer::playFromCursorMark(const TrackerEditorState& ed) {
+    if (!completeMark(ed)) return playFromCursor(ed);
+    score.playFromRow = ed.markBegin;
+    score.playRow = ed.cursorRow;
+    score.playToRow = ed.markEnd + 1;
+    startPlaying();
+}
+
+void ScorePlayer::playButton(TrackerEditorState& ed) {
+    const bool wasPlaying = chip.playState.load() == 1;
+    if (completeMark(ed)) {
+        ed.cursorRow = ed.markBegin;
+        score.playFromRow = ed.markBegin;
+        score.playRow = ed.markBegin;
+        score.playToRow = ed.markEnd + 1;
+    } else {
+        score.playFromRow = 0;
+        score.playRow = 0;
+        score.playToRow = score.scoreLength;
+    }
+    if (wasPlaying) score.playRow = ed.cursorRow;
+    startPlaying();
+}
+
+void ScorePlayer::playFromCursorButton(const TrackerEditorState& ed) {
+    if (ed.coarseStep == 2) playFromCursorMark(ed);
+    else playFromCursor(ed);
+}
+
+void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    stopScoreLocked();
+    if (completeMark(ed)) {
+        score.playRow = ed.markBegin;
+    } else {
+        score.playRow = 0;
+        iniScoreLocked();
+    }
+}
+
+// ---------------------------------------------------------------- stop
+
+void ScorePlayer::stopPlaying(TrackerEditorState& ed) {
+    if (ed.scoreFollow && chip.playState.load() == 1) ed.cursorRow = score.playRow;
+    chip.playState.store(0);
+    Stop_score();
+}
+
+void ScorePlayer::stopButton(TrackerEditorState& ed) {
+    if (ed.scoreFollow || ed.coarseStep == 2) ed.cursorRow = score.playRow;
+    chip.playState.store(0);
+    Stop_score();
+}
+
+void ScorePlayer::stopJumpToPosition(TrackerEditorState& ed) {
+    ed.cursorRow = score.playRow;
+    chip.playState.store(0);
+    Stop_score();
+}
+
+// ---------------------------------------------------------------- speed and tempo
+
+void ScorePlayer::soundSpeedDown() {
+    if (score.soundSpeed > 1) setSoundSpeed(score, chip, score.soundSpeed - 1);
+}
+
+void ScorePlayer::soundSpeedUp() {
+    if (score.soundSpeed < 6) setSoundSpeed(score, chip, score.soundSpeed + 1);
+}
+
+void ScorePlayer::tempoDown(const TrackerEditorState& ed) {
+    const int step = ed.coarseStep == 1 ? 10 : 1;
+    setScoreTempo(score, chip.chipLock, uint16_t(std::max(0, int(score.scoreTempo) - step)));
+}
+
+void ScorePlayer::tempoUp(const TrackerEditorState& ed) {
+    const int step = ed.coarseStep == 1 ? 10 : 1;
+    setScoreTempo(score, chip.chipLock, uint16_t(std::min(255, int(score.scoreTempo) + step)));
+}
+
+}  // namespace ym
