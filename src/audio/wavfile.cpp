@@ -3,14 +3,18 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace ym {
 
 namespace {
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+// Buffered appends are written out in pieces of about this size.
+constexpr size_t pendingLimit = 1 << 16;
+// The RIFF sizes are 32-bit: stop before they would overflow.
+constexpr uint64_t maxDataBytes = 0xFFFFFFFFull - 36;
 }  // namespace
 
 std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes) {
@@ -33,69 +37,116 @@ std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes) {
 
 WavWriter::~WavWriter() { abandon(); }
 
+bool WavWriter::writeAll(const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool WavWriter::flushPending() {
+    if (pending_.empty()) return true;
+    bool ok = writeAll(pending_.data(), pending_.size());
+    if (ok) committed_ += uint32_t(pending_.size());
+    pending_.clear();
+    return ok;
+}
+
 Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary) {
     abandon();
     path_ = path;
-    dataBytes_ = 0;
+    committed_ = 0;
+    pending_.clear();
     if (viaTemporary) {
         std::vector<char> name(path.begin(), path.end());
         const char suffix[] = ".tmp-XXXXXX";
         name.insert(name.end(), suffix, suffix + sizeof suffix);
-        int fd = mkstemp(name.data());
-        if (fd < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
+        fd_ = mkstemp(name.data());
+        if (fd_ < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
         tempPath_ = name.data();
-        file_ = fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            ::unlink(tempPath_.c_str());
-            tempPath_.clear();
-            return Status::failure(path + ": cannot create file");
-        }
+        pending_.reserve(pendingLimit + 8192);
     } else {
-        file_ = std::fopen(path.c_str(), "wb");
-        if (!file_) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
     }
     auto header = makeWavHeader(rate, wavPlaceholderBytes);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+    if (!writeAll(header.data(), header.size())) {
+        std::string why = std::strerror(errno);
         abandon();
-        return Status::failure(path + ": write error");
+        return Status::failure(path + ": write error: " + why);
     }
     return Status::success();
 }
 
 Status WavWriter::append(const int16_t* samples, uint32_t count) {
-    if (!file_) return Status::failure(path_ + ": file is not open");
+    if (fd_ < 0) return Status::failure(path_ + ": file is not open");
     // Samples are little-endian in the file, as they are in memory here.
     static_assert(std::endian::native == std::endian::little);
-    if (std::fwrite(samples, 2, count, file_) != count)
-        return Status::failure(path_ + ": write error: " + std::strerror(errno));
-    dataBytes_ += count * 2;
+    const size_t bytes = size_t(count) * 2;
+    if (uint64_t(dataBytes()) + bytes > maxDataBytes) return Status::failure(path_ + ": file too large for WAV");
+    if (!tempPath_.empty()) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(samples);
+        pending_.insert(pending_.end(), p, p + bytes);
+        if (pending_.size() >= pendingLimit && !flushPending())
+            return Status::failure(path_ + ": write error: " + std::strerror(errno));
+        return Status::success();
+    }
+    if (!writeAll(samples, bytes)) return Status::failure(path_ + ": write error: " + std::strerror(errno));
+    committed_ += uint32_t(bytes);
     return Status::success();
 }
 
 Status WavWriter::finish() {
-    if (!file_) return Status::failure(path_ + ": file is not open");
+    if (fd_ < 0) return Status::failure(path_ + ": file is not open");
+    bool ok = flushPending();
+    std::string why = ok ? "" : std::strerror(errno);
+    // Cut off a partly written append, then put the true sizes into the header
+    // (its bytes already exist on disk, so this needs no new space).
+    if (::ftruncate(fd_, off_t(44) + off_t(committed_)) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
     uint8_t sizes[4];
-    bool ok = std::fflush(file_) == 0;
-    put32(sizes, dataBytes_ + 36);
-    ok = ok && std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(sizes, 1, 4, file_) == 4;
-    put32(sizes, dataBytes_);
-    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(sizes, 1, 4, file_) == 4;
-    ok = ok && std::fflush(file_) == 0;
-    if (!tempPath_.empty()) ok = ok && ::fsync(fileno(file_)) == 0;
-    ok = (std::fclose(file_) == 0) && ok;
-    file_ = nullptr;
+    put32(sizes, committed_ + 36);
+    bool header = ::pwrite(fd_, sizes, 4, 4) == 4;
+    put32(sizes, committed_);
+    header = header && ::pwrite(fd_, sizes, 4, 40) == 4;
+    if (!header && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!tempPath_.empty() && ok && ::fsync(fd_) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    fd_ = -1;
     if (!tempPath_.empty()) {
-        if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) ok = false;
+        if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+            ok = false;
+            why = std::strerror(errno);
+        }
         if (!ok) ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
-    return ok ? Status::success() : Status::failure(path_ + ": write error");
+    return ok ? Status::success() : Status::failure(path_ + ": write error: " + why);
 }
 
 void WavWriter::abandon() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     tempPath_.clear();
 }

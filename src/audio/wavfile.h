@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/status.h"
 
@@ -17,7 +18,10 @@ std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes);
 
 // Writes a WAV file piece by piece. With `viaTemporary` the data goes to a
 // temporary file beside the target, renamed over it only by finish(), so an
-// interrupted write never leaves a half-written file under the real name.
+// interrupted write never leaves a half-written file under the real name
+// (and is buffered). Without it every append goes straight to the file, and
+// after a failed append finish() still leaves a valid file holding the
+// appends that succeeded.
 class WavWriter {
 public:
     WavWriter() = default;
@@ -32,14 +36,18 @@ public:
     // Drops the file: a temporary one is removed, a direct one is closed as is.
     void abandon();
 
-    bool isOpen() const { return file_ != nullptr; }
-    uint32_t dataBytes() const { return dataBytes_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Sample bytes appended so far (after a failed append: those that reached the file).
+    uint32_t dataBytes() const { return committed_ + uint32_t(pending_.size()); }
     const std::string& path() const { return path_; }
 
 private:
-    FILE* file_ = nullptr;
+    bool writeAll(const void* data, size_t size);
+    bool flushPending();
+    int fd_ = -1;
     std::string path_, tempPath_;
-    uint32_t dataBytes_ = 0;
+    uint32_t committed_ = 0;       // bytes of whole appends known to be in the file
+    std::vector<uint8_t> pending_;  // buffered appends (temporary files only)
 };
 
 }  // namespace ym

@@ -1,7 +1,262 @@
-// Placeholder until this group of commands lands.
+// ymtool commands for live audio: play, devices.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
 #include "app/ymtool/commands.h"
+#include "audio/output.h"
+#include "engine/chip.h"
+#include "songs/song.h"
 
 namespace ymtool {
-int play(const Args&) { return fail("play: not available yet"); }
-int devices(const Args&) { return fail("devices: not available yet"); }
+
+namespace {
+
+// Exit status when the machine has no usable audio device, so scripts can
+// fall back to rendering a file.
+constexpr int noDeviceStatus = 3;
+
+std::atomic<int> interrupted{0};
+extern "C" void onInterrupt(int) { interrupted.store(1); }
+
+// Frame time: minutes, seconds, frames (3175 frames -> "01:03:25").
+std::string frameTime(uint32_t n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", n / 3000, (n / 50) % 60, n % 50);
+    return buf;
+}
+
+class StderrPrompt final : public ym::Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string& caption, const std::string& text, ym::MessageIcon) override {
+        std::fprintf(stderr, "\nymtool: %s: %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+// What `play` plays: loads a file, makes it play, and tells how long one
+// pass lasts and when it has been rendered. Scores get their own source.
+class PlaySource : public ym::PumpClient {
+public:
+    // Loads `path` into the started chip and starts playing (playState 1).
+    // Returns non-zero (after printing why) on failure.
+    virtual int loadAndStart(const std::string& path, ym::Chip& chip, ym::Song& song) = 0;
+    virtual uint32_t lengthFrames() const = 0;
+    virtual uint32_t positionFrames() const = 0;
+    // True once the last frame of the first pass has been rendered.
+    bool firstPassRendered() const { return passEnded_.load(); }
+
+protected:
+    std::atomic<bool> passEnded_{false};
+};
+
+class RegisterSongSource final : public PlaySource {
+public:
+    int loadAndStart(const std::string& path, ym::Chip& chip, ym::Song& song) override {
+        song_ = &song;
+        chip.playState.store(0);
+        ym::Status st = ym::LoadYMFile(song, chip, path);
+        if (!st) return fail(st.message);
+        // Play: reset, seek to frame 0, playing.
+        chip.Reset_Ym2149();
+        song.songPosition.store(0);
+        ym::Update_Player_register(song, chip);
+        chip.playState.store(1);
+        return 0;
+    }
+    uint32_t lengthFrames() const override { return song_->frameCount; }
+    uint32_t positionFrames() const override { return song_->songPosition.load(); }
+    void songEnded() override { passEnded_.store(true); }
+
+private:
+    ym::Song* song_ = nullptr;
+};
+
+std::unique_ptr<PlaySource> makePlaySource(const std::string& path) {
+    if (isTrackerFile(path)) return nullptr;  // scores: not yet
+    return std::make_unique<RegisterSongSource>();
+}
+
+// Frames the device has finished playing since the path was built.
+uint64_t framesPlayed(const ym::AudioOutput& out) {
+    return out.framesHandedOver.load() - uint64_t(out.queuedBuffers());
+}
+
+struct Settings {
+    uint32_t seed = 2149;
+    int rateIndex = 0;
+    int oversample = 3;
+    int buffers = ym::defaultBufferCount;
+    int sleepMs = 10;
+    uint64_t seconds = 0;  // 0: until the end of the first pass
+    std::string device;
+    std::string exportPath;
+};
+
+int parseSettings(const Args& a, Settings& s) {
+    unsigned long long v = 0;
+    if (a.has("--seed")) {
+        if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
+        s.seed = uint32_t(v);
+    }
+    if (a.has("--rate")) {
+        s.rateIndex = -1;
+        if (parseNumber(a.get("--rate"), 1000000, v))
+            for (size_t i = 0; i < ym::rateTable.size(); ++i)
+                if (ym::rateTable[i].rate == v) s.rateIndex = int(i);
+        if (s.rateIndex < 0) return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
+    }
+    if (a.has("--oversample")) {
+        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
+        s.oversample = int(v);
+    }
+    if (a.has("--buffers")) {
+        if (!parseNumber(a.get("--buffers"), ym::maxBufferCount, v) || v < ym::minBufferCount)
+            return fail("--buffers must be 3..127");
+        s.buffers = int(v);
+    }
+    if (a.has("--cpu")) {
+        const std::string c = a.get("--cpu");
+        if (c == "low") s.sleepMs = 20;
+        else if (c == "medium") s.sleepMs = 15;
+        else if (c == "high") s.sleepMs = 10;
+        else return fail("--cpu must be low, medium or high");
+    }
+    if (a.has("--seconds")) {
+        if (!parseNumber(a.get("--seconds"), 1000000, v) || v == 0) return fail("--seconds must be 1..1000000");
+        s.seconds = v;
+    }
+    s.device = a.get("--device");
+    s.exportPath = a.get("--export");
+    if (a.has("--export") && s.exportPath.empty()) return fail("--export needs a file name");
+    return 0;
+}
+
+// --device N (1-based, as listed by `devices`) or the device's name.
+int chooseDevice(ym::AudioOutput& out, const std::string& wanted) {
+    if (wanted.empty()) return 0;
+    unsigned long long n = 0;
+    if (parseNumber(wanted, 1000, n)) {
+        if (n < 1 || n > unsigned(out.deviceCount)) return fail("--device: no device number " + wanted);
+        out.selectedDevice = int(n) - 1;
+        return 0;
+    }
+    for (int k = 0; k < out.deviceCount; ++k)
+        if (out.deviceNames[size_t(k)] == wanted) {
+            out.selectedDevice = k;
+            return 0;
+        }
+    return fail("--device: no usable device named \"" + wanted + "\"");
+}
+
+int noDevice(const ym::WaveOut& device) {
+    std::string driver = device.driverName();
+    std::fprintf(stderr, "ymtool: no usable audio device%s (Audio Device Error)\n",
+                 driver.empty() ? "" : (" (driver " + driver + ")").c_str());
+    return noDeviceStatus;
+}
+
+}  // namespace
+
+int play(const Args& a) {
+    Settings s;
+    if (int rc = parseSettings(a, s)) return rc;
+    const std::string& file = a.positional[0];
+    std::unique_ptr<PlaySource> source = makePlaySource(file);
+    if (!source) return fail(file + ": scores cannot be played here yet");
+
+    auto device = ym::makeSdlWaveOut();
+    auto chip = std::make_unique<ym::Chip>();
+    ym::Song song;
+    ym::AudioOutput out(*chip, song, *device);
+    out.Enumerate_devices();
+    if (out.deviceCount == 0) return noDevice(*device);
+    if (int rc = chooseDevice(out, s.device)) return rc;
+    out.rateUnsupported = out.probeRates(out.selectedDevice);
+    if (out.rateUnsupported[size_t(s.rateIndex)])
+        return fail("device \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" refuses " +
+                    std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
+    out.setBufferCount(s.buffers);
+    out.setPumpSleepMs(s.sleepMs);
+
+    // Start the chip as the program does, then load and play.
+    chip->Make_noise_table(s.seed);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    chip->outputRateIndex = s.rateIndex;
+    chip->oversamplingIndex = s.oversample;
+    chip->applyOutputSettings();
+    if (int rc = source->loadAndStart(file, *chip, song)) return rc;
+    out.client = source.get();
+
+    if (!s.exportPath.empty()) {
+        ym::Status st = out.startExport(s.exportPath);
+        if (!st) return fail(st.message);
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &sa, &oldInt);
+    sigaction(SIGTERM, &sa, &oldTerm);
+
+    out.Set_output_sample();  // ring, device, audio thread
+    if (out.waveError.load()) {
+        out.stopAudioThread();
+        out.Close_wave();
+        return fail("cannot open \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" (Audio Device Error)");
+    }
+
+    StderrPrompt prompt;
+    const bool display = isatty(2);
+    const uint32_t length = source->lengthFrames();
+    const uint64_t target = s.seconds ? s.seconds * ym::frameRate : length;
+    auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    int status = 0;
+    while (!interrupted.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (out.pollExportError(prompt)) status = 1;
+        // Stop once the device has played the first pass (or the seconds asked for).
+        if ((s.seconds || source->firstPassRendered()) && framesPlayed(out) >= target) break;
+        auto now = std::chrono::steady_clock::now();
+        if (display && now - lastShown >= std::chrono::milliseconds(100)) {
+            lastShown = now;
+            std::fprintf(stderr, "\r%s / %s ", frameTime(source->positionFrames()).c_str(),
+                         frameTime(length).c_str());
+        }
+    }
+    if (display) std::fputc('\n', stderr);
+    out.stopAudioThread();
+    out.Close_wave();
+    if (out.pollExportError(prompt)) status = 1;
+    out.Close_device();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return status;
+}
+
+int devices(const Args&) {
+    auto device = ym::makeSdlWaveOut();
+    ym::Chip chip;
+    ym::Song song;
+    ym::AudioOutput out(chip, song, *device);
+    out.Enumerate_devices();
+    if (out.deviceCount == 0) return noDevice(*device);
+    std::printf("driver: %s\n", device->driverName().c_str());
+    for (int k = 0; k < out.deviceCount; ++k) {
+        std::array<bool, 6> refused = out.probeRates(k);
+        std::printf("%d: %s\n   rates:", k + 1, out.deviceNames[size_t(k)].c_str());
+        for (size_t i = 0; i < refused.size(); ++i)
+            if (!refused[i]) std::printf(" %u", ym::rateTable[i].rate);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 }  // namespace ymtool

@@ -1,0 +1,174 @@
+// Device list and selection, the output ring, rates and oversampling.
+#include "audio/output.h"
+
+#include <algorithm>
+
+#include "engine/chip.h"
+#include "songs/song.h"
+
+namespace ym {
+
+AudioOutput::AudioOutput(Chip& c, Song& s, WaveOut& d)
+    : chip(c), song(s), device(d), sampleBuffer_(size_t(ringSlots) * maxSamplesPerFrame, 0) {
+    for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
+    slotSamples_ = chip.samplesPerFrame;
+}
+
+AudioOutput::~AudioOutput() {
+    stopAudioThread();
+    Close_wave();
+    Close_device();
+}
+
+// ---------------------------------------------------------------- devices
+
+void AudioOutput::Enumerate_devices() {
+    waveError.store(0);
+    deviceIds.fill(0);
+    deviceCount = 0;
+    std::vector<WaveDeviceCaps> list = device.listDevices();
+    for (size_t i = 0; i < list.size() && i < size_t(maxDeviceSlots); ++i) {
+        if (!deviceUsable(list[i])) continue;
+        deviceIds[size_t(deviceCount)] = int(i);
+        deviceNames[size_t(deviceCount)] = cutDeviceName(list[i].name);
+        ++deviceCount;
+    }
+    if (deviceCount == 0) waveError.store(1);
+    if (selectedDevice >= std::min(deviceCount, deviceMenuSize)) selectedDevice = 0;
+}
+
+void AudioOutput::Open_device() {
+    waveError.store(0);
+    // Without a usable device there is nothing to open (an unusable one
+    // would sit behind deviceIds[0]).
+    bool ok = selectedDevice >= 0 && selectedDevice < deviceCount &&
+              device.open(deviceIds[size_t(selectedDevice)], chip.outputRate);
+    if (!ok) waveError.store(1);
+}
+
+void AudioOutput::Close_device() {
+    device.reset();
+    device.close();
+}
+
+std::array<bool, 6> AudioOutput::probeRates(int index) {
+    std::array<bool, 6> refused{};
+    for (size_t i = 0; i < rateTable.size(); ++i) {
+        refused[i] = !(index >= 0 && index < deviceCount && device.open(deviceIds[size_t(index)], rateTable[i].rate));
+        device.close();
+    }
+    return refused;
+}
+
+void AudioOutput::test_sound_card_mode() {
+    stopAudioThread();
+    rateUnsupported = probeRates(selectedDevice);
+    Unlock_freq();
+    if (rateUnsupported[size_t(chip.outputRateIndex)]) chip.outputRateIndex = 0;
+    Set_output_sample();  // takes the row's values and lowers the oversampling
+}
+
+void AudioOutput::selectDevice(int k) {
+    if (k == selectedDevice || k < 0 || k >= std::min(deviceCount, deviceMenuSize)) return;
+    selectedDevice = k;
+    test_sound_card_mode();
+}
+
+bool AudioOutput::selectDeviceByName(const std::string& name) {
+    for (int k = 0; k < std::min(deviceCount, deviceMenuSize); ++k) {
+        if (deviceNames[size_t(k)] == name) {
+            selectDevice(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- ring
+
+void AudioOutput::Init_output_ring() {
+    ringIndex = 1;
+    slotSamples_ = chip.samplesPerFrame;
+    for (WaveHeader& h : waveHeaders_) {
+        h.data = sampleBuffer_.data();
+        h.bufferLength = 0;
+        h.loops = 0;
+        // Every header looks returned, so the first pump call fills the whole ring.
+        h.flags.store(waveDone, std::memory_order_relaxed);
+    }
+    if (int req = requestedBufferCount_.exchange(0)) applyRingLength(req);
+}
+
+void AudioOutput::applyRingLength(int count) {
+    bufferCount_.store(count);
+    // Queued headers beyond the new length play out; the ring goes on at slot
+    // 0, whose header the device gives back after them, so frames stay in
+    // the order they were rendered.
+    if (ringIndex >= count) ringIndex = 0;
+}
+
+int AudioOutput::queuedBuffers() const {
+    int n = 0;
+    for (const WaveHeader& h : waveHeaders_) n += h.done() ? 0 : 1;
+    return n;
+}
+
+void AudioOutput::setBufferCount(int count) {
+    count = std::clamp(count, minBufferCount, maxBufferCount);
+    if (audioThreadRunning())
+        requestedBufferCount_.store(count);
+    else
+        applyRingLength(count);
+}
+
+void AudioOutput::setPumpSleepMs(int ms) {
+    if (ms == 10 || ms == 15 || ms == 20) pumpSleepMs_.store(ms);
+}
+
+// ---------------------------------------------------------------- rates
+
+void AudioOutput::Set_output_sample() {
+    stopAudioThread();
+    chip.applyOutputSettings();
+    const int m = rateTable[size_t(chip.outputRateIndex)].maxOversampling;
+    menus.oversamplingEnabled = {true, m >= 1, m >= 2, m >= 3};
+    Close_device();
+    Init_output_ring();
+    Open_device();
+    startAudioThread();
+}
+
+void AudioOutput::selectOutputRate(int k) {
+    if (k < 0 || k > 5 || k == chip.outputRateIndex || !menus.rateEnabled[size_t(k)]) return;
+    stopAudioThread();
+    if (k == 2 && bufferCount() == 3) applyRingLength(4);
+    chip.outputRateIndex = k;
+    Set_output_sample();
+}
+
+void AudioOutput::selectOversampling(int j) {
+    if (j < 0 || j > 3 || !menus.oversamplingEnabled[size_t(j)]) return;
+    chip.setOversampling(j);
+}
+
+void AudioOutput::Unlock_freq() {
+    // 44100 Hz is only ever enabled here, never disabled.
+    if (!rateUnsupported[0]) menus.rateEnabled[0] = true;
+    for (size_t i = 1; i < 6; ++i) menus.rateEnabled[i] = !rateUnsupported[i];
+}
+
+// ---------------------------------------------------------------- thread
+
+void AudioOutput::startAudioThread() {
+    if (audioThreadRunning()) return;
+    soundThread_ = std::make_unique<TSoundThread>(*this);
+    soundThread_->start();
+}
+
+void AudioOutput::stopAudioThread() {
+    if (soundThread_) soundThread_->stop();
+    soundThread_.reset();
+    if (int req = requestedBufferCount_.exchange(0)) applyRingLength(req);
+}
+
+}  // namespace ym

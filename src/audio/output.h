@@ -1,0 +1,211 @@
+// The audio output path: device list and selection, the ring of frame
+// buffers, the audio thread with its frame pump, the rate and oversampling
+// operations that rebuild the path, and WAV export.
+//
+// Threads: every operation here runs on the window thread except
+// Pump_audio, which only the audio thread calls. Operations that rebuild the
+// path stop the audio thread first (and wait for it); while it runs, only it
+// touches the headers and ringIndex. Values the window thread reads while
+// the thread runs are atomics.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wavfile.h"
+#include "audio/waveout.h"
+#include "common/prompt.h"
+#include "common/status.h"
+
+namespace ym {
+
+class Chip;
+struct Song;
+class AudioOutput;
+
+inline constexpr int maxDeviceSlots = 16;  // devices considered
+inline constexpr int deviceMenuSize = 8;   // devices offered
+inline constexpr int ringSlots = 129;      // headers and sample slots allocated
+inline constexpr int minBufferCount = 3, maxBufferCount = 127, defaultBufferCount = 4;
+
+// Where the pump meets the parts of the program that come with the windows
+// and the playlist. Called on the audio thread.
+class PumpClient {
+public:
+    virtual ~PumpClient() = default;
+    // After a tracker frame was rendered ("Score Follow").
+    virtual void followScore() {}
+    // advanceRequest is 2: a song inside a playlist has ended.
+    virtual void Advance_playlist() {}
+    // A register-stream song reached its end in this pass and went back to its loop frame.
+    virtual void songEnded() {}
+};
+
+// The audio thread: pumps, then sleeps pumpSleepMs, until terminated.
+class TSoundThread {
+public:
+    explicit TSoundThread(AudioOutput& out) : out_(out) {}
+    ~TSoundThread() { stop(); }
+    TSoundThread(const TSoundThread&) = delete;
+    TSoundThread& operator=(const TSoundThread&) = delete;
+
+    void start();
+    // Tells the thread to terminate and waits until it has left Pump_audio and ended.
+    void stop();
+    bool running() const { return thread_.joinable(); }
+    // Whether the last start could raise the thread's priority (for diagnostics).
+    bool priorityRaised() const { return priorityRaised_.load(); }
+
+private:
+    void Execute();
+    AudioOutput& out_;
+    std::thread thread_;
+    std::mutex sleepLock_;
+    std::condition_variable wake_;
+    bool terminated_ = false;  // under sleepLock_
+    std::atomic<bool> priorityRaised_{false};
+};
+
+// Menu state the window mirrors (enabled flags; check marks follow the indices).
+struct OutputMenus {
+    std::array<bool, 6> rateEnabled{true, true, true, true, true, true};
+    std::array<bool, 4> oversamplingEnabled{true, true, true, true};
+    bool exportRatesEnabled = true;
+};
+
+class AudioOutput {
+public:
+    AudioOutput(Chip& chip, Song& song, WaveOut& device);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // ---- devices ----
+    void Enumerate_devices();
+    void Open_device();
+    void Close_device();
+    // Opens each rate of the rate table once on the usable device `index`
+    // and returns which were refused (closes the device again).
+    std::array<bool, 6> probeRates(int index);
+    // Rate probe for the selected device and restart of the output path.
+    void test_sound_card_mode();
+    // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
+    void selectDevice(int k);
+    // Selects the usable device of that name; false when there is none.
+    bool selectDeviceByName(const std::string& name);
+
+    // ---- ring ----
+    void Init_output_ring();
+    // The buffer slider: takes effect at the audio thread's next pump call
+    // when it runs, at once otherwise. Clamped to 3..127.
+    void setBufferCount(int count);
+    int bufferCount() const { return bufferCount_.load(); }
+    // Buffers handed to the device and not yet played (any thread).
+    int queuedBuffers() const;
+
+    // ---- "Cpu Allocations": 20 Low, 15 Medium, 10 High ----
+    void setPumpSleepMs(int ms);
+    int pumpSleepMs() const { return pumpSleepMs_.load(); }
+
+    // ---- rates ----
+    // Applies chip.outputRateIndex / oversamplingIndex and rebuilds the path:
+    // close, ring, open, new audio thread.
+    void Set_output_sample();
+    // Output-rate entry k; nothing when k is already the rate.
+    void selectOutputRate(int k);
+    // Oversampling entry j; nothing when it is above the rate's limit.
+    void selectOversampling(int j);
+    void Unlock_freq();
+
+    // ---- audio thread ----
+    void startAudioThread();
+    void stopAudioThread();
+    bool audioThreadRunning() const { return soundThread_ && soundThread_->running(); }
+    // The frame pump; audio thread only (tests call it directly without a thread).
+    void Pump_audio();
+
+    // ---- WAV export ----
+    // "Start Exporting To Wav": export named after `exportBaseName` into
+    // programDir/"Exported Wav files", at the export rate, then `pressPlay`
+    // (the transport's Play). Problems are told through `prompt`; true when
+    // an export started.
+    bool ExportToWav1Click(const std::string& exportBaseName, Prompt& prompt,
+                           const std::function<void()>& pressPlay = {});
+    // Starts an export into `path` at the current rate (no rate switch).
+    Status startExport(const std::string& path);
+    // Finishes the export: true sizes in the header, file closed, rate
+    // restored. A failure to finish is reported by pollExportError.
+    void Close_wave();
+    // Window side: after the audio thread hit a write error, finishes the
+    // export (rate restore, menus) and tells the user. True when it did.
+    bool pollExportError(Prompt& prompt);
+    void setExportRate(int k);
+    int exportRateIndex() const { return exportRateIndex_; }
+    void OneShot1Click() { oneShot.store(1 - oneShot.load()); }
+    bool exporting() const { return wavExporting.load() != 0; }
+    std::string exportPath() const;
+
+    // ---- state (names as the design uses them) ----
+    Chip& chip;
+    Song& song;
+    WaveOut& device;
+    PumpClient* client = nullptr;  // set before the audio thread starts
+
+    std::array<int, maxDeviceSlots> deviceIds{};
+    std::array<std::string, maxDeviceSlots> deviceNames;
+    int deviceCount = 0;
+    int selectedDevice = 0;
+    std::atomic<int> waveError{0};
+    std::array<bool, 6> rateUnsupported{};
+    OutputMenus menus;
+
+    std::atomic<int> wavExporting{0};
+    std::atomic<int> oneShot{0};
+
+    // Counters for displays and tests.
+    std::atomic<uint64_t> framesRendered{0};
+    std::atomic<uint64_t> framesHandedOver{0};
+
+    // Ring position (audio thread while it runs).
+    int ringIndex = 1;
+
+private:
+    friend class TSoundThread;
+    int16_t* slot(int i) { return sampleBuffer_.data() + size_t(i) * slotSamples_; }
+    void applyRingLength(int count);
+    void appendToExport(const int16_t* samples, uint32_t count);
+    Status beginExport(const std::string& path, int rateIndex);
+
+    std::vector<int16_t> sampleBuffer_;  // ringSlots slots of the largest frame
+    std::array<WaveHeader, ringSlots> waveHeaders_;
+    uint32_t slotSamples_ = 882;         // samplesPerFrame the ring is packed by
+    std::atomic<int> bufferCount_{defaultBufferCount};
+    std::atomic<int> requestedBufferCount_{0};  // 0 = no change pending
+    std::atomic<int> pumpSleepMs_{10};
+    std::unique_ptr<TSoundThread> soundThread_;
+
+    // Export: the append (audio thread) and the close (window thread) are
+    // exclusive under exportLock_.
+    mutable std::mutex exportLock_;
+    WavWriter wavFile_;
+    std::string exportError_;          // under exportLock_
+    std::atomic<int> exportFailed_{0};  // set by the audio thread on a write error
+    int exportRateIndex_ = 0;
+    int savedOutputRateIndex_ = 0;
+    int exportRunRate_ = 0;      // rate index the running export writes at
+    bool exportActive_ = false;  // started and not yet closed (window thread)
+};
+
+// The program's folder: $YMSTUDIO_HOME when set, else $XDG_DATA_HOME/ymstudio,
+// else ~/.local/share/ymstudio.
+std::string programDir();
+
+}  // namespace ym

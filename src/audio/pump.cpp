@@ -1,0 +1,112 @@
+// The audio thread and its frame pump.
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "audio/output.h"
+#include "engine/chip.h"
+#include "songs/song.h"
+
+namespace ym {
+
+namespace {
+
+// The highest priority this process may give a thread: one step below the
+// top of the real-time range when allowed (as far as RLIMIT_RTPRIO lets us),
+// otherwise the lowest nice value RLIMIT_NICE allows. A refusal leaves the
+// thread as it is; the pump works at any priority, with less reserve.
+bool raiseThreadPriority() {
+    const int top = sched_get_priority_max(SCHED_FIFO);
+    sched_param sp{};
+    sp.sched_priority = top - 1;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0) return true;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_RTPRIO, &rl) == 0 && rl.rlim_cur > 0) {
+        sp.sched_priority = int(std::min<rlim_t>(rl.rlim_cur, rlim_t(top - 1)));
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0) return true;
+    }
+    if (getrlimit(RLIMIT_NICE, &rl) == 0 && rl.rlim_cur > 0) {
+        // RLIMIT_NICE holds 20 - the lowest nice value allowed.
+        int lowest = rl.rlim_cur == RLIM_INFINITY ? -20 : 20 - int(std::min<rlim_t>(rl.rlim_cur, 40));
+        if (lowest < 0 && setpriority(PRIO_PROCESS, id_t(gettid()), lowest) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TSoundThread::start() {
+    if (thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> g(sleepLock_);
+        terminated_ = false;
+    }
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TSoundThread::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> g(sleepLock_);
+        terminated_ = true;
+    }
+    wake_.notify_all();
+    // join() returns after Execute has left Pump_audio for good, so the device
+    // and the ring can go right after.
+    thread_.join();
+}
+
+void TSoundThread::Execute() {
+    priorityRaised_.store(raiseThreadPriority());
+    std::unique_lock<std::mutex> lock(sleepLock_);
+    while (!terminated_) {
+        lock.unlock();
+        out_.Pump_audio();
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::milliseconds(out_.pumpSleepMs()), [this] { return terminated_; });
+    }
+}
+
+void AudioOutput::Pump_audio() {
+    if (int req = requestedBufferCount_.exchange(0)) applyRingLength(req);
+    const int count = bufferCount_.load(std::memory_order_relaxed);
+    // Each pass renders the frame for the slot it hands over next, so every
+    // frame rendered reaches the device once, in order, also right after the
+    // ring was rebuilt.
+    while (waveHeaders_[size_t(ringIndex)].done()) {
+        WaveHeader& h = waveHeaders_[size_t(ringIndex)];
+        int16_t* out = slot(ringIndex);
+
+        uint32_t samples;
+        if (chip.trackerMode.load(std::memory_order_relaxed) != 0) {
+            samples = chip.Render_frame(out);  // runs the score player
+            if (client) client->followScore();
+        } else {
+            samples = chip.Render_frame(out);
+            const bool playing = chip.playState.load() == 1;
+            const uint32_t before = song.songPosition.load();
+            advanceStreamFrame(song, chip);
+            if (playing && client && chip.playState.load() == 1 && song.songPosition.load() != before + 1)
+                client->songEnded();
+        }
+        framesRendered.fetch_add(1, std::memory_order_relaxed);
+
+        device.unprepare(h);
+        h.flags.store(0, std::memory_order_relaxed);
+        h.data = out;
+        h.bufferLength = samples * 2;
+        h.loops = 0;
+        device.prepare(h);
+        device.write(h);
+        framesHandedOver.fetch_add(1, std::memory_order_relaxed);
+
+        if (wavExporting.load()) appendToExport(out, samples);
+
+        if (++ringIndex >= count) ringIndex = 0;
+
+        if (chip.advanceRequest.load() == 2 && client) client->Advance_playlist();
+    }
+}
+
+}  // namespace ym

@@ -1,0 +1,143 @@
+// WAV export: the file is written by the pump as it hands buffers to the
+// device, so it holds exactly what was played.
+#include <filesystem>
+#include <system_error>
+
+#include "audio/output.h"
+#include "common/fileio.h"
+#include "engine/chip.h"
+
+namespace ym {
+
+namespace {
+const char* exportFolderName = "Exported Wav files";
+
+std::string withWavExtension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name + ".wav";
+    return name.substr(0, dot) + ".wav";
+}
+}  // namespace
+
+void AudioOutput::setExportRate(int k) {
+    if (k >= 0 && k <= 3 && menus.exportRatesEnabled) exportRateIndex_ = k;
+}
+
+std::string AudioOutput::exportPath() const {
+    std::lock_guard<std::mutex> g(exportLock_);
+    return wavFile_.path();
+}
+
+void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
+    std::lock_guard<std::mutex> g(exportLock_);
+    if (!wavExporting.load() || !wavFile_.isOpen()) return;
+    Status st = wavFile_.append(samples, count);
+    if (st) return;
+    // Stop here and keep what was written playable: the header gets the
+    // sizes of the frames that reached the file. The window side is told.
+    wavExporting.store(0);
+    wavFile_.finish();
+    exportError_ = st.message;
+    exportFailed_.store(1);
+}
+
+Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
+    {
+        std::lock_guard<std::mutex> g(exportLock_);
+        // Written in place (no temporary): after a crash the file keeps the
+        // samples, with the placeholder sizes.
+        Status st = wavFile_.open(path, rateTable[size_t(rateIndex)].rate, false);
+        if (!st) return st;
+    }
+    menus.exportRatesEnabled = false;
+    menus.rateEnabled.fill(false);
+    savedOutputRateIndex_ = chip.outputRateIndex;
+    exportRunRate_ = rateIndex;
+    exportActive_ = true;
+    exportFailed_.store(0);
+    if (rateIndex != savedOutputRateIndex_) {
+        // The flag is set before the new thread starts, so the file begins
+        // with the first buffer handed to the reopened device.
+        stopAudioThread();
+        wavExporting.store(1);
+        chip.outputRateIndex = rateIndex;
+        Set_output_sample();
+    } else {
+        std::lock_guard<std::mutex> g(exportLock_);
+        wavExporting.store(1);
+    }
+    return Status::success();
+}
+
+Status AudioOutput::startExport(const std::string& path) {
+    if (exportActive_) return Status::failure(path + ": an export is already running");
+    return beginExport(path, chip.outputRateIndex);
+}
+
+bool AudioOutput::ExportToWav1Click(const std::string& exportBaseName, Prompt& prompt,
+                                    const std::function<void()>& pressPlay) {
+    if (exportActive_) return false;
+    const std::string folder = programDir() + "/" + exportFolderName;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        prompt.tell("Export Wav files", folder + ": " + ec.message(), MessageIcon::Error);
+        return false;
+    }
+    const std::string name = fileNameOnly(exportBaseName);
+    if (name.empty()) {
+        prompt.tell("No Music",
+                    chip.trackerMode.load() ? "No Score was loaded or the Score was missing a name"
+                                            : std::string("No file was loaded") + std::string(19, ' '),
+                    MessageIcon::Information);
+        return false;
+    }
+    // An existing file of the same name is replaced, as the user asked for this export.
+    Status st = beginExport(folder + "/" + withWavExtension(name), exportRateIndex_);
+    if (!st) {
+        prompt.tell("Export Wav files", st.message, MessageIcon::Error);
+        return false;
+    }
+    if (pressPlay) pressPlay();
+    return true;
+}
+
+void AudioOutput::Close_wave() {
+    if (!exportActive_) return;
+    exportActive_ = false;
+    {
+        // Exclusive with the pump's append: no pass writes after this.
+        std::lock_guard<std::mutex> g(exportLock_);
+        wavExporting.store(0);
+        if (wavFile_.isOpen()) {
+            Status st = wavFile_.finish();
+            if (!st) {
+                exportError_ = st.message;
+                exportFailed_.store(1);
+            }
+        }
+    }
+    menus.exportRatesEnabled = true;
+    Unlock_freq();
+    if (savedOutputRateIndex_ != exportRunRate_) {
+        stopAudioThread();
+        chip.outputRateIndex = savedOutputRateIndex_;
+        Set_output_sample();
+    }
+}
+
+bool AudioOutput::pollExportError(Prompt& prompt) {
+    if (!exportFailed_.load()) return false;
+    Close_wave();  // rate and menus back, when the pump stopped the export
+    std::string text;
+    {
+        std::lock_guard<std::mutex> g(exportLock_);
+        text = exportError_;
+        exportError_.clear();
+        exportFailed_.store(0);
+    }
+    prompt.tell("Export Wav files", text, MessageIcon::Error);
+    return true;
+}
+
+}  // namespace ym
