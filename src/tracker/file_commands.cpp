@@ -1,0 +1,270 @@
+#include "tracker/file_commands.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "common/fileio.h"
+#include "engine/chip.h"
+#include "tracker/bank_file.h"
+#include "tracker/score_file.h"
+
+namespace ym {
+
+namespace {
+
+const std::string overwriteFileText = "Overwrite old file ";
+const std::string scoreChangedText = "Score was change continue load      ";
+const std::string fileNotFoundText = "file was not found          ";
+const std::string overwriteBankText = "Overwrite old SoundBank ";
+const std::string saveBankText = "Save SoundBank with same name ";
+const std::string loadMatchingBankText = "Load matching SoundBank           ";
+const std::string clearInstrumentText = "Clear Instrument            ";
+const std::string clearAllInstrumentsText = "Clear All Instruments           ";
+const std::string oldAtariFormatCaption = "Old Atari Format";
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string withExtension(const std::string& path, const std::string& ext) {
+    if (path.find('/') == std::string::npos) return baseNameNoExtension(path) + ext;
+    return joinPath(folderOf(path), baseNameNoExtension(path) + ext);
+}
+
+bool hasExtension(const std::string& path) { return fileNameOnly(path).find('.') != std::string::npos; }
+
+// The extension as written ("" when none), for the exact comparisons.
+std::string extensionExact(const std::string& path) {
+    const std::string name = fileNameOnly(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+Status told(Prompt& prompt, Status st) {
+    if (!st) prompt.tell(errorCaption, st.message, MessageIcon::Error);
+    return st;
+}
+
+}  // namespace
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// ---- scores ----
+
+Status main_Save_Score(TrackerFiles& t, const std::string& path) {
+    t.state.lastScoreName = baseNameNoExtension(path);
+
+    // Normalise a copy (the window side is the only writer, so reading the live
+    // score without the lock is safe), then put the normalised rows back.
+    ScoreContent copy(t.score);
+    const std::vector<uint8_t> image = buildScoreImage(copy, t.bank);
+    installScoreContent(t.score, std::move(copy), t.chip.chipLock);
+
+    if (Status st = writeFileAtomic(path, image); !st) {
+        t.state.saveAllMode = 0;
+        return told(t.prompt, st);
+    }
+    t.score.scoreChanged = false;
+
+    const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, baseNameNoExtension(path) + ".bnk");
+    bool save = true;
+    if (t.state.saveAllMode == 0) {
+        const std::string question = fileExists(bankPath) ? overwriteBankText + quoted(bankPath) + std::string(17, ' ')
+                                                          : saveBankText + bankPath + std::string(17, ' ');
+        save = t.prompt.ask(confirmCaption, question);
+    }
+    t.state.saveAllMode = 0;
+    return save ? Save_instruments_block(t, bankPath) : Status::success();
+}
+
+Status saveScoreAs(TrackerFiles& t, const std::string& path) {
+    if (t.score.scoreLength < 1) return Status::success();
+    const std::string target = hasExtension(path) ? path : path + ".sco";
+    if (fileExists(target) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(target) + std::string(17, ' ')))
+        return Status::success();
+    t.state.saveAllMode = 0;
+    t.state.folders.trackerScoreDir = folderOf(target);
+    return main_Save_Score(t, target);
+}
+
+std::string saveAllPath(const TrackerFileState& state) {
+    if (state.lastScoreName.empty()) return {};
+    return joinPath(state.folders.trackerScoreDir, state.lastScoreName + ".sco");
+}
+
+Status saveAll(TrackerFiles& t) {
+    const std::string path = saveAllPath(t.state);
+    if (path.empty()) return Status::failure("no score name yet: use Save Score As");
+    t.state.saveAllMode = 1;
+    return main_Save_Score(t, path);
+}
+
+bool confirmLoadScore(TrackerFiles& t) {
+    return !t.score.scoreChanged || t.prompt.ask(confirmCaption, scoreChangedText);
+}
+
+Status loadScoreCommand(TrackerFiles& t, const std::string& chosen) {
+    // Any other extension becomes ".sco"; a ".SCO" name is kept as it is, as
+    // file names differ by case here.
+    const std::string ext = extensionLower(chosen);
+    const std::string path = ext == "mco" || ext == "sco" ? chosen : withExtension(chosen, ".sco");
+    if (!fileExists(path)) {
+        t.prompt.tell(informationCaption, fileNotFoundText, MessageIcon::Information);
+        return Status::failure(path + ": file was not found");
+    }
+    t.state.folders.trackerScoreDir = folderOf(path);
+    return load_tracker_score(t, path);
+}
+
+Status load_tracker_score(TrackerFiles& t, const std::string& path) {
+    std::vector<uint8_t> data;
+    if (Status st = readWholeFile(path, data, scoreFileSizeLimit - 1); !st) return told(t.prompt, st);
+
+    const bool oldLayout = data.size() >= 4 && std::memcmp(data.data(), "FIZZ", 4) == 0;
+    if (looksLikeScore(data) && !oldLayout && data[8] != '2')
+        t.prompt.tell(warningCaption, oldScoreFormatWarning, MessageIcon::Warning);
+
+    // Settings a file may leave alone keep their values.
+    auto parsed = std::make_unique<ParsedScore>();
+    parsed->content.scoreTempo = t.score.scoreTempo;
+    parsed->content.soundSpeed = t.score.soundSpeed;
+    parsed->content.rowHighlight = t.score.rowHighlight;
+    if (Status st = parseScoreImage(data, path, *parsed); !st) return told(t.prompt, st);
+
+    installScoreContent(t.score, std::move(parsed->content), t.chip.chipLock);
+    t.score.scoreChanged = false;
+    for (int i = 1; i <= instrumentCount; ++i)
+        if (parsed->names[size_t(i)]) setInstrumentName(t.bank, i, *parsed->names[size_t(i)]);
+    if (parsed->format == ScoreFormat::sco) {
+        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        t.chip.trackerTickInterval = trackerTickIntervalFor(t.score.soundSpeed);
+    }
+    if (parsed->activeTempo) t.score.activeTempo = *parsed->activeTempo;
+    t.state.trackerCaption = parsed->format == ScoreFormat::mco ? oldAtariFormatCaption : std::string();
+
+    // Common end: scores always play at the Atari ST clock, over the whole score.
+    t.chip.selectClockMode(0);
+    t.score.playFromRow = 0;
+    t.score.playToRow = t.score.scoreLength;
+    t.score.playRow = 0;
+    t.state.lastScoreName = baseNameNoExtension(path);
+    const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, t.state.lastScoreName + ".bnk");
+    if (fileExists(bankPath) && (t.state.autoLoadInstrumentBank || t.prompt.ask(confirmCaption, loadMatchingBankText)))
+        Load_Main_instruments_bank(t, bankPath);  // its failure is told; the score stays loaded
+    return Status::success();
+}
+
+// ---- instruments ----
+
+Status save_Instruments_main(TrackerFiles& t, const std::string& chosen) {
+    const int n = t.state.currentInstrument;
+    if (n < 1 || n > instrumentCount) return Status::success();
+    const InstrumentRecord& rec = t.bank.record(n);
+    if (rec.instType != instTypeStandard && rec.instType != instTypeSynth) return Status::success();
+    const bool synth = rec.instType == instTypeSynth;
+    const std::string path = synth ? withExtension(chosen, ".sns") : (hasExtension(chosen) ? chosen : chosen + ".ins");
+    if (fileExists(path) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(path) + std::string(18, ' ')))
+        return Status::success();
+    t.state.folders.instrumentDir = folderOf(path);
+    const std::vector<uint8_t> image =
+        buildInstrumentImage(rec, t.bank.instrumentNames[size_t(n)], synth ? &t.bank.synthWave(rec.waveNumber) : nullptr);
+    return told(t.prompt, writeFileAtomic(path, image));
+}
+
+bool confirmLoadInstrument(TrackerFiles& t) {
+    const int n = t.state.currentInstrument;
+    if (n < 1 || n > instrumentCount) return false;
+    const bool inUse = !t.bank.instrumentNames[size_t(n)].empty() || t.bank.record(n).anyNonZero(127);
+    return !inUse || t.prompt.ask(confirmCaption, clearInstrumentText);
+}
+
+Status Load_Main_Instrument(TrackerFiles& t, const std::string& path) {
+    const int n = t.state.currentInstrument;
+    if (n < 1 || n > instrumentCount) return Status::success();
+    if (!fileExists(path)) {
+        t.prompt.tell(informationCaption, fileNotFoundText, MessageIcon::Information);
+        return Status::failure(path + ": file was not found");
+    }
+    t.state.folders.instrumentDir = folderOf(path);
+    const std::string ext = extensionExact(path);
+    if (ext != ".ins" && ext != ".sns") return Status::success();
+    const bool synth = ext == ".sns";
+
+    std::vector<uint8_t> data;
+    if (Status st = readWholeFile(path, data, instrumentFileSizeLimit); !st) return told(t.prompt, st);
+    ParsedInstrumentFile parsed;
+    if (Status st = parseInstrumentImage(data, synth, path, parsed); !st) return told(t.prompt, st);
+
+    // Work on a copy; the live bank changes only when every record found a place.
+    auto work = std::make_unique<InstrumentBank>(t.bank);
+    InstrumentRecord& current = work->record(n);
+    // The old synth wave goes unless another synth instrument still plays that slot.
+    if (current.instType == instTypeSynth && current.waveNumber < synthWaveSlots) {
+        bool shared = false;
+        for (int s = 0; s < instrumentSlots; ++s)
+            if (s != n - 1 && work->instrumentRecords[size_t(s)].instType == instTypeSynth &&
+                work->instrumentRecords[size_t(s)].waveNumber == current.waveNumber)
+                shared = true;
+        if (!shared) work->synthWaves[current.waveNumber].fill(0);
+    }
+    for (const InstrumentFileRecord& r : parsed.records) {
+        current = r.record;
+        work->instrumentNames[size_t(n)] = r.name;
+        if (!synth || current.pulseWidth != 0) continue;
+        int slot = 0;
+        while (slot < synthWaveSlots && work->synthWaves[size_t(slot)] != WaveSteps{}) ++slot;
+        if (slot == synthWaveSlots)
+            return told(t.prompt, Status::failure(path + ": no free synth wave slot for the instrument's wave; nothing was loaded"));
+        work->synthWaves[size_t(slot)] = r.wave;
+        current.waveNumber = uint8_t(slot);
+    }
+    installBank(t.bank, *work, t.chip.chipLock);
+    if (!parsed.problem.empty()) t.prompt.tell(warningCaption, parsed.problem, MessageIcon::Warning);
+    return Status::success();
+}
+
+// ---- banks ----
+
+Status Save_instruments_block(TrackerFiles& t, const std::string& path) {
+    return told(t.prompt, writeFileAtomic(path, buildBankImage(t.bank)));
+}
+
+Status saveInstrumentBankAs(TrackerFiles& t, const std::string& chosen) {
+    const std::string path = hasExtension(chosen) ? chosen : chosen + ".bnk";
+    if (fileExists(path) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(path) + std::string(18, ' ')))
+        return Status::success();
+    t.state.folders.instrumentBankDir = folderOf(path);
+    return Save_instruments_block(t, path);
+}
+
+Status Load_Main_instruments_bank(TrackerFiles& t, const std::string& path) {
+    std::vector<uint8_t> data;
+    if (Status st = readWholeFile(path, data, bankFileSizeLimit); !st) return told(t.prompt, st);
+    auto loaded = std::make_unique<InstrumentBank>();
+    BankReadInfo info;
+    if (Status st = parseBankImage(data, path, *loaded, info); !st) return told(t.prompt, st);
+    installBank(t.bank, *loaded, t.chip.chipLock);
+    t.state.currentInstrument = 1;
+    if (!info.problem.empty()) t.prompt.tell(warningCaption, info.problem, MessageIcon::Warning);
+    return Status::success();
+}
+
+bool confirmClearAllInstruments(TrackerFiles& t) { return t.prompt.ask(confirmCaption, clearAllInstrumentsText); }
+
+Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path) {
+    t.state.folders.instrumentBankDir = folderOf(path);
+    return Load_Main_instruments_bank(t, path);
+}
+
+void newInstrumentBank(TrackerFiles& t) {
+    if (confirmClearAllInstruments(t)) Clear_Main_instrument_Bank(t.bank, t.chip.chipLock);
+}
+
+}  // namespace ym
