@@ -1,0 +1,172 @@
+// Small song files built in memory for the song tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/chip.h"
+#include "songs/song.h"
+
+namespace songtest {
+
+using Frame = std::array<uint8_t, 16>;
+
+inline void be16(std::vector<uint8_t>& v, uint32_t x) {
+    v.push_back(uint8_t(x >> 8));
+    v.push_back(uint8_t(x));
+}
+inline void be32(std::vector<uint8_t>& v, uint32_t x) {
+    be16(v, x >> 16);
+    be16(v, x & 0xFFFF);
+}
+inline void le32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+inline void text(std::vector<uint8_t>& v, const std::string& s) {
+    v.insert(v.end(), s.begin(), s.end());
+    v.push_back(0);
+}
+
+// Register data of `frames`, `regs` registers per frame, interleaved or not.
+inline std::vector<uint8_t> dump(const std::vector<Frame>& frames, int regs, bool interleaved) {
+    std::vector<uint8_t> v;
+    if (interleaved) {
+        for (int r = 0; r < regs; ++r)
+            for (const Frame& f : frames) v.push_back(f[size_t(r)]);
+    } else {
+        for (const Frame& f : frames) v.insert(v.end(), f.begin(), f.begin() + regs);
+    }
+    return v;
+}
+
+// "YM2!" / "YM3!" / "YM3b" (loop appended little-endian for YM3b).
+inline std::vector<uint8_t> ym3(const std::string& magic, const std::vector<Frame>& frames, uint32_t loop = 0,
+                                size_t surplus = 0) {
+    std::vector<uint8_t> v(magic.begin(), magic.end());
+    std::vector<uint8_t> d = dump(frames, 14, true);
+    v.insert(v.end(), d.begin(), d.end());
+    v.insert(v.end(), surplus, 0xEE);
+    if (magic == "YM3b") le32(v, loop);
+    return v;
+}
+
+struct YmHeader {
+    std::string magic = "YM5!";
+    uint32_t frames = 0;  // 0: the number of frames given
+    bool interleaved = true;
+    uint32_t clock = 2000000;
+    uint32_t loop = 0;
+    std::vector<std::vector<uint8_t>> digidrums;
+    std::vector<uint8_t> extra;  // YM5!/YM6! only
+    std::string name = "Song", composer = "Composer", converter = "Converter";
+    bool endMarker = true;
+};
+
+// "YM4!", "YM5!" or "YM6!" with digidrums and extra data where given.
+inline std::vector<uint8_t> ym56(const YmHeader& h, const std::vector<Frame>& frames) {
+    std::vector<uint8_t> v(h.magic.begin(), h.magic.end());
+    for (char c : std::string("LeOnArD!")) v.push_back(uint8_t(c));
+    be32(v, h.frames ? h.frames : uint32_t(frames.size()));
+    be32(v, h.interleaved ? 1 : 0);
+    if (h.magic == "YM4!") {
+        be32(v, uint32_t(h.digidrums.size()));
+        be32(v, h.loop);
+    } else {
+        be16(v, uint32_t(h.digidrums.size()));
+        be32(v, h.clock);
+        be16(v, 50);
+        be32(v, h.loop);
+        be16(v, uint32_t(h.extra.size()));
+        v.insert(v.end(), h.extra.begin(), h.extra.end());
+    }
+    for (const auto& s : h.digidrums) {
+        be32(v, uint32_t(s.size()));
+        v.insert(v.end(), s.begin(), s.end());
+    }
+    text(v, h.name);
+    text(v, h.composer);
+    text(v, h.converter);
+    std::vector<uint8_t> d = dump(frames, 16, h.interleaved);
+    v.insert(v.end(), d.begin(), d.end());
+    if (h.endMarker)
+        for (char c : std::string("End!")) v.push_back(uint8_t(c));
+    return v;
+}
+
+// A song that moves every register, with envelope use switching on and off.
+inline std::vector<Frame> busyFrames(int n) {
+    std::vector<Frame> frames;
+    for (int f = 0; f < n; ++f) {
+        Frame r{};
+        for (int i = 0; i < 16; ++i) r[size_t(i)] = uint8_t((i * 29 + (f / 3) * 7) & 0xFF);
+        r[7] = uint8_t(0x38 | (f & 7));
+        r[8] = uint8_t(f % 5 == 0 ? 16 : 10);
+        r[9] = uint8_t(f % 2);
+        r[10] = 12;
+        r[13] = uint8_t(f % 4 == 0 ? 10 : 255);
+        frames.push_back(r);
+    }
+    return frames;
+}
+
+// One decoded delta frame: the value written per register, -1 when not written.
+using Writes = std::array<int, 16>;
+
+inline std::vector<Writes> decode(const ym::Song& s) {
+    std::vector<Writes> out;
+    size_t pos = 0;
+    const auto& st = s.registerStream;
+    while (pos + 2 <= s.streamLength) {
+        Writes w;
+        w.fill(-1);
+        const unsigned mask = unsigned(st[pos] | (st[pos + 1] << 8));
+        pos += 2;
+        for (int r = 0; r < 16; ++r)
+            if (mask & (1u << r)) w[size_t(r)] = st[pos++];
+        out.push_back(w);
+    }
+    return out;
+}
+
+// A folder of its own under the system temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ymsongs-XXXXXX").string();
+        path_ = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        std::string p = file(name);
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 std::streamsize(bytes.size()));
+        return p;
+    }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A chip started as the program starts it.
+inline void startChip(ym::Chip& chip) {
+    chip.Make_noise_table(2149);
+    chip.Make_Freq_list();
+    chip.Reset_Ym2149();
+}
+
+}  // namespace songtest
