@@ -1,0 +1,35 @@
+// libFuzzer target: any bytes through the song parser (YM kinds, .ymt, LHA),
+// then the seek and the pump over whatever was accepted, and the .ymt writer.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/chip.h"
+#include "songs/song.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ym::Chip* chip = [] {
+        auto* c = new ym::Chip;
+        c->Make_noise_table(2149);
+        c->Make_Freq_list();
+        return c;
+    }();
+    std::vector<uint8_t> bytes(data, data + size);
+    ym::Song song;
+    if (!ym::parseSongImage(bytes, "fuzz.ym", song).ok) return 0;
+    ym::Song live;
+    ym::installSong(live, song, *chip);
+    chip->playState.store(1);
+    const uint32_t steps = live.frameCount < 300 ? live.frameCount + 5 : 300;
+    for (uint32_t i = 0; i < steps; ++i) ym::advanceStreamFrame(live, *chip);
+    chip->playState.store(0);
+    // Written and read back, the song's frames must be the same bytes (the
+    // writer keeps frames 0..N only, so compare that much).
+    std::vector<uint8_t> image = ym::buildYmtImage(live, 0);
+    ym::Song again;
+    if (!ym::parseSongImage(image, "fuzz.ymt", again).ok || again.streamLength != live.streamLength ||
+        !std::equal(again.registerStream.begin(), again.registerStream.end(), live.registerStream.begin()))
+        __builtin_trap();
+    return 0;
+}
