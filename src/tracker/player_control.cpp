@@ -49,7 +49,10 @@ void ScorePlayer::iniScoreLocked() {
 
     channelInstrument.fill(&bank.record(1));
     clearChannels(0, 255);
-    buzzerShape = 0;
+    // No buzzer wave is in force yet: the first buzzer note always writes its
+    // shape (with 0 here a "Sawtooth Down" note after a start would leave the
+    // envelope on whatever shape R13 held, silent after a reset).
+    buzzerShape = 7;
     mixerEnable = 0xFF;
     noisePeriod = 0;
     buzzerPeriod = 0;
