@@ -191,6 +191,10 @@ private:
     std::atomic<int> requestedBufferCount_{0};  // 0 = no change pending
     std::atomic<int> pumpSleepMs_{10};
     std::unique_ptr<TSoundThread> soundThread_;
+    // Set while the audio thread is being stopped: the pump leaves after the
+    // pass in hand even when the device keeps returning buffers (a render
+    // slower than real time would otherwise keep it inside for good).
+    std::atomic<bool> pumpLeave_{false};
 
     // Export: the append (audio thread) and the close (window thread) are
     // exclusive under exportLock_.

@@ -42,6 +42,7 @@ void TSoundThread::start() {
         std::lock_guard<std::mutex> g(sleepLock_);
         terminated_ = false;
     }
+    out_.pumpLeave_.store(false);
     thread_ = std::thread([this] { Execute(); });
 }
 
@@ -51,10 +52,12 @@ void TSoundThread::stop() {
         std::lock_guard<std::mutex> g(sleepLock_);
         terminated_ = true;
     }
+    out_.pumpLeave_.store(true);
     wake_.notify_all();
     // join() returns after Execute has left Pump_audio for good, so the device
     // and the ring can go right after.
     thread_.join();
+    out_.pumpLeave_.store(false);
 }
 
 void TSoundThread::Execute() {
@@ -74,7 +77,7 @@ void AudioOutput::Pump_audio() {
     // Each pass renders the frame for the slot it hands over next, so every
     // frame rendered reaches the device once, in order, also right after the
     // ring was rebuilt.
-    while (waveHeaders_[size_t(ringIndex)].done()) {
+    while (waveHeaders_[size_t(ringIndex)].done() && !pumpLeave_.load(std::memory_order_relaxed)) {
         WaveHeader& h = waveHeaders_[size_t(ringIndex)];
         int16_t* out = slot(ringIndex);
 

@@ -26,6 +26,7 @@ void FakeWaveOut::write(WaveHeader& h) {
     }
     if (!(f & wavePrepared) || (f & waveInQueue)) return;
     h.flags.store((f | waveInQueue) & ~waveDone, std::memory_order_relaxed);
+    writeStarts_.emplace_back(opens_, written_.size());
     written_.insert(written_.end(), h.data, h.data + h.bufferLength / 2);
     ++writes_;
     queue_.push_back(&h);
@@ -78,6 +79,17 @@ std::vector<int16_t> FakeWaveOut::writtenSamples() const {
     return written_;
 }
 
+std::vector<int16_t> FakeWaveOut::writtenDuringOpen(int n) const {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<int16_t> out;
+    for (size_t i = 0; i < writeStarts_.size(); ++i) {
+        if (writeStarts_[i].first != n) continue;
+        size_t end = i + 1 < writeStarts_.size() ? writeStarts_[i + 1].second : written_.size();
+        out.insert(out.end(), written_.begin() + long(writeStarts_[i].second), written_.begin() + long(end));
+    }
+    return out;
+}
+
 size_t FakeWaveOut::writeCount() const {
     std::lock_guard<std::mutex> g(m_);
     return writes_;
@@ -106,6 +118,7 @@ int FakeWaveOut::openCount() const {
 void FakeWaveOut::clearLog() {
     std::lock_guard<std::mutex> g(m_);
     written_.clear();
+    writeStarts_.clear();
     writes_ = closedWrites_ = 0;
 }
 

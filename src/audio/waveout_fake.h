@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "audio/waveout.h"
@@ -38,6 +39,8 @@ public:
 
     // ---- log ----
     std::vector<int16_t> writtenSamples() const;  // every written buffer, in order
+    // The buffers written while the device was open for the n-th time (1 = first open).
+    std::vector<int16_t> writtenDuringOpen(int n) const;
     size_t writeCount() const;
     size_t writesWhileClosed() const;  // writes that reached a closed device
     uint32_t openRate() const;
@@ -50,6 +53,7 @@ private:
     mutable std::mutex m_;
     std::deque<WaveHeader*> queue_;
     std::vector<int16_t> written_;
+    std::vector<std::pair<int, size_t>> writeStarts_;  // (open number, offset in written_)
     size_t writes_ = 0, closedWrites_ = 0;
     bool open_ = false;
     uint32_t rate_ = 0;

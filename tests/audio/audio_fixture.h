@@ -1,0 +1,137 @@
+// Shared pieces of the audio tests: a small song whose every frame sounds
+// different, a started chip, and the offline render the live path must match.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/output.h"
+#include "audio/waveout_fake.h"
+#include "engine/chip.h"
+#include "songs/song.h"
+
+namespace ymtest {
+
+inline std::string tempDir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("ym_audio_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// A YM3! file of `frames` frames: channel A with a period and a volume that
+// change every frame, channel B with a slower sweep, noise on C.
+// With `loop` >= 0 it is a YM3b file looping to that frame.
+inline std::string writeSweepSong(const std::string& dir, uint32_t frames, const std::string& name = "sweep.ym",
+                                  int loop = -1) {
+    std::vector<uint8_t> regs(size_t(frames) * 14);
+    auto at = [&](int r, uint32_t f) -> uint8_t& { return regs[size_t(r) * frames + f]; };
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint32_t pa = 60 + (f * 37) % 900, pb = 200 + (f * 5) % 1500;
+        at(0, f) = uint8_t(pa);
+        at(1, f) = uint8_t(pa >> 8);
+        at(2, f) = uint8_t(pb);
+        at(3, f) = uint8_t(pb >> 8);
+        at(6, f) = uint8_t(1 + f % 31);
+        at(7, f) = 0x1C;  // tone A, tone B, noise C
+        at(8, f) = uint8_t(8 + f % 8);
+        at(9, f) = uint8_t(15 - f % 6);
+        at(10, f) = 6;
+        at(13, f) = 0xFF;  // no envelope restart
+    }
+    std::string path = dir + "/" + name;
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    std::fwrite(loop >= 0 ? "YM3b" : "YM3!", 1, 4, fp);
+    std::fwrite(regs.data(), 1, regs.size(), fp);
+    if (loop >= 0) {
+        const uint8_t le[4] = {uint8_t(loop), uint8_t(loop >> 8), uint8_t(loop >> 16), uint8_t(loop >> 24)};
+        std::fwrite(le, 1, 4, fp);
+    }
+    std::fclose(fp);
+    return path;
+}
+
+// Chip started as the program starts it, song loaded and playing.
+inline void startSong(ym::Chip& chip, ym::Song& song, const std::string& path, int rateIndex = 0, int over = 3) {
+    chip.Make_noise_table(2149);
+    chip.Make_Freq_list();
+    chip.Reset_Ym2149();
+    chip.outputRateIndex = rateIndex;
+    chip.oversamplingIndex = over;
+    chip.applyOutputSettings();
+    chip.playState.store(0);
+    ym::Status st = ym::LoadYMFile(song, chip, path);
+    ASSERT_TRUE(st.ok) << st.message;
+    chip.Reset_Ym2149();
+    song.songPosition.store(0);
+    ym::Update_Player_register(song, chip);
+    chip.playState.store(1);
+}
+
+// The offline render: per frame Render_frame, then the song's next frame.
+// `switchAt` / `switchRate`: from that frame on, render at another rate row.
+inline std::vector<int16_t> offlineRender(const std::string& path, uint32_t frames, int rateIndex = 0,
+                                          uint32_t switchAt = ~0u, int switchRate = 0) {
+    auto chip = std::make_unique<ym::Chip>();
+    ym::Song song;
+    startSong(*chip, song, path, rateIndex);
+    std::vector<int16_t> out;
+    std::vector<int16_t> buf(ym::maxSamplesPerFrame);
+    for (uint32_t f = 0; f < frames; ++f) {
+        if (f == switchAt) {
+            chip->outputRateIndex = switchRate;
+            chip->applyOutputSettings();
+        }
+        uint32_t n = chip->Render_frame(buf.data());
+        ym::advanceStreamFrame(song, *chip);
+        out.insert(out.end(), buf.begin(), buf.begin() + n);
+    }
+    return out;
+}
+
+// Index of the first sample where a and b differ (-1: equal over the shorter length).
+inline long firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return long(i);
+    return -1;
+}
+
+inline std::vector<uint8_t> readBytes(const std::string& path) {
+    std::vector<uint8_t> d;
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return d;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) d.insert(d.end(), buf, buf + n);
+    std::fclose(fp);
+    return d;
+}
+
+inline uint32_t le32at(const std::vector<uint8_t>& d, size_t o) {
+    return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+}
+
+inline std::vector<int16_t> wavSamples(const std::vector<uint8_t>& d) {
+    std::vector<int16_t> s((d.size() - 44) / 2);
+    std::memcpy(s.data(), d.data() + 44, s.size() * 2);
+    return s;
+}
+
+// Path without a thread: what Set_output_sample does minus the thread.
+inline void buildPath(ym::AudioOutput& out) {
+    out.chip.applyOutputSettings();
+    out.Close_device();
+    out.Init_output_ring();
+    out.Open_device();
+}
+
+}  // namespace ymtest

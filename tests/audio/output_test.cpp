@@ -1,0 +1,309 @@
+// Device list, rates and oversampling, export operations, the program folder.
+// Operations that rebuild the path start the audio thread: those suites are
+// named Threaded* so the sanitizer run can pick them.
+#include <sys/resource.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "audio_fixture.h"
+#include "common/prompt.h"
+
+using namespace ymtest;
+
+namespace {
+
+struct Env {
+    ym::Chip chip;
+    ym::Song song;
+    ym::FakeWaveOut fake;
+};
+
+TEST(DeviceList, UsableDevicesNamesAndLimits) {
+    struct Case {
+        std::vector<ym::WaveDeviceCaps> devices;
+        std::vector<int> ids;
+        std::vector<std::string> names;
+    };
+    const std::string long40(40, 'x');
+    std::string accents;  // 40 two-byte characters
+    for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+    std::vector<ym::WaveDeviceCaps> twenty;
+    std::vector<int> sixteen;
+    for (int i = 0; i < 20; ++i) twenty.push_back({"d" + std::to_string(i), 2});
+    for (int i = 0; i < 16; ++i) sixteen.push_back(i);
+    const Case cases[] = {
+        // mono-only device skipped, unknown channel count usable
+        {{{"Mono", 1}, {"Stereo", 2}, {"Unknown", 0}}, {1, 2}, {"Stereo", "Unknown"}},
+        {{{long40, 2}, {accents, 6}}, {0, 1}, {std::string(31, 'x'), accents.substr(0, 62)}},
+        {twenty, sixteen, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Env e;
+        e.fake.devices = c.devices;
+        ym::AudioOutput out(e.chip, e.song, e.fake);
+        out.Enumerate_devices();
+        ASSERT_EQ(out.deviceCount, int(c.ids.size()));
+        for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
+        for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(out.deviceNames[k], c.names[k]);
+        EXPECT_EQ(out.waveError.load(), c.ids.empty() ? 1 : 0);
+        if (c.ids.empty()) {
+            EXPECT_EQ(out.deviceNames[7], "No Sound Device");
+            out.Open_device();  // nothing to open: no sound, no crash
+            EXPECT_EQ(out.waveError.load(), 1);
+            EXPECT_EQ(e.fake.openCount(), 0);
+        }
+    }
+}
+
+TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
+    Env e;
+    e.fake.devices = {{"Mono", 1}, {"Second", 2}};
+    ym::AudioOutput out(e.chip, e.song, e.fake);
+    out.Enumerate_devices();
+    out.Open_device();
+    EXPECT_EQ(out.waveError.load(), 0);
+    EXPECT_EQ(e.fake.openId(), 1);
+}
+
+TEST(ProgramDir, FromTheEnvironment) {
+    const char* saved = std::getenv("YMSTUDIO_HOME");
+    const std::string keep = saved ? saved : "";
+    struct Case { const char* home; const char* xdg; const char* user; std::string expected; };
+    const Case cases[] = {
+        {"/a/ym", "/x", "/h", "/a/ym"},
+        {nullptr, "/x", "/h", "/x/ymstudio"},
+        {nullptr, "relative", "/h", "/h/.local/share/ymstudio"},
+        {nullptr, nullptr, "/h", "/h/.local/share/ymstudio"},
+        {"", "", "/h", "/h/.local/share/ymstudio"},
+    };
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string keepXdg = savedXdg ? savedXdg : "", keepHome = savedHome ? savedHome : "";
+    auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+    for (const Case& c : cases) {
+        set("YMSTUDIO_HOME", c.home);
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.user);
+        EXPECT_EQ(ym::programDir(), c.expected);
+    }
+    set("YMSTUDIO_HOME", saved ? keep.c_str() : nullptr);
+    set("XDG_DATA_HOME", savedXdg ? keepXdg.c_str() : nullptr);
+    set("HOME", savedHome ? keepHome.c_str() : nullptr);
+}
+
+class ThreadedOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tempDir();
+        setenv("YMSTUDIO_HOME", dir.c_str(), 1);
+        e.fake.devices = {{"One", 2}, {"Two", 2}};
+        startSong(e.chip, e.song, writeSweepSong(dir, 100));
+        out = std::make_unique<ym::AudioOutput>(e.chip, e.song, e.fake);
+        out->Enumerate_devices();
+    }
+    void TearDown() override { out.reset(); }
+    std::string dir;
+    Env e;
+    std::unique_ptr<ym::AudioOutput> out;
+};
+
+TEST_F(ThreadedOutput, RateAndOversamplingRules) {
+    out->Set_output_sample();
+    EXPECT_TRUE(out->audioThreadRunning());
+    const int opens = e.fake.openCount();
+    out->selectOutputRate(0);  // already current: no restart
+    EXPECT_EQ(e.fake.openCount(), opens);
+
+    out->selectOutputRate(5);
+    EXPECT_EQ(e.fake.openRate(), 192000u);
+    EXPECT_EQ(e.chip.oversamplingIndex, 0);
+    EXPECT_EQ(e.chip.samplesPerFrame, 3840u);
+    EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, false, false, false}));
+    out->selectOversampling(2);  // above the limit: ignored
+    EXPECT_EQ(e.chip.oversamplingIndex, 0);
+    out->selectOutputRate(0);
+    EXPECT_EQ(e.chip.oversamplingIndex, 0);  // the lowered choice stays
+    EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, true, true, true}));
+    out->selectOversampling(3);
+    EXPECT_EQ(e.chip.mixVariant, 3);
+    EXPECT_EQ(e.chip.noiseHoldReload, 7);
+
+    struct Case { int rate; int before; int after; };
+    for (Case c : {Case{2, 3, 4}, Case{3, 3, 3}, Case{2, 5, 5}}) {
+        out->selectOutputRate(0);
+        out->setBufferCount(c.before);
+        out->selectOutputRate(c.rate);
+        EXPECT_EQ(out->bufferCount(), c.after) << c.rate;
+    }
+    EXPECT_TRUE(out->audioThreadRunning());
+}
+
+TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
+    e.chip.outputRateIndex = 2;
+    e.fake.refusedRates = {88200, 192000};
+    out->test_sound_card_mode();
+    EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, true, false, false, true}));
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, false, true, true, false}));
+    EXPECT_EQ(e.chip.outputRateIndex, 0);
+    EXPECT_EQ(e.fake.openRate(), 44100u);
+    EXPECT_TRUE(out->audioThreadRunning());
+    out->selectOutputRate(2);  // disabled entry
+    EXPECT_EQ(e.chip.outputRateIndex, 0);
+
+    e.fake.refusedRates.clear();
+    out->selectDevice(1);  // another device that takes every rate
+    EXPECT_EQ(out->selectedDevice, 1);
+    EXPECT_EQ(e.fake.openId(), 1);
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
+}
+
+TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
+    ym::ScriptedPrompt prompt;
+    EXPECT_FALSE(out->ExportToWav1Click("", prompt));
+    e.chip.trackerMode.store(1);
+    EXPECT_FALSE(out->ExportToWav1Click("/some/folder/", prompt));
+    e.chip.trackerMode.store(0);
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.captions[0], "No Music");
+    EXPECT_EQ(prompt.messages[0], "No file was loaded                   ");
+    EXPECT_EQ(prompt.messages[1], "No Score was loaded or the Score was missing a name");
+    EXPECT_FALSE(out->exporting());
+
+    out->Set_output_sample();
+    int played = 0;
+    EXPECT_TRUE(out->ExportToWav1Click("/lists/Playlist selections.pls", prompt, [&] { ++played; }));
+    EXPECT_EQ(played, 1);
+    EXPECT_TRUE(out->exporting());
+    EXPECT_FALSE(out->menus.exportRatesEnabled);
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
+    EXPECT_FALSE(out->ExportToWav1Click("/other.ym", prompt));  // one at a time
+    const std::string expected = dir + "/Exported Wav files/Playlist selections.wav";
+    EXPECT_EQ(out->exportPath(), expected);
+    out->Close_wave();
+    EXPECT_TRUE(out->menus.exportRatesEnabled);
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
+    auto d = readBytes(expected);
+    ASSERT_GE(d.size(), 44u);
+    EXPECT_EQ(le32at(d, 40), d.size() - 44);
+    EXPECT_EQ(prompt.messages.size(), 2u);
+}
+
+// Keeps the scripted device playing, one buffer at a time.
+class AutoPlayer {
+public:
+    explicit AutoPlayer(ym::FakeWaveOut& f) : thread_([this, &f] {
+        while (!stop_.load()) {
+            f.playNext(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }) {}
+    ~AutoPlayer() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void waitForFrames(ym::AudioOutput& out, uint64_t frames) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (out.framesHandedOver.load() < frames && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(out.framesHandedOver.load(), frames);
+}
+
+TEST_F(ThreadedOutput, ExportAtAnotherRateStartsWithTheRebuiltRing) {
+    AutoPlayer player(e.fake);
+    out->Set_output_sample();
+    waitForFrames(*out, 20);
+    out->setExportRate(1);  // 48000 Hz
+    ym::ScriptedPrompt prompt;
+    ASSERT_TRUE(out->ExportToWav1Click("/songs/sweep.ym", prompt));
+    const int exportOpen = e.fake.openCount();
+    EXPECT_EQ(e.fake.openRate(), 48000u);
+    waitForFrames(*out, out->framesHandedOver.load() + 60);
+    out->Close_wave();
+    EXPECT_EQ(e.fake.openRate(), 44100u);  // rate restored
+    EXPECT_EQ(e.chip.outputRateIndex, 0);
+    auto d = readBytes(dir + "/Exported Wav files/sweep.wav");
+    ASSERT_GE(d.size(), 44u);
+    EXPECT_EQ(le32at(d, 24), 48000u);
+    auto file = wavSamples(d);
+    auto sent = e.fake.writtenDuringOpen(exportOpen);
+    ASSERT_GE(file.size(), 60u * 960);
+    ASSERT_LE(file.size(), sent.size());
+    sent.resize(file.size());
+    EXPECT_EQ(file, sent);  // from the very first buffer of the reopened device
+    EXPECT_EQ(le32at(d, 40), file.size() * 2);
+}
+
+TEST_F(ThreadedOutput, WriteErrorStopsTheExportKeepsTheFileAndIsReported) {
+    const std::string path = dir + "/full.wav";
+    const uint32_t frameBytes = 1764, keep = 10;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 44 + frameBytes * keep + 100;  // room for 10 frames and a bit
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        AutoPlayer player(e.fake);
+        out->Set_output_sample();
+        ASSERT_TRUE(out->startExport(path).ok);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (out->exporting() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(out->exporting());
+        EXPECT_TRUE(out->audioThreadRunning());  // the sound goes on
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ym::ScriptedPrompt prompt;
+    EXPECT_TRUE(out->pollExportError(prompt));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].find(path), std::string::npos);
+    EXPECT_FALSE(out->pollExportError(prompt));
+    out->Close_wave();  // nothing left to do
+    auto d = readBytes(path);
+    ASSERT_EQ(d.size(), 44u + frameBytes * keep);  // the partial frame is cut off
+    EXPECT_EQ(le32at(d, 40), frameBytes * keep);
+    EXPECT_EQ(le32at(d, 4), frameBytes * keep + 36);
+}
+
+TEST_F(ThreadedOutput, StoppingWaitsUntilThePumpHasReturned) {
+    e.fake.writeDelay = std::chrono::microseconds(1500);
+    AutoPlayer player(e.fake);
+    for (int i = 0; i < 15; ++i) {
+        out->Set_output_sample();
+        std::this_thread::sleep_for(std::chrono::microseconds(400 * i));
+        out->stopAudioThread();
+        out->Close_device();
+        EXPECT_FALSE(out->audioThreadRunning());
+    }
+    EXPECT_EQ(e.fake.writesWhileClosed(), 0u);
+    EXPECT_GT(e.fake.writeCount(), 0u);
+}
+
+TEST_F(ThreadedOutput, PlaysLikeTheOfflineRenderWhileTheRingChanges) {
+    const std::string song = writeSweepSong(dir, 400, "long.ym");
+    startSong(e.chip, e.song, song);
+    AutoPlayer player(e.fake);
+    out->Set_output_sample();
+    for (int count : {20, 3, 127, 4}) {
+        out->setBufferCount(count);
+        waitForFrames(*out, out->framesHandedOver.load() + 150);
+    }
+    out->stopAudioThread();
+    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    auto written = e.fake.writtenSamples();
+    auto ref = offlineRender(song, uint32_t(out->framesRendered.load()));
+    EXPECT_EQ(written.size(), ref.size());
+    EXPECT_EQ(firstDifference(written, ref), -1);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The frame pump against the scripted device, called directly (no thread).
+#include <random>
+
+#include "audio_fixture.h"
+
+using namespace ymtest;
+
+namespace {
+
+struct CountingClient : ym::PumpClient {
+    int ended = 0;
+    void songEnded() override { ++ended; }
+};
+
+class PumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tempDir();
+        songPath = writeSweepSong(dir, 300);
+        startSong(*chip, song, songPath);
+        out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
+        out->Enumerate_devices();
+        out->client = &client;
+    }
+    // Plays buffers in an irregular pattern, pumping in between, until
+    // `frames` frames have been handed over.
+    void run(uint64_t frames, unsigned seed = 1) {
+        std::mt19937 rng(seed);
+        while (out->framesHandedOver.load() < frames) {
+            out->Pump_audio();
+            fake.playNext(rng() % 4);
+        }
+    }
+    std::string dir, songPath;
+    std::unique_ptr<ym::Chip> chip = std::make_unique<ym::Chip>();
+    ym::Song song;
+    ym::FakeWaveOut fake;
+    CountingClient client;
+    std::unique_ptr<ym::AudioOutput> out;
+};
+
+TEST_F(PumpTest, EveryRenderedFrameIsHandedOverOnceInOrder) {
+    buildPath(*out);
+    ASSERT_EQ(out->waveError.load(), 0);
+    run(120);
+    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    auto written = fake.writtenSamples();
+    ASSERT_EQ(written.size(), out->framesHandedOver.load() * 882);
+    auto ref = offlineRender(songPath, uint32_t(out->framesHandedOver.load()));
+    EXPECT_EQ(firstDifference(written, ref), -1);
+    EXPECT_EQ(written.size(), ref.size());
+}
+
+// A rebuild in the middle of a song: what the reopened device gets carries
+// on exactly where the old one stopped (also at another rate).
+TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
+    struct Case { int bufferCount; int newRate; };
+    for (Case c : {Case{4, 0}, Case{20, 0}, Case{3, 1}, Case{127, 3}}) {
+        SCOPED_TRACE(c.bufferCount);
+        chip = std::make_unique<ym::Chip>();
+        startSong(*chip, song, songPath);
+        fake.clearLog();
+        out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
+        out->Enumerate_devices();
+        out->setBufferCount(c.bufferCount);
+        buildPath(*out);
+        run(40, unsigned(c.bufferCount));
+        const uint32_t switchAt = uint32_t(out->framesRendered.load());
+        chip->outputRateIndex = c.newRate;
+        buildPath(*out);
+        EXPECT_EQ(fake.openRate(), ym::rateTable[size_t(c.newRate)].rate);
+        run(switchAt + 3 * uint64_t(c.bufferCount) + 10, 7);
+        EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+        auto ref = offlineRender(songPath, uint32_t(out->framesRendered.load()), 0, switchAt, c.newRate);
+        auto written = fake.writtenSamples();
+        EXPECT_EQ(written.size(), ref.size());
+        EXPECT_EQ(firstDifference(written, ref), -1);
+    }
+}
+
+TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
+    // 50 frames looping to frame 30: frames 0..49 once, then 30..49 for ever.
+    const std::string looped = writeSweepSong(dir, 50, "loop.ym", 30);
+    startSong(*chip, song, looped);
+    buildPath(*out);
+    std::vector<uint32_t> positions, expected;
+    while (out->framesHandedOver.load() < 95) {
+        out->Pump_audio();
+        const uint32_t f = uint32_t(out->framesRendered.load());
+        positions.push_back(song.songPosition.load());
+        expected.push_back(f < 50 ? f : 30 + (f - 50) % 20);
+        fake.playNext(1);
+    }
+    EXPECT_EQ(positions, expected);
+    EXPECT_EQ(client.ended, 3);  // at frames 50, 70 and 90
+    EXPECT_EQ(chip->playState.load(), 1);
+    auto ref = offlineRender(looped, 95);
+    EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);
+}
+
+TEST_F(PumpTest, RingLengthChangesWhilePlayingKeepOrder) {
+    out->setBufferCount(20);
+    buildPath(*out);
+    out->Pump_audio();
+    EXPECT_EQ(fake.queued(), 20u);
+    fake.playNext(9);
+    out->Pump_audio();
+    // Shrink to 3: the queued buffers play out once, then the ring runs on 3.
+    out->setBufferCount(3);
+    out->Pump_audio();
+    EXPECT_EQ(fake.queued(), 20u);  // nothing handed over until slot 0 comes back
+    for (int i = 0; i < 40; ++i) {
+        fake.playNext(1);
+        out->Pump_audio();
+        EXPECT_GT(fake.queued(), 0u);  // the sound never stops
+    }
+    EXPECT_LE(fake.queued(), 3u);
+    // Grow to 30: the new slots are filled at once.
+    out->setBufferCount(30);
+    fake.playNext(1);
+    out->Pump_audio();
+    EXPECT_EQ(fake.queued(), 30u);
+    run(200, 3);
+    auto ref = offlineRender(songPath, uint32_t(out->framesRendered.load()));
+    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);
+    EXPECT_EQ(fake.writtenSamples().size(), ref.size());
+}
+
+TEST_F(PumpTest, FailedOpenStopsAfterOnePassThroughTheRing) {
+    fake.failOpen = true;
+    buildPath(*out);
+    EXPECT_EQ(out->waveError.load(), 1);
+    for (int i = 0; i < 10; ++i) out->Pump_audio();
+    EXPECT_EQ(out->framesRendered.load(), uint64_t(out->bufferCount()));
+    EXPECT_EQ(fake.writeCount(), 0u);
+}
+
+TEST_F(PumpTest, ExportHoldsExactlyTheBytesHandedToTheDevice) {
+    buildPath(*out);
+    run(13);
+    fake.clearLog();
+    const uint64_t before = out->framesHandedOver.load();
+    const std::string path = dir + "/export.wav";
+    ASSERT_TRUE(out->startExport(path).ok);
+    EXPECT_TRUE(out->exporting());
+    run(before + 500, 5);
+    out->Close_wave();
+    EXPECT_FALSE(out->exporting());
+    auto d = readBytes(path);
+    auto written = fake.writtenSamples();
+    ASSERT_GE(d.size(), 44u);
+    EXPECT_EQ(wavSamples(d), written);
+    const uint32_t data = uint32_t(written.size() * 2);
+    EXPECT_EQ(le32at(d, 40), data);
+    EXPECT_EQ(le32at(d, 4), data + 36);
+    EXPECT_EQ(le32at(d, 24), 44100u);
+    EXPECT_EQ(d.size(), size_t(data) + 44);
+    // Not one frame missing: at least 500 frames handed over while exporting.
+    EXPECT_GE(data, 882000u);
+    EXPECT_EQ(data % 1764, 0u);
+}
+
+}  // namespace
