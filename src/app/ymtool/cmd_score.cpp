@@ -1,8 +1,205 @@
-// Placeholder until score rendering lands.
+// ymtool commands for tracker scores: render, registers, convert to .ymt.
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
 #include "app/ymtool/commands.h"
+#include "audio/wavfile.h"
+#include "common/fileio.h"
+#include "songs/song.h"
+#include "tracker/player_session.h"
 
 namespace ymtool {
-int scoreRender(const Args&) { return fail("rendering scores is not available yet"); }
-int scoreRegisters(const Args&) { return fail("printing score registers is not available yet"); }
-int scoreConvertToYmt(const Args&) { return fail("converting scores to .ymt is not available yet"); }
+
+namespace {
+
+struct ScoreOptions {
+    ym::ScoreSessionOptions session;
+    int rateIndex = 0;
+    int oversample = 3;
+    bool framesGiven = false;
+    uint32_t frames = 0;
+};
+
+int parseScoreOptions(const Args& a, ScoreOptions& o) {
+    unsigned long long v = 0;
+    if (a.has("--seed")) {
+        if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
+        o.session.seed = uint32_t(v);
+    }
+    if (a.has("--rate")) {
+        o.rateIndex = -1;
+        if (parseNumber(a.get("--rate"), 1000000, v))
+            for (size_t i = 0; i < ym::rateTable.size(); ++i)
+                if (ym::rateTable[i].rate == v) o.rateIndex = int(i);
+        if (o.rateIndex < 0) return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
+    }
+    if (a.has("--oversample")) {
+        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
+        o.oversample = int(v);
+    }
+    if (a.has("--frames")) {
+        if (!parseNumber(a.get("--frames"), 0xFFFFFFFFull, v)) return fail("--frames must be a number");
+        o.framesGiven = true;
+        o.frames = uint32_t(v);
+    }
+    o.session.bankPath = a.get("--bank");
+    return 0;
+}
+
+// Loads and starts the score; messages the loader told (old-format warning,
+// a bank that did not load) go to stderr.
+int startScore(const Args& a, const ScoreOptions& o, ym::ScoreSession& s) {
+    ym::Status st = ym::startScoreSession(s, a.positional[0], o.session);
+    for (const std::string& m : s.prompt.messages)
+        if (st || m != st.message) std::fprintf(stderr, "ymtool: %s\n", m.c_str());
+    if (!st) return fail(st.message);
+    s.chip.outputRateIndex = o.rateIndex;
+    s.chip.oversamplingIndex = o.oversample;
+    s.chip.applyOutputSettings();
+    return 0;
+}
+
+// Renders frames until `frames` (when given) or the end of one pass.
+template <class PerFrame>
+int renderFrames(const ScoreOptions& o, ym::ScoreSession& s, PerFrame&& perFrame) {
+    std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
+    const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
+    for (uint32_t f = 0; f < limit; ++f) {
+        if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
+        const uint32_t n = s.chip.Render_frame(buffer.data());
+        if (int rc = perFrame(f, buffer.data(), false, n)) return rc;
+        if (!o.framesGiven && s.passComplete()) break;
+    }
+    return 0;
+}
+
+int printLine(uint64_t index, const std::array<uint8_t, 16>& r) {
+    char line[80];
+    int n = std::snprintf(line, sizeof line, "%llu", static_cast<unsigned long long>(index));
+    for (uint8_t x : r) n += std::snprintf(line + n, sizeof line - size_t(n), " %02x", x);
+    line[n++] = '\n';
+    if (std::fwrite(line, 1, size_t(n), stdout) != size_t(n)) return fail("cannot write the output");
+    return 0;
+}
+
+// Runs the player's tracker tick and keeps the registers right after it.
+class TickRecorder : public ym::TickClient {
+public:
+    explicit TickRecorder(ym::ScorePlayer& p) : player(p) {}
+    void frameStart() override { player.frameStart(); }
+    void trackerTick() override {
+        player.trackerTick();
+        ticks.push_back(player.chip.chipRegisters);
+    }
+    ym::ScorePlayer& player;
+    std::vector<std::array<uint8_t, 16>> ticks;
+};
+
+}  // namespace
+
+int scoreRender(const Args& a) {
+    if (!a.has("-o") || a.get("-o").empty()) return fail("render needs -o OUT.wav");
+    ScoreOptions o;
+    if (int rc = parseScoreOptions(a, o)) return rc;
+    auto s = ym::makeScoreSession();
+    if (int rc = startScore(a, o, *s)) return rc;
+
+    ym::WavWriter wav;
+    ym::Status st = wav.open(a.get("-o"), s->chip.outputRate, true);
+    if (!st) return fail(st.message);
+    const bool progress = isatty(2) != 0;
+    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
+        if (before) return 0;
+        st = wav.append(samples, n);
+        if (!st) return fail(st.message);
+        if (progress && f % 500 == 0) std::fprintf(stderr, "\rrendering: %u frames", f + 1);
+        return 0;
+    });
+    if (progress) std::fputc('\n', stderr);
+    if (rc) {
+        wav.abandon();
+        return rc;
+    }
+    st = wav.finish();
+    if (!st) return fail(st.message);
+    return 0;
+}
+
+int scoreRegisters(const Args& a) {
+    ScoreOptions o;
+    if (int rc = parseScoreOptions(a, o)) return rc;
+    o.oversample = 0;  // registers do not depend on the output's oversampling
+    auto s = ym::makeScoreSession();
+    if (int rc = startScore(a, o, *s)) return rc;
+
+    const bool perTick = a.has("--per-tick");
+    TickRecorder recorder(s->player);
+    if (perTick) s->chip.setTickClient(&recorder);
+    uint64_t printed = 0;
+    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
+        if (!perTick) return before ? printLine(f, s->chip.registers()) : 0;
+        if (before) return 0;
+        for (const auto& r : recorder.ticks)
+            if (int e = printLine(printed++, r)) return e;
+        recorder.ticks.clear();
+        return 0;
+    });
+    s->chip.setTickClient(&s->player);
+    if (rc) return rc;
+    if (std::fflush(stdout) != 0) return fail("cannot write the output");
+    return 0;
+}
+
+int scoreConvertToYmt(const Args& a) {
+    if (!a.has("-o") || a.get("-o").empty()) return fail("convert needs -o OUT.ymt");
+    ScoreOptions o;
+    if (int rc = parseScoreOptions(a, o)) return rc;
+    o.oversample = 0;
+    auto s = ym::makeScoreSession();
+    if (int rc = startScore(a, o, *s)) return rc;
+
+    // One register set per 50 Hz frame, taken at the end of each rendered
+    // frame. What happens between (the several tracker ticks of a frame, the
+    // per-tick volume steps of a synth wave) is lost: a channel playing a wave
+    // is recorded at the wave's overall volume.
+    ym::Song song;
+    std::array<uint8_t, 16> previous{};
+    uint32_t restarts = s->player.envelopeRestarts;
+    uint32_t frames = 0;
+    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
+        if (before) return 0;
+        std::array<uint8_t, 16> r = s->chip.registers();
+        for (int c = 0; c < 3; ++c)
+            if (s->chip.ch[size_t(c)].wavePlayer.waveActive) r[size_t(ym::R_VOL_A + c)] = s->chip.ch[size_t(c)].channelVolume & 15;
+        unsigned mask = f == 0 ? 0xFFFFu : 0u;
+        for (int i = 0; i < 16; ++i)
+            if (r[size_t(i)] != previous[size_t(i)]) mask |= 1u << i;
+        // The player rewrites R13 to restart the hardware envelope; the stream must too.
+        if (s->player.envelopeRestarts != restarts) mask |= 1u << ym::R_ENV_SHAPE;
+        restarts = s->player.envelopeRestarts;
+        ym::putLe16(song.registerStream, uint16_t(mask));
+        for (int i = 0; i < 16; ++i)
+            if (mask & (1u << i)) song.registerStream.push_back(r[size_t(i)]);
+        previous = r;
+        frames = f + 1;
+        return 0;
+    });
+    if (rc) return rc;
+    ym::putLe16(song.registerStream, 0);  // the end frame: applied, never rendered
+    song.frameCount = frames;
+    song.loopFrame = 0;
+    song.streamLength = uint32_t(song.registerStream.size());
+    song.songName = s->score.songName;
+    song.composerName = s->score.composerName;
+    song.converterName = s->score.converterName;
+    song.loaded = true;
+    ym::Status st = ym::saveYmt(song, 0, a.get("-o"));
+    if (!st) return fail(st.message);
+    std::fprintf(stderr, "ymtool: %u frames recorded at 50 Hz; sub-frame modulations and synth waves are approximated\n",
+                 frames);
+    return 0;
+}
+
 }  // namespace ymtool
