@@ -1,0 +1,81 @@
+// Cost of the score player: one tracker tick, and a second of the start-up
+// tune rendered at 44100 Hz with x8 oversampling, beside a second of a
+// song-like register state rendered the same way (what a register-stream song
+// costs without its once-per-frame stream step).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/chip.h"
+#include "tracker/player.h"
+#include "tracker/player_demo.h"
+
+using namespace ym;
+
+namespace {
+
+struct DemoRig {
+    std::unique_ptr<Chip> chip = std::make_unique<Chip>();
+    std::unique_ptr<Score> score = std::make_unique<Score>();
+    std::unique_ptr<InstrumentBank> bank = std::make_unique<InstrumentBank>();
+    std::unique_ptr<ScorePlayer> player;
+
+    DemoRig(int rateIndex, int oversampling) {
+        chip->Make_noise_table(2149);
+        chip->Make_Freq_list();
+        chip->Reset_Ym2149();
+        chip->outputRateIndex = rateIndex;
+        chip->oversamplingIndex = oversampling;
+        chip->applyOutputSettings();
+        clearBankUnlocked(*bank);
+        buildStartupScore(*score, *bank);
+        player = std::make_unique<ScorePlayer>(*chip, *score, *bank);
+        chip->setTickClient(player.get());
+        chip->trackerMode = 1;
+        chip->trackerTickInterval = trackerTickIntervalFor(score->soundSpeed);
+        player->playFromStart();
+    }
+};
+
+void BM_TrackerTick(benchmark::State& state) {
+    DemoRig rig(0, 3);
+    for (auto _ : state) {
+        rig.player->trackerTick();
+        benchmark::DoNotOptimize(rig.chip->chipRegisters.data());
+    }
+}
+
+void BM_RenderScoreSecond(benchmark::State& state) {
+    DemoRig rig(int(state.range(0)), int(state.range(1)));
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (int f = 0; f < 50; ++f) rig.chip->Render_frame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderSongSecond(benchmark::State& state) {
+    auto chip = std::make_unique<Chip>();
+    chip->Make_noise_table(2149);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    chip->outputRateIndex = int(state.range(0));
+    chip->oversamplingIndex = int(state.range(1));
+    chip->applyOutputSettings();
+    const uint8_t regs[14] = {0x1c, 1, 0xfd, 0, 0x40, 2, 7, 0b011000, 15, 16, 12, 0x40, 0, 10};
+    for (int r = 0; r < 14; ++r) chip->writeRegister(r, regs[r]);
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (int f = 0; f < 50; ++f) chip->Render_frame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TrackerTick);
+BENCHMARK(BM_RenderScoreSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSongSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);
