@@ -173,6 +173,8 @@ public:
     // Counters for displays and tests.
     std::atomic<uint64_t> framesRendered{0};
     std::atomic<uint64_t> framesHandedOver{0};
+    // CPU time (user + system, microseconds) of the audio threads that have ended.
+    std::atomic<uint64_t> audioThreadCpuMicros{0};
 
     // Ring position (audio thread while it runs).
     int ringIndex = 1;

@@ -69,6 +69,11 @@ void TSoundThread::Execute() {
         lock.lock();
         wake_.wait_for(lock, std::chrono::milliseconds(out_.pumpSleepMs()), [this] { return terminated_; });
     }
+    rusage ru{};
+    if (getrusage(RUSAGE_THREAD, &ru) == 0) {
+        auto micros = [](const timeval& t) { return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_usec); };
+        out_.audioThreadCpuMicros.fetch_add(micros(ru.ru_utime) + micros(ru.ru_stime));
+    }
 }
 
 void AudioOutput::Pump_audio() {

@@ -82,7 +82,10 @@ TEST(ThreadedPlayEndToEnd, InterruptStopsCleanlyAndFinishesTheExport) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Interrupt once playback runs (the export has samples).
+    auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readBytes(wav).size() < 44 + 1764 * 10 && std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGINT);
     int status = 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

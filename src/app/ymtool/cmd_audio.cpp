@@ -164,6 +164,21 @@ int noDevice(const ym::WaveOut& device) {
 }  // namespace
 
 int play(const Args& a) {
+    // Ctrl+C and SIGTERM end playback cleanly (an export is finished).
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &sa, &oldInt);
+    sigaction(SIGTERM, &sa, &oldTerm);
+    struct RestoreSignals {
+        struct sigaction *i, *t;
+        ~RestoreSignals() {
+            sigaction(SIGINT, i, nullptr);
+            sigaction(SIGTERM, t, nullptr);
+        }
+    } restore{&oldInt, &oldTerm};
+
     Settings s;
     if (int rc = parseSettings(a, s)) return rc;
     const std::string& file = a.positional[0];
@@ -199,13 +214,6 @@ int play(const Args& a) {
         if (!st) return fail(st.message);
     }
 
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
-
     out.Set_output_sample();  // ring, device, audio thread
     if (out.waveError.load()) {
         out.stopAudioThread();
@@ -236,8 +244,6 @@ int play(const Args& a) {
     out.Close_wave();
     if (out.pollExportError(prompt)) status = 1;
     out.Close_device();
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     return status;
 }
 

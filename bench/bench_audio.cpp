@@ -1,0 +1,73 @@
+// CPU share of the audio thread during live playback at 44100 Hz x8:
+// a real song through SDL's dummy driver (paced like a sound card) for
+// YM_BENCH_AUDIO_SECONDS seconds (60 by default), measured with getrusage.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "audio/output.h"
+#include "engine/chip.h"
+#include "songs/song.h"
+
+namespace {
+
+uint64_t processCpuMicros() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto us = [](const timeval& t) { return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_usec); };
+    return us(ru.ru_utime) + us(ru.ru_stime);
+}
+
+void BM_LivePlayback44100x8(benchmark::State& state) {
+    const std::string song = std::string(YM_CORPUS_DIR) + "/ym-jukebox__Sanxion.ym";
+    if (!std::filesystem::exists(song)) {
+        state.SkipWithError("corpus song missing");
+        return;
+    }
+    const char* env = std::getenv("YM_BENCH_AUDIO_SECONDS");
+    const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 60;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (auto _ : state) {
+        auto device = ym::makeSdlWaveOut();
+        auto chip = std::make_unique<ym::Chip>();
+        ym::Song s;
+        ym::AudioOutput out(*chip, s, *device);
+        out.Enumerate_devices();
+        if (out.deviceCount == 0) {
+            state.SkipWithError("no audio device");
+            return;
+        }
+        chip->Make_noise_table(2149);
+        chip->Make_Freq_list();
+        chip->Reset_Ym2149();
+        chip->outputRateIndex = 0;
+        chip->oversamplingIndex = 3;
+        chip->applyOutputSettings();
+        if (!ym::LoadYMFile(s, *chip, song)) {
+            state.SkipWithError("song did not load");
+            return;
+        }
+        chip->Reset_Ym2149();
+        ym::Update_Player_register(s, *chip);
+        chip->playState.store(1);
+        const uint64_t cpu0 = processCpuMicros();
+        const auto t0 = std::chrono::steady_clock::now();
+        out.Set_output_sample();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        out.stopAudioThread();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const uint64_t cpu = processCpuMicros() - cpu0;
+        out.Close_device();
+        state.counters["audio_thread_core_pct"] = 100.0 * double(out.audioThreadCpuMicros.load()) / 1e6 / wall;
+        state.counters["process_core_pct"] = 100.0 * double(cpu) / 1e6 / wall;
+        state.counters["frames_per_s"] = double(out.framesRendered.load()) / wall;
+        state.counters["seconds"] = wall;
+    }
+}
+BENCHMARK(BM_LivePlayback44100x8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
