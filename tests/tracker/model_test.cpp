@@ -59,6 +59,13 @@ TEST(InstrumentModel, PulseWaveRule) {
     EXPECT_EQ(pulseWaves[55], wave55);
 }
 
+TEST(InstrumentModel, WaveNumbersPastTheSlotsAreHeldAtTheLast) {
+    InstrumentBank bank;
+    bank.synthWaves[31][0] = 7;
+    EXPECT_EQ(&bank.synthWave(200), &bank.synthWaves[31]);
+    EXPECT_EQ(&bank.synthWave(16), &bank.synthWaves[16]);
+}
+
 TEST(InstrumentModel, ClearAndNewBank) {
     std::mutex lock;
     InstrumentBank bank;
