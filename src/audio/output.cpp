@@ -16,7 +16,8 @@ AudioOutput::AudioOutput(Chip& c, Song& s, WaveOut& d)
 
 AudioOutput::~AudioOutput() {
     stopAudioThread();
-    Close_wave();
+    // The file gets its true sizes; the path is not rebuilt for a rate restore.
+    finishExportFile();
     Close_device();
 }
 

@@ -185,6 +185,7 @@ private:
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
     Status beginExport(const std::string& path, int rateIndex);
+    void finishExportFile();
 
     std::vector<int16_t> sampleBuffer_;  // ringSlots slots of the largest frame
     std::array<WaveHeader, ringSlots> waveHeaders_;

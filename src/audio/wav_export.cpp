@@ -102,21 +102,23 @@ bool AudioOutput::ExportToWav1Click(const std::string& exportBaseName, Prompt& p
     return true;
 }
 
+void AudioOutput::finishExportFile() {
+    // Exclusive with the pump's append: no pass writes after this.
+    std::lock_guard<std::mutex> g(exportLock_);
+    wavExporting.store(0);
+    if (wavFile_.isOpen()) {
+        Status st = wavFile_.finish();
+        if (!st) {
+            exportError_ = st.message;
+            exportFailed_.store(1);
+        }
+    }
+}
+
 void AudioOutput::Close_wave() {
     if (!exportActive_) return;
     exportActive_ = false;
-    {
-        // Exclusive with the pump's append: no pass writes after this.
-        std::lock_guard<std::mutex> g(exportLock_);
-        wavExporting.store(0);
-        if (wavFile_.isOpen()) {
-            Status st = wavFile_.finish();
-            if (!st) {
-                exportError_ = st.message;
-                exportFailed_.store(1);
-            }
-        }
-    }
+    finishExportFile();
     menus.exportRatesEnabled = true;
     Unlock_freq();
     if (savedOutputRateIndex_ != exportRunRate_) {
