@@ -173,10 +173,12 @@ TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     EXPECT_FALSE(out->exporting());
 
     out->Set_output_sample();
+    const int opens = e.fake.openCount();
     int played = 0;
     EXPECT_TRUE(out->ExportToWav1Click("/lists/Playlist selections.pls", prompt, [&] { ++played; }));
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(out->exporting());
+    EXPECT_EQ(e.fake.openCount(), opens);  // at the current rate: no restart
     EXPECT_FALSE(out->menus.exportRatesEnabled);
     EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
     EXPECT_FALSE(out->ExportToWav1Click("/other.ym", prompt));  // one at a time

@@ -196,7 +196,8 @@ int play(const Args& a) {
     if (out.rateUnsupported[size_t(s.rateIndex)])
         return fail("device \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" refuses " +
                     std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
-    out.setBufferCount(s.buffers);
+    // As the rate menu does: 88200 Hz never runs on 3 buffers.
+    out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
     out.setPumpSleepMs(s.sleepMs);
 
     // Start the chip as the program does, then load and play.
