@@ -130,7 +130,6 @@ int scoreRender(const Args& a) {
 int scoreRegisters(const Args& a) {
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    o.oversample = 0;  // registers do not depend on the output's oversampling
     auto s = ym::makeScoreSession();
     if (int rc = startScore(a, o, *s)) return rc;
 
@@ -156,7 +155,6 @@ int scoreConvertToYmt(const Args& a) {
     if (!a.has("-o") || a.get("-o").empty()) return fail("convert needs -o OUT.ymt");
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    o.oversample = 0;
     auto s = ym::makeScoreSession();
     if (int rc = startScore(a, o, *s)) return rc;
 
@@ -197,7 +195,7 @@ int scoreConvertToYmt(const Args& a) {
     song.loaded = true;
     ym::Status st = ym::saveYmt(song, 0, a.get("-o"));
     if (!st) return fail(st.message);
-    std::fprintf(stderr, "ymtool: %u frames recorded at 50 Hz; sub-frame modulations and synth waves are approximated\n",
+    std::fprintf(stderr, "ymtool: %u frames recorded; sub-frame modulations and synth waves are approximated at 50 Hz\n",
                  frames);
     return 0;
 }
