@@ -139,11 +139,16 @@ TEST(SongStream, EmptyFrameAdvancesPosition) {
     EXPECT_EQ(rig.song.streamPosition, streamBefore + 2);
 }
 
-// Loading while a song plays keeps playing from frame 0 of the new song.
-TEST(SongStream, LoadWhilePlaying) {
+// A load keeps the play state: stopped stays silent, playing goes on from
+// frame 0 of the new song.
+TEST(SongStream, LoadKeepsPlayState) {
     TempDir dir;
     Rig rig;
     rig.load(dir.write("a.ym", ym56(YmHeader{}, ramp(10))));
+    // Loaded while stopped: the chip is reset again, silent until play.
+    EXPECT_EQ(rig.chip.readRegister(ym::R_MIXER), 255);
+    EXPECT_EQ(rig.chip.readRegister(ym::R_VOL_A), 0);
+    EXPECT_EQ(rig.chip.playState.load(), 0);
     rig.play();
     for (int i = 0; i < 5; ++i) ym::advanceStreamFrame(rig.song, rig.chip);
     std::vector<Frame> other = ramp(6);
