@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "audio/output.h"
 #include "engine/chip.h"
@@ -36,6 +37,7 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         auto chip = std::make_unique<ym::Chip>();
         ym::Song s;
         ym::AudioOutput out(*chip, s, *device);
+        out.setPumpSleepMs(int(state.range(0)));
         out.Enumerate_devices();
         if (out.deviceCount == 0) {
             state.SkipWithError("no audio device");
@@ -68,6 +70,38 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         state.counters["seconds"] = wall;
     }
 }
-BENCHMARK(BM_LivePlayback44100x8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The same song's render alone, per second of audio, for comparison: the
+// difference to the live figure is what the thread, pump and device cost.
+void BM_RenderOnly44100x8(benchmark::State& state) {
+    const std::string song = std::string(YM_CORPUS_DIR) + "/ym-jukebox__Sanxion.ym";
+    auto chip = std::make_unique<ym::Chip>();
+    ym::Song s;
+    chip->Make_noise_table(2149);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    if (!ym::LoadYMFile(s, *chip, song)) {
+        state.SkipWithError("corpus song missing");
+        return;
+    }
+    chip->Reset_Ym2149();
+    ym::Update_Player_register(s, *chip);
+    chip->playState.store(1);
+    std::vector<int16_t> buf(ym::maxSamplesPerFrame);
+    const uint64_t cpu0 = processCpuMicros();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < 3000; ++f) {  // one minute of audio
+            chip->Render_frame(buf.data());
+            ym::advanceStreamFrame(s, *chip);
+        }
+        frames += 3000;
+    }
+    const double audioSeconds = double(frames) / ym::frameRate;
+    state.counters["render_core_pct"] = 100.0 * double(processCpuMicros() - cpu0) / 1e6 / audioSeconds;
+}
+BENCHMARK(BM_RenderOnly44100x8)->Iterations(2)->Unit(benchmark::kSecond);
+
+// Argument: the pump's sleep in ms ("Cpu Allocations" High 10, Low 20).
+BENCHMARK(BM_LivePlayback44100x8)->Arg(10)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
