@@ -15,9 +15,10 @@ cmake --build build -j"$jobs"
 echo "== threaded tests under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON \
       -DYM_SANITIZE=thread -DYM_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs"
+# Tests that run more than one thread carry "Thread" in their names.
+cmake --build build-tsan -j"$jobs" --target ymtool test_songs test_tracker test_audio
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest -j"$jobs" --output-on-failure --timeout 900 -L threaded)
+   ctest -j"$jobs" --output-on-failure --timeout 900 -R Thread)
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
