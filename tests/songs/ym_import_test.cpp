@@ -149,6 +149,7 @@ TEST(YmImport, EnvelopeShapeRule) {
         YmHeader h;
         h.endMarker = false;
         const auto w = decode(*parse(ym56(h, frames)));
+        ASSERT_EQ(w.size(), 5u);
         std::vector<int> got;
         for (int f = 0; f < 4; ++f)
             if (w[size_t(f)][13] >= 0) {
@@ -177,6 +178,7 @@ TEST(YmImport, DigidrumsAndExtraDataSkipped) {
         EXPECT_EQ(s.composerName, "Composer");
         EXPECT_EQ(s.converterName, "Converter");
         auto w = decode(s);
+        ASSERT_EQ(w.size(), reference.size());
         w.pop_back();
         auto ref = reference;
         ref.pop_back();
@@ -193,6 +195,7 @@ TEST(YmImport, BytesPastTheFileReadAsZero) {
     auto bytes = ym56(h, frames);
     bytes.resize(bytes.size() - 3);  // frame 1 loses R13..R15
     const auto w = decode(*parse(bytes));
+    ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(w[1][14], 0);
     EXPECT_EQ(w[1][15], 0);
 }
