@@ -27,6 +27,7 @@ std::unique_ptr<Chip> busyChip(int rateIndex, int oversampling) {
 // One second of audio per iteration; the counter shows real-time factor.
 void BM_RenderSecond(benchmark::State& state) {
     auto chip = busyChip(int(state.range(0)), int(state.range(1)));
+    chip->useReferenceLoop = state.range(2) != 0;  // 1: every tick one by one
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
         for (int f = 0; f < 50; ++f) chip->Render_frame(frame.data());
@@ -39,4 +40,9 @@ void BM_RenderSecond(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderSecond)->Args({0, 3})->Args({0, 0})->Args({5, 0})->Unit(benchmark::kMillisecond);
+// Args: rate row, oversampling index, plain per-tick loop (1) or batched (0).
+BENCHMARK(BM_RenderSecond)
+    ->Args({0, 3, 0})->Args({0, 3, 1})
+    ->Args({0, 0, 0})->Args({0, 0, 1})
+    ->Args({5, 0, 0})->Args({5, 0, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "engine/chip.h"
 
+#include <algorithm>
 #include <random>
 
 namespace ym {
@@ -269,139 +270,198 @@ uint32_t Chip::Render_frame(int16_t* out) {
 uint32_t Chip::renderFrameLocked(int16_t* out) {
     frameSampleCount = 0;
     if (tickClient) tickClient->frameStart();
-    const uint32_t wanted = samplesPerFrame;
-
-    while (frameSampleCount < wanted) {
-        // Tracker tick: a countdown on the hot path, the score player itself
-        // only every trackerTickInterval ticks.
-        if (trackerMode.load(std::memory_order_relaxed) != 0) {
-            if (--trackerTickCountdown <= 0) {
-                trackerTickCountdown += trackerTickInterval;
-                if (tickClient) tickClient->trackerTick();
-            }
-        }
-
-        // Wave players write the volume registers directly, every tick.
-        for (int c = 0; c < 3; ++c) {
-            ChipChannel& k = ch[c];
-            WavePlayer& w = k.wavePlayer;
-            if (w.waveActive != 1) continue;
-            if (playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed)) {
-                chipRegisters[R_VOL_A + c] = 0;
-            } else {
-                if (++w.waveTickCounter >= w.waveStepTicks) {
-                    w.waveTickCounter = 0;
-                    ++w.wavePosition;
-                }
-                const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
-                chipRegisters[R_VOL_A + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
-            }
-        }
-
-        // Period poll: tone period changes are taken up every 40 ticks.
-        if (--periodPollCounter <= 0) {
-            periodPollCounter = periodPollInterval;
-            for (int c = 0; c < 3; ++c) {
-                ChipChannel& k = ch[c];
-                const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
-                if (v != k.periodCache) {
-                    k.periodCache = v;
-                    k.toneHalfPeriod = toneHalfPeriodTable[uint32_t(v) & 4095];
-                }
-            }
-        }
-
-        // Volume update, only when a volume register changed.
-        for (int c = 0; c < 3; ++c) {
-            ChipChannel& k = ch[c];
-            const uint32_t b = chipRegisters[R_VOL_A + c];
-            if (b != k.volumeCache) {
-                k.volumeCache = b;
-                k.channelUsesEnvelope = b & 16;
-                k.channelLevelIndex = 2 * (b & 15) + 1;
-                k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
-            }
-        }
-
-        // Tone counters.
-        for (ChipChannel& k : ch) {
-            if (++k.toneCounter >= k.toneHalfPeriod) {
-                k.toneCounter = 0;
-                k.toneLevel ^= k.toneToggleMask;
-            }
-        }
-
-        // Envelope.
-        if (!envelopeHeld) {
-            if (++envelopeCounter >= envelopeStep) {
-                envelopeCounter = 0;
-                int e = *envelopeCursor;
-                if (e == kLoop) {
-                    envelopeCursor = envelopeStart;
-                    e = *envelopeCursor;
-                } else if (e == kHold) {
-                    ++envelopeCursor;
-                    e = *envelopeCursor;
-                    envelopeHeld = true;
-                }
-                ++envelopeCursor;
-                envelopeLevel = uint32_t(e);
-            }
-        }
-        for (ChipChannel& k : ch)
-            if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
-
-        // Noise: on average one step every noiseStep ticks, never closer than
-        // noiseHoldReload + 1 ticks.
-        if (--noiseCountdown <= 0) {
-            if (--noiseHoldCount < 0) {
-                noiseHoldCount = noiseHoldReload;
-                noiseCountdown += int32_t(noiseStep);
-                noisePosition = (noisePosition + 1) & (noiseTableSize - 1);
-            }
-        }
-
-        // Output.
-        const int k = mixVariant;
-        resampleAccumulator -= int32_t(1000u << k);
-        if (resampleAccumulator > 0) continue;
-        resampleAccumulator += int32_t(resampleStep);
-
-        int32_t x[3];
-        const uint32_t noiseWord = noiseTable[noisePosition];
-        for (int c = 0; c < 3; ++c) {
-            const ChipChannel& cc = ch[c];
-            uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
-            uint32_t d = cc.dcLevel;
-            if (cc.channelNoiseOn) {
-                d >>= 1;
-                a &= noiseWord;
-            }
-            a &= cc.toneLevel;
-            x[c] = cc.channelUsesEnvelope ? int32_t(a) : int32_t(a) - int32_t(d);
-        }
-
-        int32_t sample;
-        if (k == 0) {
-            sample = x[0] + x[1] + x[2];
-        } else {
-            for (int c = 0; c < 3; ++c) ch[c].channelSum += x[c];
-            subSampleCounter = (subSampleCounter + 1) & ((1u << k) - 1);
-            if (subSampleCounter != 0) continue;
-            sample = 0;
-            for (ChipChannel& cc : ch) {
-                sample += cc.channelSum >> k;
-                cc.channelSum = 0;
-            }
-        }
-        // The DC offset slews one unit per output sample towards its target.
-        for (ChipChannel& cc : ch) {
-            if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
-            else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
-        }
-        out[frameSampleCount++] = int16_t(uint16_t(uint32_t(sample)));
+    if (useReferenceLoop) {
+        while (frameSampleCount < samplesPerFrame) runTick(out);
+    } else {
+        renderBatched(out);
     }
     return frameSampleCount;
+}
+
+// One engine tick, in the order the chip model defines.
+inline void Chip::runTick(int16_t* out) {
+    // Tracker tick: a countdown on the hot path, the score player itself
+    // only every trackerTickInterval ticks.
+    if (trackerMode.load(std::memory_order_relaxed) != 0) {
+        if (--trackerTickCountdown <= 0) {
+            trackerTickCountdown += trackerTickInterval;
+            if (tickClient) tickClient->trackerTick();
+        }
+    }
+
+    // Wave players write the volume registers directly, every tick.
+    for (int c = 0; c < 3; ++c) {
+        ChipChannel& k = ch[c];
+        WavePlayer& w = k.wavePlayer;
+        if (w.waveActive != 1) continue;
+        if (playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed)) {
+            chipRegisters[R_VOL_A + c] = 0;
+        } else {
+            if (++w.waveTickCounter >= w.waveStepTicks) {
+                w.waveTickCounter = 0;
+                ++w.wavePosition;
+            }
+            const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
+            chipRegisters[R_VOL_A + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
+        }
+    }
+
+    // Period poll: tone period changes are taken up every 40 ticks.
+    if (--periodPollCounter <= 0) {
+        periodPollCounter = periodPollInterval;
+        for (int c = 0; c < 3; ++c) {
+            ChipChannel& k = ch[c];
+            const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
+            if (v != k.periodCache) {
+                k.periodCache = v;
+                k.toneHalfPeriod = toneHalfPeriodTable[uint32_t(v) & 4095];
+            }
+        }
+    }
+
+    // Volume update, only when a volume register changed.
+    for (int c = 0; c < 3; ++c) {
+        ChipChannel& k = ch[c];
+        const uint32_t b = chipRegisters[R_VOL_A + c];
+        if (b != k.volumeCache) {
+            k.volumeCache = b;
+            k.channelUsesEnvelope = b & 16;
+            k.channelLevelIndex = 2 * (b & 15) + 1;
+            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+        }
+    }
+
+    // Tone counters.
+    for (ChipChannel& k : ch) {
+        if (++k.toneCounter >= k.toneHalfPeriod) {
+            k.toneCounter = 0;
+            k.toneLevel ^= k.toneToggleMask;
+        }
+    }
+
+    // Envelope.
+    if (!envelopeHeld) {
+        if (++envelopeCounter >= envelopeStep) {
+            envelopeCounter = 0;
+            int e = *envelopeCursor;
+            if (e == kLoop) {
+                envelopeCursor = envelopeStart;
+                e = *envelopeCursor;
+            } else if (e == kHold) {
+                ++envelopeCursor;
+                e = *envelopeCursor;
+                envelopeHeld = true;
+            }
+            ++envelopeCursor;
+            envelopeLevel = uint32_t(e);
+        }
+    }
+    for (ChipChannel& k : ch)
+        if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
+
+    // Noise: on average one step every noiseStep ticks, never closer than
+    // noiseHoldReload + 1 ticks.
+    if (--noiseCountdown <= 0) {
+        if (--noiseHoldCount < 0) {
+            noiseHoldCount = noiseHoldReload;
+            noiseCountdown += int32_t(noiseStep);
+            noisePosition = (noisePosition + 1) & (noiseTableSize - 1);
+        }
+    }
+
+    // Output.
+    resampleAccumulator -= int32_t(1000u << mixVariant);
+    if (resampleAccumulator > 0) return;
+    takeSubSample(out);
+}
+
+// The accumulator ran out on this tick: add its step back and take a
+// sub-sample (and, once enough are summed, an output sample).
+inline void Chip::takeSubSample(int16_t* out) {
+    const int k = mixVariant;
+    resampleAccumulator += int32_t(resampleStep);
+
+    int32_t x[3];
+    const uint32_t noiseWord = noiseTable[noisePosition];
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& cc = ch[c];
+        uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
+        uint32_t d = cc.dcLevel;
+        if (cc.channelNoiseOn) {
+            d >>= 1;
+            a &= noiseWord;
+        }
+        a &= cc.toneLevel;
+        x[c] = cc.channelUsesEnvelope ? int32_t(a) : int32_t(a) - int32_t(d);
+    }
+
+    int32_t sample;
+    if (k == 0) {
+        sample = x[0] + x[1] + x[2];
+    } else {
+        for (int c = 0; c < 3; ++c) ch[c].channelSum += x[c];
+        subSampleCounter = (subSampleCounter + 1) & ((1u << k) - 1);
+        if (subSampleCounter != 0) return;
+        sample = 0;
+        for (ChipChannel& cc : ch) {
+            sample += cc.channelSum >> k;
+            cc.channelSum = 0;
+        }
+    }
+    // The DC offset slews one unit per output sample towards its target.
+    for (ChipChannel& cc : ch) {
+        if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
+        else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
+    }
+    out[frameSampleCount++] = int16_t(uint16_t(uint32_t(sample)));
+}
+
+// Same result as running runTick once per tick, but the ticks on which no
+// counter reaches its limit are counted down in one step: between two events
+// (a tracker tick, a period poll, a tone flip, an envelope step, a noise step,
+// a sub-sample) a tick does nothing but count. When the next event is only a
+// sub-sample, the counting and the sub-sample are all that run. Wave players
+// and pending volume changes act on every tick, so those ticks run one by one.
+void Chip::renderBatched(int16_t* out) {
+    const uint32_t wanted = samplesPerFrame;
+    while (frameSampleCount < wanted) {
+        bool everyTick = false;
+        for (int c = 0; c < 3; ++c)
+            everyTick |= ch[c].wavePlayer.waveActive == 1 || chipRegisters[R_VOL_A + c] != ch[c].volumeCache;
+        if (everyTick) {
+            runTick(out);
+            continue;
+        }
+        // The tick on which each kind of event happens next (1 = the next one).
+        auto until = [](int32_t countdown) { return countdown > 1 ? uint32_t(countdown) : 1u; };
+        uint32_t n = until(periodPollCounter);
+        const bool tracker = trackerMode.load(std::memory_order_relaxed) != 0;
+        if (tracker) n = std::min(n, until(trackerTickCountdown));
+        for (const ChipChannel& k : ch)
+            n = std::min(n, k.toneCounter + 1 >= k.toneHalfPeriod ? 1u : k.toneHalfPeriod - k.toneCounter);
+        if (!envelopeHeld)
+            n = std::min(n, envelopeCounter + 1 >= envelopeStep ? 1u : envelopeStep - envelopeCounter);
+        n = std::min(n, until(noiseCountdown));
+        const int32_t down = int32_t(1000u << mixVariant);
+        const uint32_t nOut = resampleAccumulator > down ? uint32_t((resampleAccumulator + down - 1) / down) : 1u;
+
+        // Count down the ticks before the event (all of them when the event is
+        // only a sub-sample).
+        const bool onlySubSample = nOut < n;
+        const uint32_t quiet = onlySubSample ? nOut : std::min(n, nOut) - 1;
+        if (quiet > 0) {
+            if (tracker) trackerTickCountdown -= int32_t(quiet);
+            periodPollCounter -= int32_t(quiet);
+            for (ChipChannel& k : ch) k.toneCounter += quiet;
+            if (!envelopeHeld) envelopeCounter += quiet;
+            noiseCountdown -= int32_t(quiet);
+            resampleAccumulator -= int32_t(quiet) * down;
+        }
+        if (onlySubSample)
+            takeSubSample(out);
+        else
+            runTick(out);
+    }
 }
 
 }  // namespace ym

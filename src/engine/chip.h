@@ -184,7 +184,14 @@ public:
 
     static const int8_t* envelopeShape(int shape);
 
+    // Run every tick one by one (the plain form the batched loop is checked against).
+    bool useReferenceLoop = false;
+
 private:
+    void runTick(int16_t* out);
+    void takeSubSample(int16_t* out);
+    void renderBatched(int16_t* out);
+
     TickClient* tickClient = nullptr;
 };
 
