@@ -31,6 +31,11 @@ for src in fuzz/*.cpp; do
   mkdir -p build-fuzz/corpus-"$name"
   dirs=(build-fuzz/corpus-"$name")
   [ -d fuzz/seeds/"$name" ] && dirs+=(fuzz/seeds/"$name")
+  # The bundled content makes good starting inputs.
+  case "$name" in
+    fuzz_ym_load) dirs+=(data/Songs) ;;
+    fuzz_sco) dirs+=("data/Tracker Score") ;;
+  esac
   echo "-- $name"
   build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
       > build-fuzz/"$name".log 2>&1 || { tail -n 40 build-fuzz/"$name".log; exit 1; }

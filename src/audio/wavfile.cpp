@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ym {
@@ -72,6 +73,8 @@ Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary
         fd_ = mkstemp(name.data());
         if (fd_ < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
         tempPath_ = name.data();
+        // mkstemp creates owner-only files; a rendered WAV is an ordinary document.
+        ::fchmod(fd_, 0644);
         pending_.reserve(pendingLimit + 8192);
     } else {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
