@@ -1,7 +1,7 @@
 // Cost of the score player: one tracker tick, and a second of the start-up
-// tune rendered at 44100 Hz with x8 oversampling, beside a second of a
-// song-like register state rendered the same way (what a register-stream song
-// costs without its once-per-frame stream step).
+// tune rendered at 44100 Hz with x8 oversampling (and without), beside the
+// same tune recorded as a register-stream song (one register set per frame)
+// and played as songs are, and beside a fixed song-like register state.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "engine/chip.h"
 #include "tracker/player.h"
 #include "tracker/player_demo.h"
+#include "tracker/player_session.h"
+#include "songs/song.h"
 
 using namespace ym;
 
@@ -21,7 +23,10 @@ struct DemoRig {
     std::unique_ptr<InstrumentBank> bank = std::make_unique<InstrumentBank>();
     std::unique_ptr<ScorePlayer> player;
 
-    DemoRig(int rateIndex, int oversampling) {
+    // Without waves the synth instrument plays as a plain square tone: the
+    // wave players step the volume register at every engine tick, which no
+    // register-stream song can do, so they are left out where the two are compared.
+    DemoRig(int rateIndex, int oversampling, bool waves = true) {
         chip->Make_noise_table(2149);
         chip->Make_Freq_list();
         chip->Reset_Ym2149();
@@ -30,6 +35,13 @@ struct DemoRig {
         chip->applyOutputSettings();
         clearBankUnlocked(*bank);
         buildStartupScore(*score, *bank);
+        if (!waves) {
+            for (InstrumentRecord& r : bank->instrumentRecords) {
+                if (r.instType == instTypeStandard) continue;
+                r.instType = instTypeStandard;
+                r.toneOn = r.toneAfter = 1;
+            }
+        }
         player = std::make_unique<ScorePlayer>(*chip, *score, *bank);
         chip->setTickClient(player.get());
         chip->trackerMode = 1;
@@ -47,10 +59,45 @@ void BM_TrackerTick(benchmark::State& state) {
 }
 
 void BM_RenderScoreSecond(benchmark::State& state) {
-    DemoRig rig(int(state.range(0)), int(state.range(1)));
+    DemoRig rig(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
         for (int f = 0; f < 50; ++f) rig.chip->Render_frame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The tune as a song: recorded once per frame, then played through the stream.
+void BM_RenderTuneAsSongSecond(benchmark::State& state) {
+    Song song;
+    {
+        DemoRig rig(0, 0, state.range(2) != 0);
+        ScoreStreamRecorder recorder;
+        std::vector<int16_t> frame(maxSamplesPerFrame);
+        const uint64_t rows = rig.score->scoreLength;
+        while (rig.player->rowsRead <= rows) {
+            rig.chip->Render_frame(frame.data());
+            recorder.recordFrame(*rig.chip, *rig.player);
+        }
+        recorder.finish(*rig.score, song);
+    }
+    auto chip = std::make_unique<Chip>();
+    chip->Make_noise_table(2149);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    chip->outputRateIndex = int(state.range(0));
+    chip->oversamplingIndex = int(state.range(1));
+    chip->applyOutputSettings();
+    song.songPosition = 0;
+    Update_Player_register(song, *chip);
+    chip->playState = 1;
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (int f = 0; f < 50; ++f) {
+            chip->Render_frame(frame.data());
+            advanceStreamFrame(song, *chip);
+        }
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -77,5 +124,7 @@ void BM_RenderSongSecond(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TrackerTick);
-BENCHMARK(BM_RenderScoreSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);
+// Arguments: output rate index, oversampling index, synth waves on.
+BENCHMARK(BM_RenderScoreSecond)->Args({0, 3, 1})->Args({0, 3, 0})->Args({0, 0, 1})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTuneAsSongSecond)->Args({0, 3, 0})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSongSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);

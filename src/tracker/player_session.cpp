@@ -1,6 +1,7 @@
 #include "tracker/player_session.h"
 
 #include "common/fileio.h"
+#include "engine/chip.h"
 
 namespace ym {
 
@@ -28,6 +29,37 @@ Status startScoreSession(ScoreSession& s, const std::string& scorePath, const Sc
     chip.trackerMode.store(1);
     s.player.playFromStart();
     return Status::success();
+}
+
+void ScoreStreamRecorder::recordFrame(const Chip& chip, const ScorePlayer& player) {
+    std::array<uint8_t, 16> r = chip.chipRegisters;
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& k = chip.ch[size_t(c)];
+        if (k.wavePlayer.waveActive) r[size_t(R_VOL_A + c)] = k.channelVolume & 15;
+    }
+    unsigned mask = frames == 0 ? 0xFFFFu : 0u;
+    for (int i = 0; i < 16; ++i)
+        if (r[size_t(i)] != previous[size_t(i)]) mask |= 1u << i;
+    // The player rewrites R13 to restart the hardware envelope; the stream must too.
+    if (player.envelopeRestarts != restarts) mask |= 1u << R_ENV_SHAPE;
+    restarts = player.envelopeRestarts;
+    putLe16(registerStream, uint16_t(mask));
+    for (int i = 0; i < 16; ++i)
+        if (mask & (1u << i)) registerStream.push_back(r[size_t(i)]);
+    previous = r;
+    ++frames;
+}
+
+void ScoreStreamRecorder::finish(const ScoreContent& score, Song& song) {
+    putLe16(registerStream, 0);  // the end frame: applied, never rendered
+    song.registerStream = registerStream;
+    song.streamLength = uint32_t(registerStream.size());
+    song.frameCount = frames;
+    song.loopFrame = 0;
+    song.songName = score.songName;
+    song.composerName = score.composerName;
+    song.converterName = score.converterName;
+    song.loaded = true;
 }
 
 }  // namespace ym

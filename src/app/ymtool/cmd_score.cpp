@@ -6,7 +6,6 @@
 
 #include "app/ymtool/commands.h"
 #include "audio/wavfile.h"
-#include "common/fileio.h"
 #include "songs/song.h"
 #include "tracker/player_session.h"
 
@@ -158,41 +157,15 @@ int scoreConvertToYmt(const Args& a) {
     auto s = ym::makeScoreSession();
     if (int rc = startScore(a, o, *s)) return rc;
 
-    // One register set per 50 Hz frame, taken at the end of each rendered
-    // frame. What happens between (the several tracker ticks of a frame, the
-    // per-tick volume steps of a synth wave) is lost: a channel playing a wave
-    // is recorded at the wave's overall volume.
-    ym::Song song;
-    std::array<uint8_t, 16> previous{};
-    uint32_t restarts = s->player.envelopeRestarts;
-    uint32_t frames = 0;
-    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
-        if (before) return 0;
-        std::array<uint8_t, 16> r = s->chip.registers();
-        for (int c = 0; c < 3; ++c)
-            if (s->chip.ch[size_t(c)].wavePlayer.waveActive) r[size_t(ym::R_VOL_A + c)] = s->chip.ch[size_t(c)].channelVolume & 15;
-        unsigned mask = f == 0 ? 0xFFFFu : 0u;
-        for (int i = 0; i < 16; ++i)
-            if (r[size_t(i)] != previous[size_t(i)]) mask |= 1u << i;
-        // The player rewrites R13 to restart the hardware envelope; the stream must too.
-        if (s->player.envelopeRestarts != restarts) mask |= 1u << ym::R_ENV_SHAPE;
-        restarts = s->player.envelopeRestarts;
-        ym::putLe16(song.registerStream, uint16_t(mask));
-        for (int i = 0; i < 16; ++i)
-            if (mask & (1u << i)) song.registerStream.push_back(r[size_t(i)]);
-        previous = r;
-        frames = f + 1;
+    ym::ScoreStreamRecorder recorder;
+    int rc = renderFrames(o, *s, [&](uint32_t, const int16_t*, bool before, uint32_t) {
+        if (!before) recorder.recordFrame(s->chip, s->player);
         return 0;
     });
     if (rc) return rc;
-    ym::putLe16(song.registerStream, 0);  // the end frame: applied, never rendered
-    song.frameCount = frames;
-    song.loopFrame = 0;
-    song.streamLength = uint32_t(song.registerStream.size());
-    song.songName = s->score.songName;
-    song.composerName = s->score.composerName;
-    song.converterName = s->score.converterName;
-    song.loaded = true;
+    ym::Song song;
+    recorder.finish(s->score, song);
+    const uint32_t frames = recorder.frames;
     ym::Status st = ym::saveYmt(song, 0, a.get("-o"));
     if (!st) return fail(st.message);
     std::fprintf(stderr, "ymtool: %u frames recorded; sub-frame modulations and synth waves are approximated at 50 Hz\n",
