@@ -55,6 +55,19 @@ TEST(PlayerNotes, Folds) {
     }
 }
 
+TEST(PlayerNotes, ValuesPastTheirTablesAreHeld) {
+    PlayerRig rig;
+    rig.tone(1);
+    rig.put(0, 0, noteEnd, 1);                              // the end marker never sounds
+    rig.put(0, 1, 49, 255);                                 // instrument 255 plays instrument 254
+    rig.put(0, 2, 49, 1, effectPortaUp, 1, 200);            // a glide past the last note: 96 semitones
+    rig.play();
+    rig.ticks(1);
+    EXPECT_EQ(rig.player->channel[0].envPhase, envOff);
+    EXPECT_EQ(rig.player->channelInstrument[1], &rig.bank->record(254));
+    EXPECT_EQ(rig.player->channel[2].portaDistance, 96 * 21);
+}
+
 TEST(PlayerEnvelope, FrameStepsToFullLevel) {
     struct Case {
         uint8_t attack, start, flags;
