@@ -58,18 +58,31 @@ void BM_TrackerTick(benchmark::State& state) {
     }
 }
 
-void BM_RenderScoreSecond(benchmark::State& state) {
+// One iteration renders one whole pass of the tune, so that every section
+// weighs as in the tune; x_realtime is seconds of audio per second.
+constexpr uint32_t passFrames(uint32_t rows, uint32_t framesPerRow) {
+    // Frame steps of 6 x 6684 engine ticks, frames of 39690 ticks.
+    return uint32_t((uint64_t(rows) * framesPerRow * 6 * 6684 + 39689) / 39690);
+}
+
+void setAudioCounters(benchmark::State& state, uint32_t frames) {
+    const double seconds = double(state.iterations()) * frames / 50.0;
+    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+
+void BM_RenderScore(benchmark::State& state) {
     DemoRig rig(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+    const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (int f = 0; f < 50; ++f) rig.chip->Render_frame(frame.data());
+        for (uint32_t f = 0; f < frames; ++f) rig.chip->Render_frame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    setAudioCounters(state, frames);
 }
 
 // The tune as a song: recorded once per frame, then played through the stream.
-void BM_RenderTuneAsSongSecond(benchmark::State& state) {
+void BM_RenderTuneAsSong(benchmark::State& state) {
     Song song;
     {
         DemoRig rig(0, 0, state.range(2) != 0);
@@ -94,13 +107,13 @@ void BM_RenderTuneAsSongSecond(benchmark::State& state) {
     chip->playState = 1;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (int f = 0; f < 50; ++f) {
+        for (uint32_t f = 0; f < song.frameCount; ++f) {
             chip->Render_frame(frame.data());
             advanceStreamFrame(song, *chip);
         }
         benchmark::DoNotOptimize(frame.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    setAudioCounters(state, song.frameCount);
 }
 
 void BM_RenderSongSecond(benchmark::State& state) {
@@ -125,6 +138,6 @@ void BM_RenderSongSecond(benchmark::State& state) {
 
 BENCHMARK(BM_TrackerTick);
 // Arguments: output rate index, oversampling index, synth waves on.
-BENCHMARK(BM_RenderScoreSecond)->Args({0, 3, 1})->Args({0, 3, 0})->Args({0, 0, 1})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderTuneAsSongSecond)->Args({0, 3, 0})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderScore)->Args({0, 3, 1})->Args({0, 3, 0})->Args({0, 0, 1})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTuneAsSong)->Args({0, 3, 0})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSongSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);
