@@ -158,6 +158,27 @@ TEST(PlayerControl, PlayAndStopCommands) {
     }
 }
 
+TEST(PlayerControl, StartOnTheEndLinePlaysItThenWraps) {
+    PlayerRig rig;
+    rig.tone(1);
+    rig.tone(2).instVolume = 7;
+    rig.score->scoreLength = 4;
+    rig.score->scoreTempo = 0;
+    rig.put(4, 0, noteEnd, 0);
+    rig.put(4, 1, 0, 2);   // an instrument without a note: taken, not sounded
+    rig.put(0, 1, 49, 0);  // the next note uses it
+    TrackerEditorState ed;
+    ed.cursorRow = 4;
+    rig.player->playFromCursor(ed);
+    rig.ticks(1);
+    EXPECT_EQ(rig.score->playRow.load(), 0u);
+    EXPECT_EQ(rig.player->passEnds, 1u);
+    EXPECT_EQ(rig.reg(R_VOL_B), 0);
+    EXPECT_EQ(rig.reg(R_MIXER), 0x00) << "no channel triggered: every bit still as the start left it";
+    rig.ticks(6);
+    EXPECT_EQ(rig.reg(R_VOL_B), 7);
+}
+
 TEST(PlayerControl, RewindWithMarkGoesOnFromClearedState) {
     PlayerRig rig;
     rig.tone(4);
