@@ -418,30 +418,51 @@ inline void Chip::takeSubSample(int16_t* out) {
 
 // Same result as running runTick once per tick, but the ticks on which no
 // counter reaches its limit are counted down in one step: between two events
-// (a tracker tick, a period poll, a tone flip, an envelope step, a noise step,
-// a sub-sample) a tick does nothing but count. When the next event is only a
-// sub-sample, the counting and the sub-sample are all that run. Wave players
-// and pending volume changes act on every tick, so those ticks run one by one.
+// (a tracker tick, a wave step, a period poll, a tone flip, an envelope step, a
+// noise step, a sub-sample) a tick does nothing but count. When the next event
+// is only a sub-sample, the counting and the sub-sample are all that run.
+// A pending volume change, or a wave player whose register does not yet hold
+// what it writes, acts on the next tick, which then runs in full.
 void Chip::renderBatched(int16_t* out) {
     const uint32_t wanted = samplesPerFrame;
     while (frameSampleCount < wanted) {
-        bool everyTick = false;
-        for (int c = 0; c < 3; ++c)
-            everyTick |= ch[c].wavePlayer.waveActive == 1 || chipRegisters[R_VOL_A + c] != ch[c].volumeCache;
-        if (everyTick) {
+        uint32_t n = 0xFFFFFFFFu;
+        bool waveStepping[3] = {false, false, false};
+        bool nextTickInFull = false;
+        for (int c = 0; c < 3; ++c) {
+            const ChipChannel& k = ch[c];
+            const uint8_t reg = chipRegisters[R_VOL_A + c];
+            const WavePlayer& w = k.wavePlayer;
+            if (w.waveActive == 1) {
+                const bool muted =
+                    playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed);
+                const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
+                const uint8_t writes = muted ? 0 : waveScaleTable[k.channelVolume & 15][sample & 15];
+                nextTickInFull |= reg != writes;
+                if (!muted) {
+                    waveStepping[c] = true;
+                    n = std::min(n, w.waveTickCounter + 1 >= w.waveStepTicks ? 1u : w.waveStepTicks - w.waveTickCounter);
+                }
+            }
+            nextTickInFull |= reg != k.volumeCache;
+        }
+        if (nextTickInFull) {
             runTick(out);
             continue;
         }
         // The tick on which each kind of event happens next (1 = the next one).
         auto until = [](int32_t countdown) { return countdown > 1 ? uint32_t(countdown) : 1u; };
-        uint32_t n = until(periodPollCounter);
+        n = std::min(n, until(periodPollCounter));
         const bool tracker = trackerMode.load(std::memory_order_relaxed) != 0;
         if (tracker) n = std::min(n, until(trackerTickCountdown));
         for (const ChipChannel& k : ch)
             n = std::min(n, k.toneCounter + 1 >= k.toneHalfPeriod ? 1u : k.toneHalfPeriod - k.toneCounter);
         if (!envelopeHeld)
             n = std::min(n, envelopeCounter + 1 >= envelopeStep ? 1u : envelopeStep - envelopeCounter);
-        n = std::min(n, until(noiseCountdown));
+        // Once the noise countdown has run out, the hold counter takes one
+        // tick per unit before the noise steps.
+        const uint32_t noiseRunsOut = until(noiseCountdown);
+        n = std::min(n, noiseRunsOut + uint32_t(std::max(noiseHoldCount, 0)));
         const int32_t down = int32_t(1000u << mixVariant);
         const uint32_t nOut = resampleAccumulator > down ? uint32_t((resampleAccumulator + down - 1) / down) : 1u;
 
@@ -451,10 +472,13 @@ void Chip::renderBatched(int16_t* out) {
         const uint32_t quiet = onlySubSample ? nOut : std::min(n, nOut) - 1;
         if (quiet > 0) {
             if (tracker) trackerTickCountdown -= int32_t(quiet);
+            for (int c = 0; c < 3; ++c)
+                if (waveStepping[c]) ch[c].wavePlayer.waveTickCounter += quiet;
             periodPollCounter -= int32_t(quiet);
             for (ChipChannel& k : ch) k.toneCounter += quiet;
             if (!envelopeHeld) envelopeCounter += quiet;
             noiseCountdown -= int32_t(quiet);
+            if (quiet >= noiseRunsOut) noiseHoldCount -= int32_t(quiet - noiseRunsOut + 1);
             resampleAccumulator -= int32_t(quiet) * down;
         }
         if (onlySubSample)

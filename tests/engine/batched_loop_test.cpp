@@ -37,6 +37,11 @@ public:
                 break;
             }
             case 3: chip.trackerTickInterval = int32_t(40106 / (1 + next() % 6)); break;
+            case 4: {
+                ChipChannel& k = chip.ch[next() % 3];
+                k.channelMuted = !k.channelMuted;
+                break;
+            }
             default: break;
         }
     }
@@ -65,6 +70,7 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
     if (tracker) {
         chip.setTickClient(&scribbler);
         chip.trackerMode = 1;
+        chip.playState = 1;  // muted channels silence their wave players only while playing
     }
     Outcome r;
     std::vector<int16_t> frame(maxSamplesPerFrame);
