@@ -267,4 +267,15 @@ void newInstrumentBank(TrackerFiles& t) {
     if (confirmClearAllInstruments(t)) Clear_Main_instrument_Bank(t.bank, t.chip.chipLock);
 }
 
+std::string matchingBankFolder(const std::string& scorePath) {
+    namespace fs = std::filesystem;
+    const std::string own = folderOf(scorePath);
+    const std::string name = baseNameNoExtension(scorePath) + ".bnk";
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(own) / name, ec)) return own;
+    const fs::path sibling = fs::path(own).parent_path() / "Instruments Bank";
+    if (fs::is_regular_file(sibling / name, ec)) return sibling.string();
+    return own;
+}
+
 }  // namespace ym

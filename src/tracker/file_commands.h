@@ -100,4 +100,10 @@ Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path);
 // "New Instrument Bank": the question, then Clear_Main_instrument_Bank.
 void newInstrumentBank(TrackerFiles& t);
 
+// Folder of the bank that goes with a score outside the program (the command
+// line): the score's own folder when the bank of the same name is there, else
+// the "Instruments Bank" folder beside the score's folder when it is there,
+// else the score's folder.
+std::string matchingBankFolder(const std::string& scorePath);
+
 }  // namespace ym

@@ -18,7 +18,7 @@ Status startScoreSession(ScoreSession& s, const std::string& scorePath, const Sc
     s.player.Stop_score();
 
     s.files.autoLoadInstrumentBank = true;
-    s.files.folders.instrumentBankDir = folderOf(scorePath);
+    s.files.folders.instrumentBankDir = matchingBankFolder(scorePath);
     s.files.folders.trackerScoreDir = folderOf(scorePath);
     TrackerFiles t{s.score, s.bank, chip, s.prompt, s.files};
     if (Status st = load_tracker_score(t, scorePath); !st) return st;

@@ -43,10 +43,12 @@ int scoreInfo(const Args& a, const std::string& path) {
     const ym::ScoreContent& s = parsed->content;
     const bool mco = parsed->format == ym::ScoreFormat::mco;
 
-    // Instrument types come from a bank: --bank, else the one of the same name beside the score.
+    // Instrument types come from a bank: --bank, else the one of the same name
+    // found as a score loaded from the command line finds it.
     std::string bankPath = a.get("--bank");
     if (bankPath.empty()) {
-        const std::string beside = ym::joinPath(ym::folderOf(path), ym::baseNameNoExtension(path) + ".bnk");
+        const std::string beside =
+            ym::joinPath(ym::matchingBankFolder(path), ym::baseNameNoExtension(path) + ".bnk");
         std::error_code ec;
         if (std::filesystem::is_regular_file(beside, ec)) bankPath = beside;
     }

@@ -40,7 +40,9 @@ const char* usageText =
     "  info FILE                 describe a song, score, bank or instrument file\n"
     "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE]\n"
     "  registers FILE            print R0..R15 per frame [--frames N] [--per-tick] [--bank FILE]\n"
-    "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco (or .ymt); .bnk -> .bnk\n"
+    "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
+    "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
+    "                            are approximated at 50 Hz)\n"
     "  play FILE                 play through the audio device [--device N|NAME] [--rate HZ] [--oversample K]\n"
     "                            [--buffers N] [--cpu low|medium|high] [--export OUT.wav] [--seconds S]\n"
     "  devices                   list the usable audio devices and their rates\n";
