@@ -28,35 +28,8 @@ void applyFrameLocked(Song& song, Chip& chip) {
     song.streamPosition = pos;
 }
 
-}  // namespace
-
-void advanceStreamFrame(Song& song, Chip& chip) {
-    if (chip.playState.load() != 1) return;
-    bool songEnded = false;
-    {
-        // The stream is read under the chip lock, so a load that replaces it
-        // (also under the lock) never pulls it away mid-frame.
-        std::lock_guard<std::mutex> lock(chip.chipLock);
-        if (song.frameCount == 0) return;  // nothing loaded
-        applyFrameLocked(song, chip);
-        uint32_t position = song.songPosition.load() + 1;
-        if (position >= song.frameCount) {
-            songEnded = true;
-            position = loopTarget(song);
-        }
-        song.songPosition.store(position);
-    }
-    if (!songEnded) return;
-    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(2);
-    chip.playState.store(0);
-    chip.Reset_Ym2149();
-    Update_Player_register(song, chip);
-    chip.playState.store(1);
-}
-
-void Update_Player_register(Song& song, Chip& chip) {
-    if (chip.playState.load() == 1) return;
-    std::lock_guard<std::mutex> lock(chip.chipLock);
+// The seek's body: rebuilds the registers for frame songPosition. Caller holds the chip lock.
+void seekLocked(Song& song, Chip& chip) {
     int value[16];
     for (int& v : value) v = -1;
     const std::vector<uint8_t>& st = song.registerStream;
@@ -78,11 +51,42 @@ void Update_Player_register(Song& song, Chip& chip) {
     }
 }
 
+}  // namespace
+
+void advanceStreamFrame(Song& song, Chip& chip) {
+    // The whole step runs under the chip lock, the end-of-song rebuild too: a
+    // load (which stops playback and replaces the stream under the same lock)
+    // can then never meet a half-applied frame or a rebuild that restarts
+    // playback behind its back.
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    if (chip.playState.load() != 1 || song.frameCount == 0) return;
+    applyFrameLocked(song, chip);
+    uint32_t position = song.songPosition.load() + 1;
+    const bool songEnded = position >= song.frameCount;
+    if (songEnded) position = loopTarget(song);
+    song.songPosition.store(position);
+    if (!songEnded) return;
+    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(2);
+    chip.playState.store(0);
+    chip.resetLocked();
+    seekLocked(song, chip);
+    chip.playState.store(1);
+}
+
+void Update_Player_register(Song& song, Chip& chip) {
+    if (chip.playState.load() == 1) return;
+    std::lock_guard<std::mutex> lock(chip.chipLock);
+    seekLocked(song, chip);
+}
+
 void installSong(Song& song, Song& fresh, Chip& chip) {
-    const int previousState = chip.playState.load();
-    chip.playState.store(0);  // the pump applies no frames while the stream changes
+    int previousState;
     {
         std::lock_guard<std::mutex> lock(chip.chipLock);
+        // Taken under the lock, so a song end being handled by the pump right
+        // now finishes first and cannot restart playback of the old stream.
+        previousState = chip.playState.load();
+        chip.playState.store(0);  // the pump applies no frames while the stream changes
         song.registerStream.swap(fresh.registerStream);
         song.streamLength = fresh.streamLength;
         song.frameCount = fresh.frameCount;
