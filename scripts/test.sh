@@ -13,7 +13,8 @@ cmake --build build -j"$jobs"
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 600)
 
 echo "== threaded tests under ThreadSanitizer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON \
+# No -Werror here: GCC 12 reports false overflows in std::vector under -fsanitize=thread.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
       -DYM_SANITIZE=thread -DYM_BENCH=OFF >/dev/null
 # Tests that run more than one thread carry "Thread" in their names.
 cmake --build build-tsan -j"$jobs" --target ymtool test_songs test_tracker test_audio
