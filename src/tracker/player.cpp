@@ -332,15 +332,7 @@ void ScorePlayer::applyEffect(int c, const ScoreCell& cell) {
             s.customArpOn = 0;
             s.arpIndex = 0;
         } else {
-            s.arpDelayLeft = 0;
-            s.arpTimesLeft = r.arpTimes;
-            s.arpSpeedCur = r.arpSpeed;
-            s.arpSpeedLeft = 0;
-            s.arpIndex = 0;
-            s.arpS2DelayLeft = r.arpS2Delay;
-            s.arpS2CountLeft = r.arpS2Count;
-            s.arpS2IntervalLeft = int8_t(r.arpS2Interval);
-            s.arpBuzzerRestartCur = r.arpBuzzerRestart;
+            loadArpeggioCounters(s, r, 0);
             s.customArpOn = 1;
             const int8_t end = int8_t(tableEndMarker);
             s.customArpTable = {0, int8_t(p1), p2 ? int8_t(p2) : end, end, end, end, end, end};

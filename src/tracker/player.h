@@ -228,6 +228,8 @@ private:
     void outputStage(int c);
     // modulations
     void loadModulations(int c);
+    // Arpeggio counters from the instrument, for a note start and for the "A" effect.
+    static void loadArpeggioCounters(ChannelState& s, const InstrumentRecord& r, uint8_t delay);
     void modulate(int c);
     void pulseWidthSweep(int c);
     void arpeggioStep(int c);

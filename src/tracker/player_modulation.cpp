@@ -38,12 +38,9 @@ void secondStage(uint8_t& delayLeft, uint8_t& countLeft, int8_t& intervalLeft, u
 
 }  // namespace
 
-void ScorePlayer::loadModulations(int c) {
-    ChannelState& s = channel[size_t(c)];
-    const InstrumentRecord& r = recordFor(c);
-
+void ScorePlayer::loadArpeggioCounters(ChannelState& s, const InstrumentRecord& r, uint8_t delay) {
     s.arpTimesLeft = r.arpTimes;
-    s.arpDelayLeft = s.customArpOn ? 0 : r.arpDelay;
+    s.arpDelayLeft = delay;
     s.arpSpeedCur = r.arpSpeed;
     s.arpSpeedLeft = 0;
     s.arpIndex = 0;
@@ -51,6 +48,13 @@ void ScorePlayer::loadModulations(int c) {
     s.arpS2CountLeft = r.arpS2Count;
     s.arpS2IntervalLeft = int8_t(r.arpS2Interval);
     s.arpBuzzerRestartCur = r.arpBuzzerRestart;
+}
+
+void ScorePlayer::loadModulations(int c) {
+    ChannelState& s = channel[size_t(c)];
+    const InstrumentRecord& r = recordFor(c);
+
+    loadArpeggioCounters(s, r, s.customArpOn ? 0 : r.arpDelay);
 
     s.vibTimesLeft = r.vibTimes;
     s.vibDelayLeft = r.vibDelay;
