@@ -10,7 +10,8 @@ fuzz_seconds=${FUZZ_SECONDS:-15}
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest -j"$jobs" --output-on-failure --timeout 600)
+summary=$(mktemp)
+(cd build && ctest -j"$jobs" --output-on-failure --timeout 600) | tee -a "$summary"
 
 echo "== threaded tests under ThreadSanitizer"
 # No -Werror here: GCC 12 reports false overflows in std::vector under -fsanitize=thread.
@@ -19,7 +20,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=
 # Tests that run more than one thread carry "Thread" in their names.
 cmake --build build-tsan -j"$jobs" --target ymtool test_songs test_tracker test_audio
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest -j"$jobs" --output-on-failure --timeout 900 -R Thread)
+   ctest -j"$jobs" --output-on-failure --timeout 900 -R Thread) | tee -a "$summary"
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -42,4 +43,9 @@ for src in fuzz/*.cpp; do
       > build-fuzz/"$name".log 2>&1 || { tail -n 40 build-fuzz/"$name".log; exit 1; }
   tail -n 1 build-fuzz/"$name".log
 done
+# One closing line over both ctest stages.
+total=$(grep -oE 'tests failed out of [0-9]+' "$summary" | awk '{s += $5} END {print s + 0}')
+failed=$(grep -oE '[0-9]+ tests failed out of' "$summary" | awk '{s += $1} END {print s + 0}')
+rm -f "$summary"
 echo "All test stages passed."
+echo "ctest: $((total - failed)) passed, $failed failed"
