@@ -271,18 +271,22 @@ void ScorePlayer::toneBendStep(int c) {
     if (r.tbendAdd2FreqMode == 1) s.tbendAdd2FreqOffset = int16_t(s.tbendAdd2FreqOffset + s.tbendAdd2FreqCur);
     else if (r.tbendAdd2FreqMode == 2) s.tbendAdd2FreqOffset = int16_t(s.tbendAdd2FreqOffset - s.tbendAdd2FreqCur);
 
-    // Drifts: each waits its own number of cycles, then applies at every cycle end.
-    auto drift = [](int8_t& delayLeft) {
+    // Drifts: each waits its own number of cycles, then applies at every cycle
+    // end. A drift of 0 leaves its value alone, even a rate or depth of 0 that
+    // a non-zero drift would lift to 1.
+    auto drift = [](int8_t& delayLeft, int8_t amount) {
         if (delayLeft > 0) {
             --delayLeft;
             return false;
         }
-        return true;
+        return amount != 0;
     };
-    if (drift(s.tbendAdd2FreqDriftLeft)) s.tbendAdd2FreqCur = addHeld(s.tbendAdd2FreqCur, r.tbendAdd2FreqDrift, 0, 255);
-    if (drift(s.tbendRDelayDriftLeft)) s.tbendRDelayCur = addHeld(s.tbendRDelayCur, r.tbendRDelayDrift, 0, 255);
-    if (drift(s.tbendRateDriftLeft)) s.tbendRateCur = addHeld(s.tbendRateCur, r.tbendRateDrift, 1, 255);
-    if (drift(s.tbendDepthDriftLeft))
+    if (drift(s.tbendAdd2FreqDriftLeft, r.tbendAdd2FreqDrift))
+        s.tbendAdd2FreqCur = addHeld(s.tbendAdd2FreqCur, r.tbendAdd2FreqDrift, 0, 255);
+    if (drift(s.tbendRDelayDriftLeft, r.tbendRDelayDrift))
+        s.tbendRDelayCur = addHeld(s.tbendRDelayCur, r.tbendRDelayDrift, 0, 255);
+    if (drift(s.tbendRateDriftLeft, r.tbendRateDrift)) s.tbendRateCur = addHeld(s.tbendRateCur, r.tbendRateDrift, 1, 255);
+    if (drift(s.tbendDepthDriftLeft, r.tbendDepthDrift))
         s.tbendDepthCur = uint16_t(std::clamp(int(s.tbendDepthCur) + r.tbendDepthDrift, 1, 65535));
 }
 

@@ -161,6 +161,32 @@ TEST(PlayerModulation, ToneBendPauseAdd2FreqAndDrift) {
     EXPECT_EQ(rig.tonePeriod(0), base + 115);
 }
 
+TEST(PlayerModulation, ToneBendZeroDriftLeavesZeroRateAndDepth) {
+    struct Case {
+        const char* name;
+        uint16_t times;
+        int8_t depthDrift;
+        std::vector<int> offsets;
+    } cases[] = {
+        // Every tick ends a cycle; the last cycle's extra step is a step of 0.
+        {"no drift at all", 3, 0, {0, 0, 0, 0}},
+        // The depth grows to 5 after the first cycle; a rate of 0 never covers it.
+        {"depth drift only", 5, 5, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        InstrumentRecord& r = rig.tone(1);
+        r.tbendTimes = c.times;
+        r.tbendRate = 0;
+        r.tbendDepth = 0;
+        r.tbendDepthDrift = c.depthDrift;
+        rig.put(0, 0, 49, 1);
+        rig.play();
+        EXPECT_EQ(rig.trace(int(c.offsets.size()), [](auto& s) { return s.tbendOffset; }), c.offsets) << c.name;
+        EXPECT_EQ(rig.player->channel[0].tbendRateCur, 0) << c.name;
+    }
+}
+
 TEST(PlayerModulation, AmplitudeTableAndAmpSync) {
     PlayerRig rig;
     InstrumentRecord& r = rig.tone(1);
