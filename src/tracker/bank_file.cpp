@@ -88,8 +88,11 @@ Status parseBankImage(std::span<const uint8_t> data, const std::string& fileName
         if (pos >= data.size()) return cut("the name of instrument " + std::to_string(i));
         const size_t p = data[pos];
         if (data.size() - pos - 1 < p) return cut("the name of instrument " + std::to_string(i));
-        // p bytes follow: p again, then the p - 1 characters of the name.
-        out.instrumentNames[size_t(i)] = p >= 1 ? nameFrom(data.data() + pos + 2, p - 1) : std::string();
+        // p bytes follow, read as a short string: its own length byte q (p
+        // again in files we write), then the characters; the name is q - 1 of
+        // them, never more than the p - 1 that are there.
+        const size_t q = p >= 1 ? data[pos + 1] : 0;
+        out.instrumentNames[size_t(i)] = q >= 1 ? nameFrom(data.data() + pos + 2, std::min(q - 1, p - 1)) : std::string();
         pos += 1 + p;
     }
     for (int i : stored) {

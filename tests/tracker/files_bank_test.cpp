@@ -86,6 +86,28 @@ TEST(BankFile, OldBanksHaveNoWaves) {
     EXPECT_EQ(back->synthWaves[0][0], 0);
 }
 
+TEST(BankFile, NameLengthIsTheStoredStringsOwnLengthByte) {
+    auto bank = emptyBank();
+    bank->instrumentNames[1] = "abcdef";
+    bank->record(1).instVolume = 9;
+    const Bytes image = buildBankImage(*bank);
+    const size_t nameAt = 9 + 1 + 2;  // signature, k = 2, flags 0 and 1
+    ASSERT_EQ(image[nameAt], 7);
+    ASSERT_EQ(image[nameAt + 1], 7);
+    // p (outer byte) decides how far the read goes; q (the string's own length) the name.
+    const std::pair<uint8_t, const char*> cases[] = {{7, "abcdef"}, {4, "abc"}, {1, ""}, {0, ""}, {200, "abcdef"}};
+    for (const auto& [q, name] : cases) {
+        Bytes edited = image;
+        edited[nameAt + 1] = q;
+        auto back = std::make_unique<InstrumentBank>();
+        BankReadInfo info;
+        ASSERT_TRUE(parseBankImage(edited, "b.bnk", *back, info));
+        EXPECT_TRUE(info.problem.empty()) << int(q);
+        EXPECT_EQ(back->instrumentNames[1], name) << int(q);
+        EXPECT_EQ(back->record(1).instVolume, 9) << int(q);
+    }
+}
+
 TEST(BankFile, DataEndingEarlyKeepsWhatWasRead) {
     auto bank = emptyBank();
     bank->instrumentNames[1] = "one";
