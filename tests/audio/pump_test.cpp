@@ -162,3 +162,40 @@ TEST_F(PumpTest, ExportHoldsExactlyTheBytesHandedToTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 44 header bytes a 16-bit mono file at `rate` with `data` sample bytes carries.
+std::vector<uint8_t> expectedWavHeader(uint32_t rate, uint32_t data) {
+    std::vector<uint8_t> h;
+    h.reserve(44);
+    auto tag = [&](const char* s) { for (int i = 0; i < 4; ++i) h.push_back(uint8_t(s[i])); };
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h.push_back(uint8_t(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { h.push_back(uint8_t(v)); h.push_back(uint8_t(v >> 8)); };
+    tag("RIFF"); u32(data + 36); tag("WAVE"); tag("fmt "); u32(16);
+    u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    tag("data"); u32(data);
+    return h;
+}
+
+}  // namespace
+
+// While the export runs the header holds the placeholder sizes (what a file
+// cut short keeps); closing puts in the true ones. Every other field is fixed.
+TEST_F(PumpTest, ExportHeaderPlaceholdersThenTrueSizes) {
+    chip->outputRateIndex = 1;  // 48000 Hz
+    buildPath(*out);
+    const std::string path = dir + "/header.wav";
+    ASSERT_TRUE(out->startExport(path).ok);
+    run(30);
+    auto d = readBytes(path);
+    ASSERT_GE(d.size(), 44u);
+    EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 44), expectedWavHeader(48000, 65535));
+    out->Close_wave();
+    d = readBytes(path);
+    ASSERT_GE(d.size(), 44u);
+    const uint32_t data = uint32_t(d.size() - 44);
+    EXPECT_EQ(data % 1920, 0u);
+    EXPECT_GE(data, 30u * 1920);
+    EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 44), expectedWavHeader(48000, data));
+}

@@ -273,3 +273,44 @@ TEST(YmImport, Refusals) {
         EXPECT_NE(st.message.find(c.message), std::string::npos) << st.message;
     }
 }
+
+// The kind comes from the third and fourth bytes alone; the first two are
+// never looked at.
+TEST(YmImport, KindFromThirdAndFourthByte) {
+    const auto frames = counting(2);
+    auto relabel = [](std::vector<uint8_t> v, const char* magic) {
+        std::copy(magic, magic + 4, v.begin());
+        return v;
+    };
+    const auto ym3Bytes = ym3("YM3!", frames);
+    struct Case {
+        const char* magic;
+        bool accepted;
+        int registers;
+    } cases[] = {
+        {"YM2!", true, 14}, {"xx2?", true, 14},   // "2": any fourth byte
+        {"ZZ3!", true, 14}, {"YM3x", false, 0},  // "3" needs "!" or "b"
+        {"YM1!", false, 0}, {"YM7!", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.magic);
+        ym::Song s;
+        ym::Status st = ym::parseSongImage(relabel(ym3Bytes, c.magic), "/x/k.ym", s);
+        EXPECT_EQ(st.ok, c.accepted) << st.message;
+        if (!c.accepted) continue;
+        EXPECT_EQ(s.registersPerFrame, c.registers);
+        EXPECT_EQ(s.frameCount, 2u);
+        EXPECT_EQ(s.formatLabel, c.magic);
+    }
+    // YM5! data under other first bytes, and a .ymt known by its "E" alone.
+    YmHeader h;
+    auto sp = parse(relabel(ym56(h, frames), "..5!"));
+    EXPECT_EQ(sp->registersPerFrame, 16);
+    EXPECT_EQ(sp->songName, "Song");
+    ym::Song ymtSource;
+    ASSERT_TRUE(ym::parseSongImage(ym56(h, frames), "src", ymtSource).ok);
+    auto back = parse(relabel(ym::buildYmtImage(ymtSource, 1), "\x01\x02" "E\x07"));
+    EXPECT_EQ(back->formatLabel, ym::ymtFormatLabel);
+    EXPECT_EQ(back->clockMode, 1);
+    EXPECT_EQ(back->registerStream, ymtSource.registerStream);
+}
