@@ -74,8 +74,11 @@ void advanceStreamFrame(Song& song, Chip& chip) {
 }
 
 void Update_Player_register(Song& song, Chip& chip) {
-    if (chip.playState.load() == 1) return;
+    // Tested under the lock: the pump's end-of-song rebuild runs with
+    // playState 0 for a moment, and a seek that saw that moment must not run
+    // once playback has gone on.
     std::lock_guard<std::mutex> lock(chip.chipLock);
+    if (chip.playState.load() == 1) return;
     seekLocked(song, chip);
 }
 
