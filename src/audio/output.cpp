@@ -153,6 +153,10 @@ void AudioOutput::selectOversampling(int j) {
 }
 
 void AudioOutput::Unlock_freq() {
+    // The rate entries stay disabled for the whole of an export (a device
+    // change in between must not let the rate change under the file's
+    // header); its end calls this again.
+    if (exportActive_) return;
     // 44100 Hz is only ever enabled here, never disabled.
     if (!rateUnsupported[0]) menus.rateEnabled[0] = true;
     for (size_t i = 1; i < 6; ++i) menus.rateEnabled[i] = !rateUnsupported[i];

@@ -193,6 +193,22 @@ TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     EXPECT_EQ(prompt.messages.size(), 2u);
 }
 
+// A device change during an export probes the new device, but the rate
+// entries stay disabled until the export ends: the file's rate cannot change.
+TEST_F(ThreadedOutput, DeviceChangeDuringAnExportKeepsTheRatesLocked) {
+    out->Set_output_sample();
+    ASSERT_TRUE(out->startExport(dir + "/locked.wav").ok);
+    e.fake.refusedRates = {192000};
+    out->selectDevice(1);
+    EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, false, false, false, true}));
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
+    out->selectOutputRate(1);
+    EXPECT_EQ(e.chip.outputRateIndex, 0);
+    EXPECT_EQ(e.fake.openRate(), 44100u);
+    out->Close_wave();
+    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, false}));
+}
+
 // Keeps the scripted device playing, one buffer at a time.
 class AutoPlayer {
 public:
