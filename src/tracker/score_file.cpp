@@ -186,6 +186,11 @@ Status parseMco(Reader& in, ParsedScore& out) {
                 if (ch == 0) s.scoreLength = row + pendingGap;
                 break;
             }
+            const bool known = t < 0x98 || t == 0xFE || t == tokenInstrument || t == 0xAA || t == 0xAC || t == 0xAB ||
+                               t == 0x98 || t == 0xBC;
+            if (!known)
+                return Status::failure(in.fileName + ": unknown token " + hex2(t) + " in the stream of channel " +
+                                       channelName(ch) + " (offset " + std::to_string(at) + ")");
             const size_t n = (t == 0xAB || t == 0x98 || t == 0xBC) ? 2 : 1;
             if (!in.has(n)) return in.truncated("a token");
             if (t < 0x98 || t == 0xFE) {
@@ -210,9 +215,6 @@ Status parseMco(Reader& in, ParsedScore& out) {
                 // Channel A's old portamento speeds were five times slower.
                 cell.param1 = (t == 0xAB && ch == 0) ? uint8_t(a * 5) : a;
                 cell.param2 = b;
-            } else {
-                return Status::failure(in.fileName + ": unknown token " + hex2(t) + " in the stream of channel " +
-                                       channelName(ch) + " (offset " + std::to_string(at) + ")");
             }
             if (ch == 0) {
                 if (row + pendingGap > maxScoreRows) return rowTooFar(in.fileName, ch, at);

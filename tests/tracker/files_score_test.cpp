@@ -282,6 +282,7 @@ TEST(McoFile, BadInputIsRefused) {
     const std::pair<Bytes, const char*> cases[] = {
         {pastEnd, "starts past the end"},
         {mcoImage({0x01, 1, 0xC5, 0xFF}, {0xFF}, {0xFF}), "unknown token 0xC5"},
+        {mcoImage({0xFF}, {0xFF}, {0xC5}), "unknown token 0xC5 in the stream of channel C (offset 18)"},  // last byte
         {mcoImage({0x01, 255, 0x01, 255, 0xFF}, {0xFF}, {0xFF}), ""},  // fine: 510 rows
         {mcoImage({0xFF}, {0xFF}, {0x01}), "ends inside a token"},
         {mcoImage({0xFF}, {0xFF}, {0x01, 1}), "ends inside the stream of channel C"},
