@@ -1,0 +1,57 @@
+// Real songs rendered through the loader, the pump's stream step and the
+// engine, checked against checksums taken from a reviewed build: a change to
+// how any of them sounds shows here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/chip.h"
+#include "songs/song.h"
+
+using namespace ym;
+
+namespace {
+
+uint64_t renderChecksum(const std::string& path, int frames) {
+    auto chip = std::make_unique<Chip>();
+    chip->Make_noise_table(2149);
+    chip->Make_Freq_list();
+    chip->Reset_Ym2149();
+    Song song;
+    Status st = LoadYMFile(song, *chip, path);
+    EXPECT_TRUE(st.ok) << st.message;
+    chip->Reset_Ym2149();
+    Update_Player_register(song, *chip);
+    chip->playState = 1;
+    uint64_t h = 1469598103934665603ull;
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (int f = 0; f < frames; ++f) {
+        const uint32_t n = chip->Render_frame(frame.data());
+        advanceStreamFrame(song, *chip);
+        for (uint32_t i = 0; i < n; ++i)
+            for (int b = 0; b < 2; ++b) {
+                h ^= uint8_t(uint16_t(frame[i]) >> (8 * b));
+                h *= 1099511628211ull;
+            }
+    }
+    return h;
+}
+
+}  // namespace
+
+TEST(CorpusChecksum, SongsOfEveryKindSoundAsReviewed) {
+    const std::string dir = YM_CORPUS_DIR;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no YM corpus at " << dir;
+    struct { const char* file; uint64_t sum; } cases[] = {
+        {"StSound__ANCOOL1.YM", 17655790872891817869ull},                  // YM2!, LHA
+        {"ym-jukebox__Roadwars.ym", 9524887385094158880ull},              // YM3b
+        {"ym-jukebox__Sanxion.ym", 3189460945414515021ull},               // YM5!
+        {"ym-jukebox__arcane.ym", 14731406641478741542ull},                // YM5!, 1 MHz clock
+        {"StSound__ND-Toxygene.ym", 3244155295024192319ull},              // YM6!
+        {"ym-jukebox__BBS intro.ym", 7793003659643056610ull},             // repaired LHA header
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(renderChecksum(dir + "/" + c.file, 300), c.sum) << c.file;
+}
