@@ -70,6 +70,26 @@ TEST(ThreadedPlayEndToEnd, PlaysTheSamplesRenderProduces) {
     }
 }
 
+TEST(ThreadedPlayEndToEnd, PlaysAScoreAsRenderDoes) {
+    const std::string dir = tempDir();
+    const std::string score = std::string(YM_SOURCE_DIR) + "/data/Tracker Score/Startup.sco";
+    const std::string played = dir + "/score_played.wav", rendered = dir + "/score_rendered.wav";
+    // Three seconds, with the start-up bank found in the program's own folder layout.
+    ASSERT_EQ(shell("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=" + quoted(dir + "/score.raw") + " " +
+                    quoted(YMTOOL_PATH) + " play " + quoted(score) + " --seconds 3 --export " + quoted(played) +
+                    " 2>" + quoted(dir + "/score.err")),
+              0)
+        << readText(dir + "/score.err");
+    ASSERT_EQ(shell(quoted(YMTOOL_PATH) + " render " + quoted(score) + " --frames 150 -o " + quoted(rendered)), 0);
+    auto reference = wavSamples(readBytes(rendered));
+    ASSERT_EQ(reference.size(), 150u * 882);
+    auto exported = wavSamples(readBytes(played));
+    ASSERT_GE(exported.size(), reference.size());
+    exported.resize(reference.size());
+    EXPECT_EQ(firstDifference(exported, reference), -1);
+    EXPECT_NE(withoutLeadingSilence(reference).size(), 0u);  // the bank was found: it sounds
+}
+
 TEST(ThreadedPlayEndToEnd, InterruptStopsCleanlyAndFinishesTheExport) {
     const std::string dir = tempDir();
     const std::string song = writeSweepSong(dir, 3000);  // 60 s

@@ -11,7 +11,9 @@
 #include "app/ymtool/commands.h"
 #include "audio/output.h"
 #include "engine/chip.h"
+#include "common/fileio.h"
 #include "songs/song.h"
+#include "tracker/player_session.h"
 
 namespace ymtool {
 
@@ -43,9 +45,11 @@ public:
 // pass lasts and when it has been rendered. Scores get their own source.
 class PlaySource : public ym::PumpClient {
 public:
-    // Loads `path` into the started chip and starts playing (playState 1).
-    // Returns non-zero (after printing why) on failure.
-    virtual int loadAndStart(const std::string& path, ym::Chip& chip, ym::Song& song) = 0;
+    // The chip the source plays on (the audio path is built around it).
+    virtual ym::Chip& chip() = 0;
+    // Starts the chip as the program does, loads `path` and starts playing
+    // (playState 1). Returns non-zero (after printing why) on failure.
+    virtual int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) = 0;
     virtual uint32_t lengthFrames() const = 0;
     virtual uint32_t positionFrames() const = 0;
     // True once the last frame of the first pass has been rendered.
@@ -57,7 +61,12 @@ protected:
 
 class RegisterSongSource final : public PlaySource {
 public:
-    int loadAndStart(const std::string& path, ym::Chip& chip, ym::Song& song) override {
+    ym::Chip& chip() override { return *chip_; }
+    int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) override {
+        ym::Chip& chip = *chip_;
+        chip.Make_noise_table(seed);
+        chip.Make_Freq_list();
+        chip.Reset_Ym2149();
         song_ = &song;
         chip.playState.store(0);
         ym::Status st = ym::LoadYMFile(song, chip, path);
@@ -74,11 +83,48 @@ public:
     void songEnded() override { passEnded_.store(true); }
 
 private:
+    std::unique_ptr<ym::Chip> chip_ = std::make_unique<ym::Chip>();
     ym::Song* song_ = nullptr;
 };
 
-std::unique_ptr<PlaySource> makePlaySource(const std::string& path) {
-    if (isTrackerFile(path)) return nullptr;  // scores: not yet
+// A score (.sco, .mco): started as the program starts a score from its command
+// line, "Play From Start". One pass ends when the row after the play range was read.
+class ScoreSource final : public PlaySource {
+public:
+    ym::Chip& chip() override { return session_->chip; }
+    int loadAndStart(const std::string& path, uint32_t seed, ym::Song&) override {
+        ym::ScoreSessionOptions options;
+        options.seed = seed;
+        options.bankPath = bankPath_;
+        ym::Status st = ym::startScoreSession(*session_, path, options);
+        if (!st) return fail(st.message);
+        const ym::Score& score = session_->score;
+        estimate_ = score.scoreLength * (uint32_t(score.scoreTempo) + 1);
+        return 0;
+    }
+    // Until the first pass is over, its length as the tempo at the start gives it.
+    uint32_t lengthFrames() const override { return passEnded_.load() ? passFrames_.load() : estimate_; }
+    uint32_t positionFrames() const override { return rendered_.load(); }
+    // Runs on the audio thread after each rendered score frame.
+    void followScore() override {
+        const uint32_t n = rendered_.load() + 1;
+        rendered_.store(n);
+        if (!passEnded_.load() && (session_->passComplete() || n >= ym::maxPassFrames)) {
+            passFrames_.store(n);
+            passEnded_.store(true);
+        }
+    }
+    explicit ScoreSource(std::string bankPath) : bankPath_(std::move(bankPath)) {}
+
+private:
+    std::unique_ptr<ym::ScoreSession> session_ = ym::makeScoreSession();
+    std::string bankPath_;
+    uint32_t estimate_ = 0;
+    std::atomic<uint32_t> rendered_{0}, passFrames_{0};
+};
+
+std::unique_ptr<PlaySource> makePlaySource(const std::string& path, const std::string& bankPath) {
+    if (isTrackerFile(path)) return std::make_unique<ScoreSource>(bankPath);
     return std::make_unique<RegisterSongSource>();
 }
 
@@ -182,11 +228,13 @@ int play(const Args& a) {
     Settings s;
     if (int rc = parseSettings(a, s)) return rc;
     const std::string& file = a.positional[0];
-    std::unique_ptr<PlaySource> source = makePlaySource(file);
-    if (!source) return fail(file + ": scores cannot be played here yet");
+    std::unique_ptr<PlaySource> source = makePlaySource(file, a.get("--bank"));
+    const std::string ext = ym::extensionLower(file);
+    if (isTrackerFile(file) && ext != "sco" && ext != "mco")
+        return fail(file + ": only songs and scores (.sco, .mco) can be played");
 
     auto device = ym::makeSdlWaveOut();
-    auto chip = std::make_unique<ym::Chip>();
+    ym::Chip* chip = &source->chip();
     ym::Song song;
     ym::AudioOutput out(*chip, song, *device);
     out.Enumerate_devices();
@@ -200,14 +248,11 @@ int play(const Args& a) {
     out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
     out.setPumpSleepMs(s.sleepMs);
 
-    // Start the chip as the program does, then load and play.
-    chip->Make_noise_table(s.seed);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    // Start the chip as the program does, load and play.
+    if (int rc = source->loadAndStart(file, s.seed, song)) return rc;
     chip->outputRateIndex = s.rateIndex;
     chip->oversamplingIndex = s.oversample;
     chip->applyOutputSettings();
-    if (int rc = source->loadAndStart(file, *chip, song)) return rc;
     out.client = source.get();
 
     if (!s.exportPath.empty()) {
@@ -224,20 +269,19 @@ int play(const Args& a) {
 
     StderrPrompt prompt;
     const bool display = isatty(2);
-    const uint32_t length = source->lengthFrames();
-    const uint64_t target = s.seconds ? s.seconds * ym::frameRate : length;
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     int status = 0;
     while (!interrupted.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (out.pollExportError(prompt)) status = 1;
         // Stop once the device has played the first pass (or the seconds asked for).
+        const uint64_t target = s.seconds ? s.seconds * ym::frameRate : source->lengthFrames();
         if ((s.seconds || source->firstPassRendered()) && framesPlayed(out) >= target) break;
         auto now = std::chrono::steady_clock::now();
         if (display && now - lastShown >= std::chrono::milliseconds(100)) {
             lastShown = now;
             std::fprintf(stderr, "\r%s / %s ", frameTime(source->positionFrames()).c_str(),
-                         frameTime(length).c_str());
+                         frameTime(source->lengthFrames()).c_str());
         }
     }
     if (display) std::fputc('\n', stderr);

@@ -43,8 +43,9 @@ const char* usageText =
     "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
     "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
     "                            are approximated at 50 Hz)\n"
-    "  play FILE                 play through the audio device [--device N|NAME] [--rate HZ] [--oversample K]\n"
-    "                            [--buffers N] [--cpu low|medium|high] [--export OUT.wav] [--seconds S]\n"
+    "  play FILE                 play a song or score through the audio device [--device N|NAME] [--rate HZ]\n"
+    "                            [--oversample K] [--buffers N] [--cpu low|medium|high] [--export OUT.wav]\n"
+    "                            [--seconds S] [--seed S] [--bank FILE]\n"
     "  devices                   list the usable audio devices and their rates\n";
 
 // Options that take a value; everything else starting with "-" is a flag.
