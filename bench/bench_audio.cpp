@@ -38,32 +38,32 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         ym::Song s;
         ym::AudioOutput out(*chip, s, *device);
         out.setPumpSleepMs(int(state.range(0)));
-        out.Enumerate_devices();
+        out.enumerateDevices();
         if (out.deviceCount == 0) {
             state.SkipWithError("no audio device");
             return;
         }
-        chip->Make_noise_table(2149);
-        chip->Make_Freq_list();
-        chip->Reset_Ym2149();
+        chip->makeNoiseTable(2149);
+        chip->makeFreqList();
+        chip->resetChip();
         chip->outputRateIndex = 0;
         chip->oversamplingIndex = 3;
         chip->applyOutputSettings();
-        if (!ym::LoadYMFile(s, *chip, song)) {
+        if (!ym::loadYmFile(s, *chip, song)) {
             state.SkipWithError("song did not load");
             return;
         }
-        chip->Reset_Ym2149();
-        ym::Update_Player_register(s, *chip);
-        chip->playState.store(1);
+        chip->resetChip();
+        ym::updatePlayerRegisters(s, *chip);
+        chip->playState.store(ym::PlayState::Playing);
         const uint64_t cpu0 = processCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
-        out.Set_output_sample();
+        out.rebuildOutputPath();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         out.stopAudioThread();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const uint64_t cpu = processCpuMicros() - cpu0;
-        out.Close_device();
+        out.closeDevice();
         state.counters["audio_thread_core_pct"] = 100.0 * double(out.audioThreadCpuMicros.load()) / 1e6 / wall;
         state.counters["process_core_pct"] = 100.0 * double(cpu) / 1e6 / wall;
         state.counters["frames_per_s"] = double(out.framesRendered.load()) / wall;
@@ -76,22 +76,22 @@ void BM_RenderOnly44100x8(benchmark::State& state) {
     const std::string song = std::string(YM_CORPUS_DIR) + "/ym-jukebox__Sanxion.ym";
     auto chip = std::make_unique<ym::Chip>();
     ym::Song s;
-    chip->Make_noise_table(2149);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
-    if (!ym::LoadYMFile(s, *chip, song)) {
+    chip->makeNoiseTable(2149);
+    chip->makeFreqList();
+    chip->resetChip();
+    if (!ym::loadYmFile(s, *chip, song)) {
         state.SkipWithError("corpus song missing");
         return;
     }
-    chip->Reset_Ym2149();
-    ym::Update_Player_register(s, *chip);
-    chip->playState.store(1);
+    chip->resetChip();
+    ym::updatePlayerRegisters(s, *chip);
+    chip->playState.store(ym::PlayState::Playing);
     std::vector<int16_t> buf(ym::maxSamplesPerFrame);
     const uint64_t cpu0 = processCpuMicros();
     uint64_t frames = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {  // one minute of audio
-            chip->Render_frame(buf.data());
+            chip->renderFrame(buf.data());
             ym::advanceStreamFrame(s, *chip);
         }
         frames += 3000;

@@ -12,9 +12,9 @@ namespace {
 
 std::unique_ptr<Chip> busyChip(int rateIndex, int oversampling) {
     auto chip = std::make_unique<Chip>();
-    chip->Make_noise_table(2149);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(2149);
+    chip->makeFreqList();
+    chip->resetChip();
     chip->outputRateIndex = rateIndex;
     chip->oversamplingIndex = oversampling;
     chip->applyOutputSettings();
@@ -30,7 +30,7 @@ void BM_RenderSecond(benchmark::State& state) {
     chip->useReferenceLoop = state.range(2) != 0;  // 1: every tick one by one
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (int f = 0; f < 50; ++f) chip->Render_frame(frame.data());
+        for (int f = 0; f < 50; ++f) chip->renderFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -27,9 +27,9 @@ struct DemoRig {
     // wave players step the volume register at every engine tick, which no
     // register-stream song can do, so they are left out where the two are compared.
     DemoRig(int rateIndex, int oversampling, bool waves = true) {
-        chip->Make_noise_table(2149);
-        chip->Make_Freq_list();
-        chip->Reset_Ym2149();
+        chip->makeNoiseTable(2149);
+        chip->makeFreqList();
+        chip->resetChip();
         chip->outputRateIndex = rateIndex;
         chip->oversamplingIndex = oversampling;
         chip->applyOutputSettings();
@@ -75,7 +75,7 @@ void BM_RenderScore(benchmark::State& state) {
     const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (uint32_t f = 0; f < frames; ++f) rig.chip->Render_frame(frame.data());
+        for (uint32_t f = 0; f < frames; ++f) rig.chip->renderFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     setAudioCounters(state, frames);
@@ -90,25 +90,25 @@ void BM_RenderTuneAsSong(benchmark::State& state) {
         std::vector<int16_t> frame(maxSamplesPerFrame);
         const uint64_t rows = rig.score->scoreLength;
         while (rig.player->rowsRead <= rows) {
-            rig.chip->Render_frame(frame.data());
+            rig.chip->renderFrame(frame.data());
             recorder.recordFrame(*rig.chip, *rig.player);
         }
         recorder.finish(*rig.score, song);
     }
     auto chip = std::make_unique<Chip>();
-    chip->Make_noise_table(2149);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(2149);
+    chip->makeFreqList();
+    chip->resetChip();
     chip->outputRateIndex = int(state.range(0));
     chip->oversamplingIndex = int(state.range(1));
     chip->applyOutputSettings();
     song.songPosition = 0;
-    Update_Player_register(song, *chip);
-    chip->playState = 1;
+    updatePlayerRegisters(song, *chip);
+    chip->playState = PlayState::Playing;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
         for (uint32_t f = 0; f < song.frameCount; ++f) {
-            chip->Render_frame(frame.data());
+            chip->renderFrame(frame.data());
             advanceStreamFrame(song, *chip);
         }
         benchmark::DoNotOptimize(frame.data());
@@ -118,9 +118,9 @@ void BM_RenderTuneAsSong(benchmark::State& state) {
 
 void BM_RenderSongSecond(benchmark::State& state) {
     auto chip = std::make_unique<Chip>();
-    chip->Make_noise_table(2149);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(2149);
+    chip->makeFreqList();
+    chip->resetChip();
     chip->outputRateIndex = int(state.range(0));
     chip->oversamplingIndex = int(state.range(1));
     chip->applyOutputSettings();
@@ -128,7 +128,7 @@ void BM_RenderSongSecond(benchmark::State& state) {
     for (int r = 0; r < 14; ++r) chip->writeRegister(r, regs[r]);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (int f = 0; f < 50; ++f) chip->Render_frame(frame.data());
+        for (int f = 0; f < 50; ++f) chip->renderFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ym::Chip* chip = [] {
         auto* c = new ym::Chip;
-        c->Make_noise_table(2149);
-        c->Make_Freq_list();
+        c->makeNoiseTable(2149);
+        c->makeFreqList();
         return c;
     }();
     std::vector<uint8_t> bytes(data, data + size);
@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ym::parseSongImage(bytes, "fuzz.ym", song).ok) return 0;
     ym::Song live;
     ym::installSong(live, song, *chip);
-    chip->playState.store(1);
+    chip->playState.store(ym::PlayState::Playing);
     const uint32_t steps = live.frameCount < 300 ? live.frameCount + 5 : 300;
     for (uint32_t i = 0; i < steps; ++i) ym::advanceStreamFrame(live, *chip);
-    chip->playState.store(0);
+    chip->playState.store(ym::PlayState::Stopped);
     // Written and read back, the song's frames must be the same bytes (the
     // writer keeps frames 0..N only, so compare that much).
     std::vector<uint8_t> image = ym::buildYmtImage(live, 0);

@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
     ym::TrackerFileState state;
     state.folders.trackerScoreDir = data + "/Tracker Score";
     state.folders.instrumentBankDir = data + "/Instruments Bank";
-    state.saveAllMode = 1;  // the bank is saved beside without asking
+    state.saveAllMode = ym::SaveAllMode::SaveBankWithoutAsking;  // the bank is saved beside without asking
     std::error_code ec;
     std::filesystem::create_directories(state.folders.trackerScoreDir, ec);
     std::filesystem::create_directories(state.folders.instrumentBankDir, ec);
 
     ym::TrackerFiles files{*score, *bank, *chip, prompt, state};
     const std::string path = state.folders.trackerScoreDir + "/Startup.sco";
-    ym::Status st = ym::main_Save_Score(files, path);
+    ym::Status st = ym::saveScore(files, path);
     for (const std::string& m : prompt.messages) std::fprintf(stderr, "make_startup_score: %s\n", m.c_str());
     if (!st) {
         std::fprintf(stderr, "make_startup_score: %s\n", st.message.c_str());

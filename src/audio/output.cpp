@@ -18,12 +18,12 @@ AudioOutput::~AudioOutput() {
     stopAudioThread();
     // The file gets its true sizes; the path is not rebuilt for a rate restore.
     finishExportFile();
-    Close_device();
+    closeDevice();
 }
 
 // ---------------------------------------------------------------- devices
 
-void AudioOutput::Enumerate_devices() {
+void AudioOutput::enumerateDevices() {
     waveError.store(0);
     deviceIds.fill(0);
     deviceCount = 0;
@@ -38,7 +38,7 @@ void AudioOutput::Enumerate_devices() {
     if (selectedDevice >= std::min(deviceCount, deviceMenuSize)) selectedDevice = 0;
 }
 
-void AudioOutput::Open_device() {
+void AudioOutput::openDevice() {
     waveError.store(0);
     // Without a usable device there is nothing to open (an unusable one
     // would sit behind deviceIds[0]).
@@ -47,7 +47,7 @@ void AudioOutput::Open_device() {
     if (!ok) waveError.store(1);
 }
 
-void AudioOutput::Close_device() {
+void AudioOutput::closeDevice() {
     device.reset();
     device.close();
 }
@@ -61,18 +61,18 @@ std::array<bool, 6> AudioOutput::probeRates(int index) {
     return refused;
 }
 
-void AudioOutput::test_sound_card_mode() {
+void AudioOutput::probeAndRestartOutput() {
     stopAudioThread();
     rateUnsupported = probeRates(selectedDevice);
-    Unlock_freq();
+    unlockRates();
     if (rateUnsupported[size_t(chip.outputRateIndex)]) chip.outputRateIndex = 0;
-    Set_output_sample();  // takes the row's values and lowers the oversampling
+    rebuildOutputPath();  // takes the row's values and lowers the oversampling
 }
 
 void AudioOutput::selectDevice(int k) {
     if (k == selectedDevice || k < 0 || k >= std::min(deviceCount, deviceMenuSize)) return;
     selectedDevice = k;
-    test_sound_card_mode();
+    probeAndRestartOutput();
 }
 
 bool AudioOutput::selectDeviceByName(const std::string& name) {
@@ -87,7 +87,7 @@ bool AudioOutput::selectDeviceByName(const std::string& name) {
 
 // ---------------------------------------------------------------- ring
 
-void AudioOutput::Init_output_ring() {
+void AudioOutput::initOutputRing() {
     ringIndex = 1;
     slotSamples_ = chip.samplesPerFrame;
     for (WaveHeader& h : waveHeaders_) {
@@ -128,14 +128,14 @@ void AudioOutput::setPumpSleepMs(int ms) {
 
 // ---------------------------------------------------------------- rates
 
-void AudioOutput::Set_output_sample() {
+void AudioOutput::rebuildOutputPath() {
     stopAudioThread();
     chip.applyOutputSettings();
     const int m = rateTable[size_t(chip.outputRateIndex)].maxOversampling;
     menus.oversamplingEnabled = {true, m >= 1, m >= 2, m >= 3};
-    Close_device();
-    Init_output_ring();
-    Open_device();
+    closeDevice();
+    initOutputRing();
+    openDevice();
     startAudioThread();
 }
 
@@ -144,7 +144,7 @@ void AudioOutput::selectOutputRate(int k) {
     stopAudioThread();
     if (k == 2 && bufferCount() == 3) applyRingLength(4);
     chip.outputRateIndex = k;
-    Set_output_sample();
+    rebuildOutputPath();
 }
 
 void AudioOutput::selectOversampling(int j) {
@@ -152,7 +152,7 @@ void AudioOutput::selectOversampling(int j) {
     chip.setOversampling(j);
 }
 
-void AudioOutput::Unlock_freq() {
+void AudioOutput::unlockRates() {
     // The rate entries stay disabled for the whole of an export (a device
     // change in between must not let the rate change under the file's
     // header); its end calls this again.
@@ -166,7 +166,7 @@ void AudioOutput::Unlock_freq() {
 
 void AudioOutput::startAudioThread() {
     if (audioThreadRunning()) return;
-    soundThread_ = std::make_unique<TSoundThread>(*this);
+    soundThread_ = std::make_unique<SoundThread>(*this);
     soundThread_->start();
 }
 

@@ -3,7 +3,7 @@
 // operations that rebuild the path, and WAV export.
 //
 // Threads: every operation here runs on the window thread except
-// Pump_audio, which only the audio thread calls. Operations that rebuild the
+// pumpAudio, which only the audio thread calls. Operations that rebuild the
 // path stop the audio thread first (and wait for it); while it runs, only it
 // touches the headers and ringIndex. Values the window thread reads while
 // the thread runs are atomics.
@@ -43,29 +43,29 @@ public:
     virtual ~PumpClient() = default;
     // After a tracker frame was rendered ("Score Follow").
     virtual void followScore() {}
-    // advanceRequest is 2: a song inside a playlist has ended.
-    virtual void Advance_playlist() {}
+    // advanceRequest is NextEntry: a song inside a playlist has ended.
+    virtual void advancePlaylist() {}
     // A register-stream song reached its end in this pass and went back to its loop frame.
     virtual void songEnded() {}
 };
 
 // The audio thread: pumps, then sleeps pumpSleepMs, until terminated.
-class TSoundThread {
+class SoundThread {
 public:
-    explicit TSoundThread(AudioOutput& out) : out_(out) {}
-    ~TSoundThread() { stop(); }
-    TSoundThread(const TSoundThread&) = delete;
-    TSoundThread& operator=(const TSoundThread&) = delete;
+    explicit SoundThread(AudioOutput& out) : out_(out) {}
+    ~SoundThread() { stop(); }
+    SoundThread(const SoundThread&) = delete;
+    SoundThread& operator=(const SoundThread&) = delete;
 
     void start();
-    // Tells the thread to terminate and waits until it has left Pump_audio and ended.
+    // Tells the thread to terminate and waits until it has left pumpAudio and ended.
     void stop();
     bool running() const { return thread_.joinable(); }
     // Whether the last start could raise the thread's priority (for diagnostics).
     bool priorityRaised() const { return priorityRaised_.load(); }
 
 private:
-    void Execute();
+    void threadLoop();
     AudioOutput& out_;
     std::thread thread_;
     std::mutex sleepLock_;
@@ -89,21 +89,21 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     // ---- devices ----
-    void Enumerate_devices();
-    void Open_device();
-    void Close_device();
+    void enumerateDevices();
+    void openDevice();
+    void closeDevice();
     // Opens each rate of the rate table once on the usable device `index`
     // and returns which were refused (closes the device again).
     std::array<bool, 6> probeRates(int index);
     // Rate probe for the selected device and restart of the output path.
-    void test_sound_card_mode();
+    void probeAndRestartOutput();
     // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
     void selectDevice(int k);
     // Selects the usable device of that name; false when there is none.
     bool selectDeviceByName(const std::string& name);
 
     // ---- ring ----
-    void Init_output_ring();
+    void initOutputRing();
     // The buffer slider: takes effect at the audio thread's next pump call
     // when it runs, at once otherwise. Clamped to 3..127.
     void setBufferCount(int count);
@@ -118,38 +118,38 @@ public:
     // ---- rates ----
     // Applies chip.outputRateIndex / oversamplingIndex and rebuilds the path:
     // close, ring, open, new audio thread.
-    void Set_output_sample();
+    void rebuildOutputPath();
     // Output-rate entry k; nothing when k is already the rate.
     void selectOutputRate(int k);
     // Oversampling entry j; nothing when it is above the rate's limit.
     void selectOversampling(int j);
-    void Unlock_freq();
+    void unlockRates();
 
     // ---- audio thread ----
     void startAudioThread();
     void stopAudioThread();
     bool audioThreadRunning() const { return soundThread_ && soundThread_->running(); }
     // The frame pump; audio thread only (tests call it directly without a thread).
-    void Pump_audio();
+    void pumpAudio();
 
     // ---- WAV export ----
     // "Start Exporting To Wav": export named after `exportBaseName` into
     // programDir/"Exported Wav files", at the export rate, then `pressPlay`
     // (the transport's Play). Problems are told through `prompt`; true when
     // an export started.
-    bool ExportToWav1Click(const std::string& exportBaseName, Prompt& prompt,
+    bool startExport(const std::string& exportBaseName, Prompt& prompt,
                            const std::function<void()>& pressPlay = {});
     // Starts an export into `path` at the current rate (no rate switch).
-    Status startExport(const std::string& path);
+    Status startExportToPath(const std::string& path);
     // Finishes the export: true sizes in the header, file closed, rate
     // restored. A failure to finish is reported by pollExportError.
-    void Close_wave();
+    void finishExport();
     // Window side: after the audio thread hit a write error, finishes the
     // export (rate restore, menus) and tells the user. True when it did.
     bool pollExportError(Prompt& prompt);
     void setExportRate(int k);
     int exportRateIndex() const { return exportRateIndex_; }
-    void OneShot1Click() { oneShot.store(1 - oneShot.load()); }
+    void toggleOneShot() { oneShot.store(1 - oneShot.load()); }
     bool exporting() const { return wavExporting.load() != 0; }
     std::string exportPath() const;
 
@@ -180,7 +180,7 @@ public:
     int ringIndex = 1;
 
 private:
-    friend class TSoundThread;
+    friend class SoundThread;
     int16_t* slot(int i) { return sampleBuffer_.data() + size_t(i) * slotSamples_; }
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
@@ -193,7 +193,7 @@ private:
     std::atomic<int> bufferCount_{defaultBufferCount};
     std::atomic<int> requestedBufferCount_{0};  // 0 = no change pending
     std::atomic<int> pumpSleepMs_{10};
-    std::unique_ptr<TSoundThread> soundThread_;
+    std::unique_ptr<SoundThread> soundThread_;
     // Set while the audio thread is being stopped: the pump leaves after the
     // pass in hand even when the device keeps returning buffers (a render
     // slower than real time would otherwise keep it inside for good).

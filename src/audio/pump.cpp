@@ -36,17 +36,17 @@ bool raiseThreadPriority() {
 
 }  // namespace
 
-void TSoundThread::start() {
+void SoundThread::start() {
     if (thread_.joinable()) return;
     {
         std::lock_guard<std::mutex> g(sleepLock_);
         terminated_ = false;
     }
     out_.pumpLeave_.store(false);
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = std::thread([this] { threadLoop(); });
 }
 
-void TSoundThread::stop() {
+void SoundThread::stop() {
     if (!thread_.joinable()) return;
     {
         std::lock_guard<std::mutex> g(sleepLock_);
@@ -54,18 +54,18 @@ void TSoundThread::stop() {
     }
     out_.pumpLeave_.store(true);
     wake_.notify_all();
-    // join() returns after Execute has left Pump_audio for good, so the device
+    // join() returns after threadLoop has left pumpAudio for good, so the device
     // and the ring can go right after.
     thread_.join();
     out_.pumpLeave_.store(false);
 }
 
-void TSoundThread::Execute() {
+void SoundThread::threadLoop() {
     priorityRaised_.store(raiseThreadPriority());
     std::unique_lock<std::mutex> lock(sleepLock_);
     while (!terminated_) {
         lock.unlock();
-        out_.Pump_audio();
+        out_.pumpAudio();
         lock.lock();
         wake_.wait_for(lock, std::chrono::milliseconds(out_.pumpSleepMs()), [this] { return terminated_; });
     }
@@ -76,7 +76,7 @@ void TSoundThread::Execute() {
     }
 }
 
-void AudioOutput::Pump_audio() {
+void AudioOutput::pumpAudio() {
     if (int req = requestedBufferCount_.exchange(0)) applyRingLength(req);
     const int count = bufferCount_.load(std::memory_order_relaxed);
     // Each pass renders the frame for the slot it hands over next, so every
@@ -88,14 +88,14 @@ void AudioOutput::Pump_audio() {
 
         uint32_t samples;
         if (chip.trackerMode.load(std::memory_order_relaxed) != 0) {
-            samples = chip.Render_frame(out);  // runs the score player
+            samples = chip.renderFrame(out);  // runs the score player
             if (client) client->followScore();
         } else {
-            samples = chip.Render_frame(out);
-            const bool playing = chip.playState.load() == 1;
+            samples = chip.renderFrame(out);
+            const bool playing = chip.playState.load() == PlayState::Playing;
             const uint32_t before = song.songPosition.load();
             advanceStreamFrame(song, chip);
-            if (playing && client && chip.playState.load() == 1 && song.songPosition.load() != before + 1)
+            if (playing && client && chip.playState.load() == PlayState::Playing && song.songPosition.load() != before + 1)
                 client->songEnded();
         }
         framesRendered.fetch_add(1, std::memory_order_relaxed);
@@ -113,7 +113,7 @@ void AudioOutput::Pump_audio() {
 
         if (++ringIndex >= count) ringIndex = 0;
 
-        if (chip.advanceRequest.load() == 2 && client) client->Advance_playlist();
+        if (chip.advanceRequest.load() == AdvanceRequest::NextEntry && client) client->advancePlaylist();
     }
 }
 

@@ -61,7 +61,7 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         stopAudioThread();
         wavExporting.store(1);
         chip.outputRateIndex = rateIndex;
-        Set_output_sample();
+        rebuildOutputPath();
     } else {
         std::lock_guard<std::mutex> g(exportLock_);
         wavExporting.store(1);
@@ -69,12 +69,12 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
     return Status::success();
 }
 
-Status AudioOutput::startExport(const std::string& path) {
+Status AudioOutput::startExportToPath(const std::string& path) {
     if (exportActive_) return Status::failure(path + ": an export is already running");
     return beginExport(path, chip.outputRateIndex);
 }
 
-bool AudioOutput::ExportToWav1Click(const std::string& exportBaseName, Prompt& prompt,
+bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
                                     const std::function<void()>& pressPlay) {
     if (exportActive_) return false;
     const std::string folder = programDir() + "/" + exportFolderName;
@@ -115,22 +115,22 @@ void AudioOutput::finishExportFile() {
     }
 }
 
-void AudioOutput::Close_wave() {
+void AudioOutput::finishExport() {
     if (!exportActive_) return;
     exportActive_ = false;
     finishExportFile();
     menus.exportRatesEnabled = true;
-    Unlock_freq();
+    unlockRates();
     if (savedOutputRateIndex_ != exportRunRate_) {
         stopAudioThread();
         chip.outputRateIndex = savedOutputRateIndex_;
-        Set_output_sample();
+        rebuildOutputPath();
     }
 }
 
 bool AudioOutput::pollExportError(Prompt& prompt) {
     if (!exportFailed_.load()) return false;
-    Close_wave();  // rate and menus back, when the pump stopped the export
+    finishExport();  // rate and menus back, when the pump stopped the export
     std::string text;
     {
         std::lock_guard<std::mutex> g(exportLock_);

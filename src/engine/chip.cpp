@@ -98,18 +98,18 @@ Chip::Chip() {
 
 // ---------------------------------------------------------------- bus side
 
-void Chip::Write_register(uint8_t value) {
+void Chip::writeSelected(uint8_t value) {
     const int r = selectedRegister;
     chipRegisters[r] = value;
     switch (r) {
-        case R_NOISE: {
+        case regNoise: {
             uint32_t n = value & 31u;
             if (n == 0) n = 1;
             noiseStep = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock / n) + 4));
             noiseCountdown = -1;  // step at the next tick
             break;
         }
-        case R_MIXER:
+        case regMixer:
             for (int c = 0; c < 3; ++c) {
                 ChipChannel& k = ch[c];
                 const int e = (value & (1 << c)) ? 0 : 4;
@@ -122,9 +122,9 @@ void Chip::Write_register(uint8_t value) {
                 k.channelNoiseOn = (value & (8 << c)) == 0;
             }
             break;
-        case R_ENV_LO:
-        case R_ENV_HI: {
-            uint32_t p = chipRegisters[R_ENV_LO] + 256u * chipRegisters[R_ENV_HI];
+        case regEnvLo:
+        case regEnvHi: {
+            uint32_t p = chipRegisters[regEnvLo] + 256u * chipRegisters[regEnvHi];
             if (p == 0) p = 1;
             // The clock is divided by 256 before the period, so every period
             // above chipClock / 256 gives the slowest envelope.
@@ -133,7 +133,7 @@ void Chip::Write_register(uint8_t value) {
             envelopeStep = (referenceClock / t) >> 5;
             break;
         }
-        case R_ENV_SHAPE:
+        case regEnvShape:
             envelopeStart = envelopeCursor = envelopeShape(value & 15);
             envelopeCounter = 0xFFFFF;  // first step of the new shape at the next tick
             envelopeHeld = false;
@@ -145,14 +145,14 @@ void Chip::Write_register(uint8_t value) {
 
 void Chip::writeRegister(int reg, uint8_t value) {
     std::lock_guard<std::mutex> g(chipLock);
-    Select_register(reg);
-    Write_register(value);
+    selectRegister(reg);
+    writeSelected(value);
 }
 
 uint8_t Chip::readRegister(int reg) {
     std::lock_guard<std::mutex> g(chipLock);
-    Select_register(reg);
-    return Read_register();
+    selectRegister(reg);
+    return readSelected();
 }
 
 std::array<uint8_t, 16> Chip::registers() {
@@ -162,7 +162,7 @@ std::array<uint8_t, 16> Chip::registers() {
 
 // ---------------------------------------------------------------- tables, reset
 
-void Chip::Make_noise_table(uint32_t seed) {
+void Chip::makeNoiseTable(uint32_t seed) {
     std::mt19937 gen(seed);
     std::array<uint32_t, noiseTableSize> table;
     for (uint32_t& w : table) w = (gen() % 1000 >= 500) ? ~0u : 0u;
@@ -179,13 +179,13 @@ void Chip::makeFreqListLocked() {
     toneHalfPeriodTable[0] = toneHalfPeriodTable[1];  // period 0 sounds like period 1
 }
 
-void Chip::Make_Freq_list() {
+void Chip::makeFreqList() {
     std::lock_guard<std::mutex> g(chipLock);
     makeFreqListLocked();
 }
 
 void Chip::resetLocked() {
-    if (playState.load(std::memory_order_relaxed) == 1) return;
+    if (playState.load(std::memory_order_relaxed) == PlayState::Playing) return;
     periodPollInterval = 40;
     periodPollCounter = -1;
     for (ChipChannel& k : ch) {
@@ -207,14 +207,14 @@ void Chip::resetLocked() {
         k.toneHalfPeriod = 16;
     }
     for (int r = 0; r <= 14; ++r) {
-        Select_register(r);
-        Write_register(0);
+        selectRegister(r);
+        writeSelected(0);
     }
-    Select_register(R_MIXER);
-    Write_register(255);
+    selectRegister(regMixer);
+    writeSelected(255);
 }
 
-void Chip::Reset_Ym2149() {
+void Chip::resetChip() {
     std::lock_guard<std::mutex> g(chipLock);
     resetLocked();
 }
@@ -262,7 +262,7 @@ void Chip::setOversampling(int index) {
 
 // ---------------------------------------------------------------- synthesis
 
-uint32_t Chip::Render_frame(int16_t* out) {
+uint32_t Chip::renderFrame(int16_t* out) {
     std::lock_guard<std::mutex> g(chipLock);
     return renderFrameLocked(out);
 }
@@ -294,15 +294,15 @@ inline void Chip::runTick(int16_t* out) {
         ChipChannel& k = ch[c];
         WavePlayer& w = k.wavePlayer;
         if (w.waveActive != 1) continue;
-        if (playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed)) {
-            chipRegisters[R_VOL_A + c] = 0;
+        if (playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed)) {
+            chipRegisters[regVolA + c] = 0;
         } else {
             if (++w.waveTickCounter >= w.waveStepTicks) {
                 w.waveTickCounter = 0;
                 ++w.wavePosition;
             }
             const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
-            chipRegisters[R_VOL_A + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
+            chipRegisters[regVolA + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
         }
     }
 
@@ -322,7 +322,7 @@ inline void Chip::runTick(int16_t* out) {
     // Volume update, only when a volume register changed.
     for (int c = 0; c < 3; ++c) {
         ChipChannel& k = ch[c];
-        const uint32_t b = chipRegisters[R_VOL_A + c];
+        const uint32_t b = chipRegisters[regVolA + c];
         if (b != k.volumeCache) {
             k.volumeCache = b;
             k.channelUsesEnvelope = b & 16;
@@ -431,11 +431,11 @@ void Chip::renderBatched(int16_t* out) {
         bool nextTickInFull = false;
         for (int c = 0; c < 3; ++c) {
             const ChipChannel& k = ch[c];
-            const uint8_t reg = chipRegisters[R_VOL_A + c];
+            const uint8_t reg = chipRegisters[regVolA + c];
             const WavePlayer& w = k.wavePlayer;
             if (w.waveActive == 1) {
                 const bool muted =
-                    playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed);
+                    playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed);
                 const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
                 const uint8_t writes = muted ? 0 : waveScaleTable[k.channelVolume & 15][sample & 15];
                 nextTickInFull |= reg != writes;

@@ -2,7 +2,7 @@
 //
 // One Chip exists per program. The window thread writes registers, the audio
 // thread renders frames; both go through `chipLock`. The raw bus operations
-// (Select_register / Write_register / Read_register) expect the caller to hold
+// (selectRegister / writeSelected / readSelected) expect the caller to hold
 // the lock already; the *Register pair calls take it themselves.
 #pragma once
 
@@ -22,20 +22,31 @@ inline constexpr uint32_t frameRate = 50;
 
 // Register names (R0..R15).
 enum Reg : int {
-    R_TONE_A_LO = 0, R_TONE_A_HI, R_TONE_B_LO, R_TONE_B_HI, R_TONE_C_LO, R_TONE_C_HI,
-    R_NOISE = 6, R_MIXER = 7, R_VOL_A = 8, R_VOL_B = 9, R_VOL_C = 10,
-    R_ENV_LO = 11, R_ENV_HI = 12, R_ENV_SHAPE = 13, R_PORT_A = 14, R_PORT_B = 15,
+    regToneALo = 0, regToneAHi, regToneBLo, regToneBHi, regToneCLo, regToneCHi,
+    regNoise = 6, regMixer = 7, regVolA = 8, regVolB = 9, regVolC = 10,
+    regEnvLo = 11, regEnvHi = 12, regEnvShape = 13, regPortA = 14, regPortB = 15,
 };
 
 inline constexpr int noiseTableSize = 32768;
 extern const std::array<int32_t, 32> levelTable;
 extern const std::array<std::array<uint8_t, 16>, 16> waveScaleTable;
 
-// The score player plugs in here; Render_frame calls it under the chip lock.
+// Transport state shared by the window and audio threads (values as stored in
+// the design: 0 stopped, 1 playing, 3 paused).
+enum class PlayState : int { Stopped = 0, Playing = 1, Paused = 3 };
+
+// What the audio thread asks the window side to do at an end of playback.
+enum class AdvanceRequest : int {
+    None = 0,
+    StopPlaying = 1,  // the playlist or a one-shot export reached its end: the user interface stops
+    NextEntry = 2,    // a song inside a playlist ended: load the next entry
+};
+
+// The score player plugs in here; renderFrame calls it under the chip lock.
 class TickClient {
 public:
     virtual ~TickClient() = default;
-    virtual void frameStart() {}  // start of every Render_frame
+    virtual void frameStart() {}  // start of every renderFrame
     virtual void trackerTick() = 0;
 };
 
@@ -93,9 +104,9 @@ public:
     Chip();
 
     // ---- bus (caller holds chipLock) ----
-    void Select_register(int number) { selectedRegister = number & 15; }
-    uint8_t Read_register() const { return chipRegisters[selectedRegister]; }
-    void Write_register(uint8_t value);
+    void selectRegister(int number) { selectedRegister = number & 15; }
+    uint8_t readSelected() const { return chipRegisters[selectedRegister]; }
+    void writeSelected(uint8_t value);
 
     // ---- locked select+access pairs ----
     void writeRegister(int reg, uint8_t value);
@@ -104,15 +115,15 @@ public:
     std::array<uint8_t, 16> registers();
 
     // ---- tables and reset (take the lock) ----
-    void Make_noise_table(uint32_t seed);
-    void Make_Freq_list();
-    void Reset_Ym2149();
+    void makeNoiseTable(uint32_t seed);
+    void makeFreqList();
+    void resetChip();
     void makeFreqListLocked();
     void resetLocked();
 
     // Renders samplesPerFrame samples into out (takes the lock). Returns the
     // number of samples written.
-    uint32_t Render_frame(int16_t* out);
+    uint32_t renderFrame(int16_t* out);
     // Same, for callers that already hold the lock.
     uint32_t renderFrameLocked(int16_t* out);
 
@@ -175,10 +186,9 @@ public:
     int32_t trackerTickInterval = 6684;
 
     // Signals shared between the window and audio threads.
-    std::atomic<int> playState{0};    // 0 stopped, 1 playing, 3 paused
+    std::atomic<PlayState> playState{PlayState::Stopped};
     std::atomic<int> trackerMode{0};  // 1 when the loaded song is a score
-    // 2 = a song inside a playlist ended; 1 = playlist or one-shot export done.
-    std::atomic<int> advanceRequest{0};
+    std::atomic<AdvanceRequest> advanceRequest{AdvanceRequest::None};
     std::atomic<int> songChanged{0};    // set when another song was loaded
     std::atomic<int> playlistCount{0};  // entries in the playlist; 0 without one
 

@@ -22,8 +22,8 @@ void applyFrameLocked(Song& song, Chip& chip) {
     pos += 2;
     for (int r = 0; r < 16 && pos < st.size(); ++r) {
         if (!(mask & (1u << r))) continue;
-        chip.Select_register(r);
-        chip.Write_register(st[pos++]);
+        chip.selectRegister(r);
+        chip.writeSelected(st[pos++]);
     }
     song.streamPosition = pos;
 }
@@ -46,8 +46,8 @@ void seekLocked(Song& song, Chip& chip) {
     // Every register is rewritten, R13 too (restarting the envelope); one that
     // no frame set reads 255.
     for (int r = 0; r < 16; ++r) {
-        chip.Select_register(r);
-        chip.Write_register(uint8_t(value[r] < 0 ? 255 : value[r]));
+        chip.selectRegister(r);
+        chip.writeSelected(uint8_t(value[r] < 0 ? 255 : value[r]));
     }
 }
 
@@ -59,37 +59,37 @@ void advanceStreamFrame(Song& song, Chip& chip) {
     // can then never meet a half-applied frame or a rebuild that restarts
     // playback behind its back.
     std::lock_guard<std::mutex> lock(chip.chipLock);
-    if (chip.playState.load() != 1 || song.frameCount == 0) return;
+    if (chip.playState.load() != PlayState::Playing || song.frameCount == 0) return;
     applyFrameLocked(song, chip);
     uint32_t position = song.songPosition.load() + 1;
     const bool songEnded = position >= song.frameCount;
     if (songEnded) position = loopTarget(song);
     song.songPosition.store(position);
     if (!songEnded) return;
-    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(2);
-    chip.playState.store(0);
+    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
+    chip.playState.store(PlayState::Stopped);
     chip.resetLocked();
     seekLocked(song, chip);
-    chip.playState.store(1);
+    chip.playState.store(PlayState::Playing);
 }
 
-void Update_Player_register(Song& song, Chip& chip) {
+void updatePlayerRegisters(Song& song, Chip& chip) {
     // Tested under the lock: the pump's end-of-song rebuild runs with
-    // playState 0 for a moment, and a seek that saw that moment must not run
+    // playState Stopped for a moment, and a seek that saw that moment must not run
     // once playback has gone on.
     std::lock_guard<std::mutex> lock(chip.chipLock);
-    if (chip.playState.load() == 1) return;
+    if (chip.playState.load() == PlayState::Playing) return;
     seekLocked(song, chip);
 }
 
 void installSong(Song& song, Song& fresh, Chip& chip) {
-    int previousState;
+    PlayState previousState;
     {
         std::lock_guard<std::mutex> lock(chip.chipLock);
         // Taken under the lock, so a song end being handled by the pump right
         // now finishes first and cannot restart playback of the old stream.
         previousState = chip.playState.load();
-        chip.playState.store(0);  // the pump applies no frames while the stream changes
+        chip.playState.store(PlayState::Stopped);  // the pump applies no frames while the stream changes
         song.registerStream.swap(fresh.registerStream);
         song.streamLength = fresh.streamLength;
         song.frameCount = fresh.frameCount;
@@ -116,18 +116,18 @@ void installSong(Song& song, Song& fresh, Chip& chip) {
     chip.trackerMode.store(0);
     if (song.clockFromHeader) {
         chip.setChipClockFromSong(song.songClock);
-        chip.Make_Freq_list();
+        chip.makeFreqList();
     } else {
         chip.selectClockMode(song.clockMode);  // rebuilds the tone table
     }
-    chip.Reset_Ym2149();
-    Update_Player_register(song, chip);
-    if (previousState == 0) chip.Reset_Ym2149();  // silent until play is pressed
+    chip.resetChip();
+    updatePlayerRegisters(song, chip);
+    if (previousState == PlayState::Stopped) chip.resetChip();  // silent until play is pressed
     chip.songChanged.store(1);
     chip.playState.store(previousState);
 }
 
-Status LoadYMFile(Song& song, Chip& chip, const std::string& path) {
+Status loadYmFile(Song& song, Chip& chip, const std::string& path) {
     std::vector<uint8_t> bytes;
     Status st = readWholeFile(path, bytes, maxSongFileBytes);
     if (!st) return st;

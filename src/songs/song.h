@@ -51,17 +51,17 @@ inline uint32_t loopTarget(const Song& song) {
     return song.loopFrame < song.frameCount ? song.loopFrame : 0;
 }
 
-// The frame pump's register-stream steps, run after each Render_frame while
+// The frame pump's register-stream steps, run after each renderFrame while
 // trackerMode is 0: apply the next delta frame when playing, advance the
 // position, and at the song's end go back to the loop frame.
 void advanceStreamFrame(Song& song, Chip& chip);
 
 // The seek: rebuilds the chip registers for frame songPosition (no-op while playing).
-void Update_Player_register(Song& song, Chip& chip);
+void updatePlayerRegisters(Song& song, Chip& chip);
 
 // Loads a YM file (raw or LHA-packed) or a .ymt file. On failure the previous
 // song stays loaded and the message names the file and the problem.
-Status LoadYMFile(Song& song, Chip& chip, const std::string& path);
+Status loadYmFile(Song& song, Chip& chip, const std::string& path);
 
 // Parses a whole file image (raw or LHA-packed YM, or .ymt) into `out`, a
 // freshly constructed Song. Touches nothing else; `name` is the file's path,

@@ -58,7 +58,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 // ---- scores ----
 
-Status main_Save_Score(TrackerFiles& t, const std::string& path) {
+Status saveScore(TrackerFiles& t, const std::string& path) {
     t.state.lastScoreName = baseNameNoExtension(path);
 
     // Normalise a copy (the window side is the only writer, so reading the live
@@ -68,20 +68,20 @@ Status main_Save_Score(TrackerFiles& t, const std::string& path) {
     installScoreContent(t.score, std::move(copy), t.chip.chipLock);
 
     if (Status st = writeFileAtomic(path, image); !st) {
-        t.state.saveAllMode = 0;
+        t.state.saveAllMode = SaveAllMode::Off;
         return told(t.prompt, st);
     }
     t.score.scoreChanged = false;
 
     const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, baseNameNoExtension(path) + ".bnk");
     bool save = true;
-    if (t.state.saveAllMode == 0) {
+    if (t.state.saveAllMode == SaveAllMode::Off) {
         const std::string question = fileExists(bankPath) ? overwriteBankText + quoted(bankPath) + std::string(17, ' ')
                                                           : saveBankText + bankPath + std::string(17, ' ');
         save = t.prompt.ask(confirmCaption, question);
     }
-    t.state.saveAllMode = 0;
-    return save ? Save_instruments_block(t, bankPath) : Status::success();
+    t.state.saveAllMode = SaveAllMode::Off;
+    return save ? saveInstrumentBank(t, bankPath) : Status::success();
 }
 
 Status saveScoreAs(TrackerFiles& t, const std::string& path) {
@@ -89,9 +89,9 @@ Status saveScoreAs(TrackerFiles& t, const std::string& path) {
     const std::string target = hasExtension(path) ? path : path + ".sco";
     if (fileExists(target) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(target) + std::string(17, ' ')))
         return Status::success();
-    t.state.saveAllMode = 0;
+    t.state.saveAllMode = SaveAllMode::Off;
     t.state.folders.trackerScoreDir = folderOf(target);
-    return main_Save_Score(t, target);
+    return saveScore(t, target);
 }
 
 std::string saveAllPath(const TrackerFileState& state) {
@@ -102,8 +102,8 @@ std::string saveAllPath(const TrackerFileState& state) {
 Status saveAll(TrackerFiles& t) {
     const std::string path = saveAllPath(t.state);
     if (path.empty()) return Status::failure("no score name yet: use Save Score As");
-    t.state.saveAllMode = 1;
-    return main_Save_Score(t, path);
+    t.state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
+    return saveScore(t, path);
 }
 
 bool confirmLoadScore(TrackerFiles& t) {
@@ -120,10 +120,10 @@ Status loadScoreCommand(TrackerFiles& t, const std::string& chosen) {
         return Status::failure(path + ": file was not found");
     }
     t.state.folders.trackerScoreDir = folderOf(path);
-    return load_tracker_score(t, path);
+    return loadTrackerScore(t, path);
 }
 
-Status load_tracker_score(TrackerFiles& t, const std::string& path) {
+Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
     std::vector<uint8_t> data;
     if (Status st = readWholeFile(path, data, scoreFileSizeLimit - 1); !st) return told(t.prompt, st);
 
@@ -157,13 +157,13 @@ Status load_tracker_score(TrackerFiles& t, const std::string& path) {
     t.state.lastScoreName = baseNameNoExtension(path);
     const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, t.state.lastScoreName + ".bnk");
     if (fileExists(bankPath) && (t.state.autoLoadInstrumentBank || t.prompt.ask(confirmCaption, loadMatchingBankText)))
-        Load_Main_instruments_bank(t, bankPath);  // its failure is told; the score stays loaded
+        loadInstrumentBank(t, bankPath);  // its failure is told; the score stays loaded
     return Status::success();
 }
 
 // ---- instruments ----
 
-Status save_Instruments_main(TrackerFiles& t, const std::string& chosen) {
+Status saveInstrument(TrackerFiles& t, const std::string& chosen) {
     const int n = t.state.currentInstrument;
     if (n < 1 || n > instrumentCount) return Status::success();
     const InstrumentRecord& rec = t.bank.record(n);
@@ -185,7 +185,7 @@ bool confirmLoadInstrument(TrackerFiles& t) {
     return !inUse || t.prompt.ask(confirmCaption, clearInstrumentText);
 }
 
-Status Load_Main_Instrument(TrackerFiles& t, const std::string& path) {
+Status loadInstrument(TrackerFiles& t, const std::string& path) {
     const int n = t.state.currentInstrument;
     if (n < 1 || n > instrumentCount) return Status::success();
     if (!fileExists(path)) {
@@ -232,7 +232,7 @@ Status Load_Main_Instrument(TrackerFiles& t, const std::string& path) {
 
 // ---- banks ----
 
-Status Save_instruments_block(TrackerFiles& t, const std::string& path) {
+Status saveInstrumentBank(TrackerFiles& t, const std::string& path) {
     return told(t.prompt, writeFileAtomic(path, buildBankImage(t.bank)));
 }
 
@@ -241,10 +241,10 @@ Status saveInstrumentBankAs(TrackerFiles& t, const std::string& chosen) {
     if (fileExists(path) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(path) + std::string(18, ' ')))
         return Status::success();
     t.state.folders.instrumentBankDir = folderOf(path);
-    return Save_instruments_block(t, path);
+    return saveInstrumentBank(t, path);
 }
 
-Status Load_Main_instruments_bank(TrackerFiles& t, const std::string& path) {
+Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
     std::vector<uint8_t> data;
     if (Status st = readWholeFile(path, data, bankFileSizeLimit); !st) return told(t.prompt, st);
     auto loaded = std::make_unique<InstrumentBank>();
@@ -260,11 +260,11 @@ bool confirmClearAllInstruments(TrackerFiles& t) { return t.prompt.ask(confirmCa
 
 Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path) {
     t.state.folders.instrumentBankDir = folderOf(path);
-    return Load_Main_instruments_bank(t, path);
+    return loadInstrumentBank(t, path);
 }
 
 void newInstrumentBank(TrackerFiles& t) {
-    if (confirmClearAllInstruments(t)) Clear_Main_instrument_Bank(t.bank, t.chip.chipLock);
+    if (confirmClearAllInstruments(t)) clearMainInstrumentBank(t.bank, t.chip.chipLock);
 }
 
 std::string matchingBankFolder(const std::string& scorePath) {

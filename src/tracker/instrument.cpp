@@ -29,12 +29,12 @@ void clearBankUnlocked(InstrumentBank& bank) {
     bank.synthWaves.fill(WaveSteps{});
 }
 
-void Clear_instruments(InstrumentBank& bank, std::mutex& chipLock) {
+void clearInstruments(InstrumentBank& bank, std::mutex& chipLock) {
     std::lock_guard<std::mutex> lock(chipLock);
     clearInstrumentsUnlocked(bank);
 }
 
-void Clear_Main_instrument_Bank(InstrumentBank& bank, std::mutex& chipLock) {
+void clearMainInstrumentBank(InstrumentBank& bank, std::mutex& chipLock) {
     std::lock_guard<std::mutex> lock(chipLock);
     clearBankUnlocked(bank);
 }

@@ -277,9 +277,9 @@ void clearBankUnlocked(InstrumentBank& bank);
 // ---- operations on the live bank; `chipLock` is the chip's lock ----
 
 // Clear bank: every name 31 spaces, all 255 record slots zero.
-void Clear_instruments(InstrumentBank& bank, std::mutex& chipLock);
+void clearInstruments(InstrumentBank& bank, std::mutex& chipLock);
 // New bank: names of instruments 1..254 empty, all records and wave slots zero.
-void Clear_Main_instrument_Bank(InstrumentBank& bank, std::mutex& chipLock);
+void clearMainInstrumentBank(InstrumentBank& bank, std::mutex& chipLock);
 
 // Replaces records, names and waves with a loaded bank (copied in place, so
 // pointers the player keeps into the records stay valid).

@@ -16,8 +16,8 @@ uint8_t clampNote(int n) { return uint8_t(std::clamp(n, 0, int(highestNote))); }
 }  // namespace
 
 ScorePlayer::ScorePlayer(Chip& c, Score& s, InstrumentBank& b) : chip(c), score(s), bank(b) {
-    make_new_freq_list(tables);
-    make_tracker_volume_list(tables);
+    makeNewFreqList(tables);
+    makeTrackerVolumeList(tables);
     channelInstrument.fill(&bank.record(1));
 }
 
@@ -40,15 +40,15 @@ void ScorePlayer::trackerTick() {
         modulate(c);
         outputStage(c);
     }
-    writeReg(R_NOISE, noisePeriod);
-    writeReg(R_ENV_LO, uint8_t(buzzerPeriod));
-    writeReg(R_ENV_HI, uint8_t(buzzerPeriod >> 8));
+    writeReg(regNoise, noisePeriod);
+    writeReg(regEnvLo, uint8_t(buzzerPeriod));
+    writeReg(regEnvHi, uint8_t(buzzerPeriod >> 8));
 }
 
 void ScorePlayer::rowStage() {
     auditionPending = false;
     const ScoreRow* row = nullptr;
-    if (chip.playState.load(std::memory_order_relaxed) == 0) {
+    if (chip.playState.load(std::memory_order_relaxed) == PlayState::Stopped) {
         row = &auditionRow;
         auditionPending = true;
     } else {
@@ -99,9 +99,9 @@ void ScorePlayer::rowStage() {
             } else {
                 ++passEnds;
                 rowsReadAtPassEnd = rowsRead;
-                if (chip.playlistCount.load(std::memory_order_relaxed) > 0) chip.advanceRequest.store(2);
+                if (chip.playlistCount.load(std::memory_order_relaxed) > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
                 else if (wavExporting.load(std::memory_order_relaxed) && oneShot.load(std::memory_order_relaxed))
-                    chip.advanceRequest.store(1);
+                    chip.advanceRequest.store(AdvanceRequest::StopPlaying);
                 score.playRow.store(score.playFromRow.load(std::memory_order_relaxed), std::memory_order_relaxed);
             }
         }
@@ -152,7 +152,7 @@ void ScorePlayer::handleCell(int c, const ScoreCell& cell) {
 void ScorePlayer::restartBuzzer(uint8_t waveNumber) {
     chip.envelopeCursor = chip.envelopeStart;
     chip.envelopeCounter = 0xFFFFF;
-    writeReg(R_ENV_SHAPE, uint8_t(8 + 2 * waveNumber));
+    writeReg(regEnvShape, uint8_t(8 + 2 * waveNumber));
     ++envelopeRestarts;
 }
 

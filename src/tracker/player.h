@@ -42,8 +42,8 @@ struct TrackerTables {
     std::array<std::array<uint8_t, 16>, 16> instrumentVolumeTable{};
 };
 
-void make_new_freq_list(TrackerTables& tables);
-void make_tracker_volume_list(TrackerTables& tables);
+void makeNewFreqList(TrackerTables& tables);
+void makeTrackerVolumeList(TrackerTables& tables);
 
 // ---------------------------------------------------------------- state
 
@@ -126,10 +126,13 @@ struct ChannelState {
     uint8_t slideLevel = 0, slideTarget = 0, slideSpeed = 0, slideLeft = 0, slideOn = 0;
 };
 
+// The block mark: none, begun (one end set), complete (both ends set).
+enum class MarkState : int { None = 0, Begun = 1, Complete = 2 };
+
 // What the tracker window knows that the play and stop commands use.
 struct TrackerEditorState {
     uint32_t cursorRow = 0;
-    int markState = 0;  // 2 = a complete mark
+    MarkState markState = MarkState::None;
     uint32_t markBegin = 0, markEnd = 0;
     bool scoreFollow = false;
     int coarseStep = 0;  // 1: tempo steps by 10; 2: the buttons use the mark
@@ -155,10 +158,10 @@ public:
     void trackerTick() override;
 
     // ---- play control (take the chip lock) ----
-    void ini_score();
-    void Stop_score();
-    // Tracker window commands. Each play command ends with playState = 1;
-    // each stop command with playState = 0. The editor state's cursor moves
+    void iniScore();
+    void stopScore();
+    // Tracker window commands. Each play command ends with playState Playing;
+    // each stop command with playState Stopped. The editor state's cursor moves
     // where a command says so.
     void playFromStart();
     void playFromBeginMark(const TrackerEditorState& ed);
@@ -179,7 +182,7 @@ public:
     // next frame step while nothing plays.
     void auditionNote(int channel, uint8_t note, uint8_t instrument);
 
-    // Same as ini_score / Stop_score for callers holding the chip lock.
+    // Same as iniScore / stopScore for callers holding the chip lock.
     void iniScoreLocked();
     void stopScoreLocked();
 
@@ -206,7 +209,7 @@ public:
 
     TrackerFollowLink follow;
     // Set by the WAV export: with both, a score's end outside a playlist
-    // raises advanceRequest 1.
+    // raises advanceRequest StopPlaying.
     std::atomic<bool> wavExporting{false};
     std::atomic<bool> oneShot{false};
 
@@ -242,8 +245,8 @@ private:
     void noiseBendMove(int c);
 
     void writeReg(int r, uint8_t v) {
-        chip.Select_register(r);
-        chip.Write_register(v);
+        chip.selectRegister(r);
+        chip.writeSelected(v);
     }
     void restartBuzzer(uint8_t waveNumber);
     void startPlaying();

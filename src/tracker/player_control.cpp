@@ -56,7 +56,7 @@ void ScorePlayer::iniScoreLocked() {
     mixerEnable = 0xFF;
     noisePeriod = 0;
     buzzerPeriod = 0;
-    writeReg(R_MIXER, 0xFF);
+    writeReg(regMixer, 0xFF);
 }
 
 void ScorePlayer::stopScoreLocked() {
@@ -65,15 +65,15 @@ void ScorePlayer::stopScoreLocked() {
     buzzerShape = 7;  // the next buzzer note restarts the hardware envelope
     mixerEnable = 0;
     noisePeriod = 0;
-    writeReg(R_MIXER, 0xFF);
+    writeReg(regMixer, 0xFF);
 }
 
-void ScorePlayer::ini_score() {
+void ScorePlayer::iniScore() {
     std::lock_guard<std::mutex> lock(chip.chipLock);
     iniScoreLocked();
 }
 
-void ScorePlayer::Stop_score() {
+void ScorePlayer::stopScore() {
     std::lock_guard<std::mutex> lock(chip.chipLock);
     stopScoreLocked();
 }
@@ -96,11 +96,11 @@ void ScorePlayer::startPlaying() {
         std::lock_guard<std::mutex> lock(chip.chipLock);
         iniScoreLocked();
     }
-    chip.playState.store(1);
+    chip.playState.store(PlayState::Playing);
 }
 
 namespace {
-bool completeMark(const TrackerEditorState& ed) { return ed.markState == 2; }
+bool completeMark(const TrackerEditorState& ed) { return ed.markState == MarkState::Complete; }
 }  // namespace
 
 void ScorePlayer::playFromStart() {
@@ -134,7 +134,7 @@ void ScorePlayer::playFromCursorMark(const TrackerEditorState& ed) {
 }
 
 void ScorePlayer::playButton(TrackerEditorState& ed) {
-    const bool wasPlaying = chip.playState.load() == 1;
+    const bool wasPlaying = chip.playState.load() == PlayState::Playing;
     if (completeMark(ed)) {
         ed.cursorRow = ed.markBegin;
         score.playFromRow = ed.markBegin;
@@ -168,21 +168,21 @@ void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
 // ---------------------------------------------------------------- stop
 
 void ScorePlayer::stopPlaying(TrackerEditorState& ed) {
-    if (ed.scoreFollow && chip.playState.load() == 1) ed.cursorRow = score.playRow;
-    chip.playState.store(0);
-    Stop_score();
+    if (ed.scoreFollow && chip.playState.load() == PlayState::Playing) ed.cursorRow = score.playRow;
+    chip.playState.store(PlayState::Stopped);
+    stopScore();
 }
 
 void ScorePlayer::stopButton(TrackerEditorState& ed) {
     if (ed.scoreFollow || ed.coarseStep == 2) ed.cursorRow = score.playRow;
-    chip.playState.store(0);
-    Stop_score();
+    chip.playState.store(PlayState::Stopped);
+    stopScore();
 }
 
 void ScorePlayer::stopJumpToPosition(TrackerEditorState& ed) {
     ed.cursorRow = score.playRow;
-    chip.playState.store(0);
-    Stop_score();
+    chip.playState.store(PlayState::Stopped);
+    stopScore();
 }
 
 // ---------------------------------------------------------------- speed and tempo

@@ -75,7 +75,7 @@ void ScorePlayer::frameStep(int c) {
         }
     }
 
-    writeReg(R_MIXER, uint8_t(~mixerEnable));
+    writeReg(regMixer, uint8_t(~mixerEnable));
 
     if (s.buzzerActive) {
         if (s.buzzerTimer == 0) s.buzzerActive = 0;
@@ -142,7 +142,7 @@ void ScorePlayer::outputStage(int c) {
 
     // Volume.
     uint8_t v;
-    if (chip.playState.load(std::memory_order_relaxed) != 0 && k.channelMuted.load(std::memory_order_relaxed)) {
+    if (chip.playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed)) {
         v = 0;
     } else if (r.buzzerOn) {
         v = s.buzzerActive;
@@ -153,7 +153,7 @@ void ScorePlayer::outputStage(int c) {
         v = volume(s.slideLevel, v);
         k.channelVolume = v;
     }
-    writeReg(R_VOL_A + c, v);
+    writeReg(regVolA + c, v);
 }
 
 }  // namespace ym

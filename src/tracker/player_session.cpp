@@ -7,23 +7,23 @@ namespace ym {
 
 Status startScoreSession(ScoreSession& s, const std::string& scorePath, const ScoreSessionOptions& options) {
     Chip& chip = s.chip;
-    chip.Make_noise_table(options.seed);
-    chip.Make_Freq_list();
-    chip.Reset_Ym2149();
+    chip.makeNoiseTable(options.seed);
+    chip.makeFreqList();
+    chip.resetChip();
     chip.setTickClient(&s.player);  // the player's tables were built with it
 
-    Clear_instruments(s.bank, chip.chipLock);
-    Clear_tracker_score(s.score, chip.chipLock);
+    clearInstruments(s.bank, chip.chipLock);
+    clearTrackerScore(s.score, chip.chipLock);
     setScoreLength(s.score, chip.chipLock, 64);
-    s.player.Stop_score();
+    s.player.stopScore();
 
     s.files.autoLoadInstrumentBank = true;
     s.files.folders.instrumentBankDir = matchingBankFolder(scorePath);
     s.files.folders.trackerScoreDir = folderOf(scorePath);
     TrackerFiles t{s.score, s.bank, chip, s.prompt, s.files};
-    if (Status st = load_tracker_score(t, scorePath); !st) return st;
+    if (Status st = loadTrackerScore(t, scorePath); !st) return st;
     if (!options.bankPath.empty()) {
-        if (Status st = Load_Main_instruments_bank(t, options.bankPath); !st) return st;
+        if (Status st = loadInstrumentBank(t, options.bankPath); !st) return st;
     }
 
     chip.trackerMode.store(1);
@@ -35,13 +35,13 @@ void ScoreStreamRecorder::recordFrame(const Chip& chip, const ScorePlayer& playe
     std::array<uint8_t, 16> r = chip.chipRegisters;
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& k = chip.ch[size_t(c)];
-        if (k.wavePlayer.waveActive) r[size_t(R_VOL_A + c)] = k.channelVolume & 15;
+        if (k.wavePlayer.waveActive) r[size_t(regVolA + c)] = k.channelVolume & 15;
     }
     unsigned mask = frames == 0 ? 0xFFFFu : 0u;
     for (int i = 0; i < 16; ++i)
         if (r[size_t(i)] != previous[size_t(i)]) mask |= 1u << i;
     // The player rewrites R13 to restart the hardware envelope; the stream must too.
-    if (player.envelopeRestarts != restarts) mask |= 1u << R_ENV_SHAPE;
+    if (player.envelopeRestarts != restarts) mask |= 1u << regEnvShape;
     restarts = player.envelopeRestarts;
     putLe16(registerStream, uint16_t(mask));
     for (int i = 0; i < 16; ++i)

@@ -38,7 +38,7 @@ struct ScoreSession {
 };
 
 // Start as the program does: noise table, tone table, chip reset; clear the
-// bank and the score (64 rows), Stop_score; load the score with "Auto load
+// bank and the score (64 rows), stopScore; load the score with "Auto load
 // Instrument bank" on (or the given bank after it); trackerMode 1; "Play From
 // Start". Output rate and oversampling are the chip's to set afterwards
 // (outputRateIndex, oversamplingIndex, applyOutputSettings).
@@ -55,7 +55,7 @@ struct ScoreStreamRecorder {
     std::vector<uint8_t> registerStream;  // delta frames
     uint32_t frames = 0;
 
-    // Call after every Render_frame of the session.
+    // Call after every renderFrame of the session.
     void recordFrame(const Chip& chip, const ScorePlayer& player);
     // Adds the end frame and hands the stream, the frame count and the
     // titles to `song` (loop frame 0).

@@ -37,13 +37,13 @@ void interpolate(const uint16_t* base, std::array<uint16_t, pitchIndexCount>& ou
 
 }  // namespace
 
-void make_new_freq_list(TrackerTables& tables) {
+void makeNewFreqList(TrackerTables& tables) {
     interpolate(basePeriods.data(), tables.tonePeriodTable);
     interpolate(basePeriods.data() + baseNoteCount, tables.buzzerPeriodTable);
     for (int n = 0; n <= highestNote; ++n) tables.notePitchIndex[size_t(n)] = uint16_t(pitchStepsPerNote * n);
 }
 
-void make_tracker_volume_list(TrackerTables& tables) {
+void makeTrackerVolumeList(TrackerTables& tables) {
     // round(a b / 15); a b / 15 never ends in exactly one half.
     for (int a = 0; a < 16; ++a)
         for (int b = 0; b < 16; ++b) tables.instrumentVolumeTable[size_t(a)][size_t(b)] = uint8_t((2 * a * b + 15) / 30);

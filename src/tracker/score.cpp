@@ -32,7 +32,7 @@ void clearScoreContent(ScoreContent& content) {
     content.barSize = 16;
 }
 
-void Clear_tracker_score(Score& score, std::mutex& chipLock) {
+void clearTrackerScore(Score& score, std::mutex& chipLock) {
     {
         std::lock_guard<std::mutex> lock(chipLock);
         clearScoreContent(score);

@@ -116,7 +116,7 @@ void clearScoreContent(ScoreContent& content);
 
 // Clear score: all 16 bytes of every row zero, barSize 16, scoreChanged cleared.
 // (The editor clears its own row colours alongside.)
-void Clear_tracker_score(Score& score, std::mutex& chipLock);
+void clearTrackerScore(Score& score, std::mutex& chipLock);
 
 // Replaces rows, settings and titles with a loaded score.
 void installScoreContent(Score& score, ScoreContent&& loaded, std::mutex& chipLock);

@@ -61,22 +61,22 @@ inline std::string writeSweepSong(const std::string& dir, uint32_t frames, const
 
 // Chip started as the program starts it, song loaded and playing.
 inline void startSong(ym::Chip& chip, ym::Song& song, const std::string& path, int rateIndex = 0, int over = 3) {
-    chip.Make_noise_table(2149);
-    chip.Make_Freq_list();
-    chip.Reset_Ym2149();
+    chip.makeNoiseTable(2149);
+    chip.makeFreqList();
+    chip.resetChip();
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = over;
     chip.applyOutputSettings();
-    chip.playState.store(0);
-    ym::Status st = ym::LoadYMFile(song, chip, path);
+    chip.playState.store(ym::PlayState::Stopped);
+    ym::Status st = ym::loadYmFile(song, chip, path);
     ASSERT_TRUE(st.ok) << st.message;
-    chip.Reset_Ym2149();
+    chip.resetChip();
     song.songPosition.store(0);
-    ym::Update_Player_register(song, chip);
-    chip.playState.store(1);
+    ym::updatePlayerRegisters(song, chip);
+    chip.playState.store(ym::PlayState::Playing);
 }
 
-// The offline render: per frame Render_frame, then the song's next frame.
+// The offline render: per frame renderFrame, then the song's next frame.
 // `switchAt` / `switchRate`: from that frame on, render at another rate row.
 inline std::vector<int16_t> offlineRender(const std::string& path, uint32_t frames, int rateIndex = 0,
                                           uint32_t switchAt = ~0u, int switchRate = 0) {
@@ -90,7 +90,7 @@ inline std::vector<int16_t> offlineRender(const std::string& path, uint32_t fram
             chip->outputRateIndex = switchRate;
             chip->applyOutputSettings();
         }
-        uint32_t n = chip->Render_frame(buf.data());
+        uint32_t n = chip->renderFrame(buf.data());
         ym::advanceStreamFrame(song, *chip);
         out.insert(out.end(), buf.begin(), buf.begin() + n);
     }
@@ -126,12 +126,12 @@ inline std::vector<int16_t> wavSamples(const std::vector<uint8_t>& d) {
     return s;
 }
 
-// Path without a thread: what Set_output_sample does minus the thread.
+// Path without a thread: what rebuildOutputPath does minus the thread.
 inline void buildPath(ym::AudioOutput& out) {
     out.chip.applyOutputSettings();
-    out.Close_device();
-    out.Init_output_ring();
-    out.Open_device();
+    out.closeDevice();
+    out.initOutputRing();
+    out.openDevice();
 }
 
 }  // namespace ymtest

@@ -44,14 +44,14 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
         Env e;
         e.fake.devices = c.devices;
         ym::AudioOutput out(e.chip, e.song, e.fake);
-        out.Enumerate_devices();
+        out.enumerateDevices();
         ASSERT_EQ(out.deviceCount, int(c.ids.size()));
         for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
         for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(out.deviceNames[k], c.names[k]);
         EXPECT_EQ(out.waveError.load(), c.ids.empty() ? 1 : 0);
         if (c.ids.empty()) {
             EXPECT_EQ(out.deviceNames[7], "No Sound Device");
-            out.Open_device();  // nothing to open: no sound, no crash
+            out.openDevice();  // nothing to open: no sound, no crash
             EXPECT_EQ(out.waveError.load(), 1);
             EXPECT_EQ(e.fake.openCount(), 0);
         }
@@ -62,8 +62,8 @@ TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
     Env e;
     e.fake.devices = {{"Mono", 1}, {"Second", 2}};
     ym::AudioOutput out(e.chip, e.song, e.fake);
-    out.Enumerate_devices();
-    out.Open_device();
+    out.enumerateDevices();
+    out.openDevice();
     EXPECT_EQ(out.waveError.load(), 0);
     EXPECT_EQ(e.fake.openId(), 1);
 }
@@ -102,7 +102,7 @@ protected:
         e.fake.devices = {{"One", 2}, {"Two", 2}};
         startSong(e.chip, e.song, writeSweepSong(dir, 100));
         out = std::make_unique<ym::AudioOutput>(e.chip, e.song, e.fake);
-        out->Enumerate_devices();
+        out->enumerateDevices();
     }
     void TearDown() override { out.reset(); }
     std::string dir;
@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(ThreadedOutput, RateAndOversamplingRules) {
-    out->Set_output_sample();
+    out->rebuildOutputPath();
     EXPECT_TRUE(out->audioThreadRunning());
     const int opens = e.fake.openCount();
     out->selectOutputRate(0);  // already current: no restart
@@ -144,7 +144,7 @@ TEST_F(ThreadedOutput, RateAndOversamplingRules) {
 TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
     e.chip.outputRateIndex = 2;
     e.fake.refusedRates = {88200, 192000};
-    out->test_sound_card_mode();
+    out->probeAndRestartOutput();
     EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, true, false, false, true}));
     EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, false, true, true, false}));
     EXPECT_EQ(e.chip.outputRateIndex, 0);
@@ -162,9 +162,9 @@ TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
 
 TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     ym::ScriptedPrompt prompt;
-    EXPECT_FALSE(out->ExportToWav1Click("", prompt));
+    EXPECT_FALSE(out->startExport("", prompt));
     e.chip.trackerMode.store(1);
-    EXPECT_FALSE(out->ExportToWav1Click("/some/folder/", prompt));
+    EXPECT_FALSE(out->startExport("/some/folder/", prompt));
     e.chip.trackerMode.store(0);
     ASSERT_EQ(prompt.messages.size(), 2u);
     EXPECT_EQ(prompt.captions[0], "No Music");
@@ -172,19 +172,19 @@ TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     EXPECT_EQ(prompt.messages[1], "No Score was loaded or the Score was missing a name");
     EXPECT_FALSE(out->exporting());
 
-    out->Set_output_sample();
+    out->rebuildOutputPath();
     const int opens = e.fake.openCount();
     int played = 0;
-    EXPECT_TRUE(out->ExportToWav1Click("/lists/Playlist selections.pls", prompt, [&] { ++played; }));
+    EXPECT_TRUE(out->startExport("/lists/Playlist selections.pls", prompt, [&] { ++played; }));
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(out->exporting());
     EXPECT_EQ(e.fake.openCount(), opens);  // at the current rate: no restart
     EXPECT_FALSE(out->menus.exportRatesEnabled);
     EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
-    EXPECT_FALSE(out->ExportToWav1Click("/other.ym", prompt));  // one at a time
+    EXPECT_FALSE(out->startExport("/other.ym", prompt));  // one at a time
     const std::string expected = dir + "/Exported Wav files/Playlist selections.wav";
     EXPECT_EQ(out->exportPath(), expected);
-    out->Close_wave();
+    out->finishExport();
     EXPECT_TRUE(out->menus.exportRatesEnabled);
     EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
     auto d = readBytes(expected);
@@ -196,8 +196,8 @@ TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
 // A device change during an export probes the new device, but the rate
 // entries stay disabled until the export ends: the file's rate cannot change.
 TEST_F(ThreadedOutput, DeviceChangeDuringAnExportKeepsTheRatesLocked) {
-    out->Set_output_sample();
-    ASSERT_TRUE(out->startExport(dir + "/locked.wav").ok);
+    out->rebuildOutputPath();
+    ASSERT_TRUE(out->startExportToPath(dir + "/locked.wav").ok);
     e.fake.refusedRates = {192000};
     out->selectDevice(1);
     EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, false, false, false, true}));
@@ -205,7 +205,7 @@ TEST_F(ThreadedOutput, DeviceChangeDuringAnExportKeepsTheRatesLocked) {
     out->selectOutputRate(1);
     EXPECT_EQ(e.chip.outputRateIndex, 0);
     EXPECT_EQ(e.fake.openRate(), 44100u);
-    out->Close_wave();
+    out->finishExport();
     EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, false}));
 }
 
@@ -237,15 +237,15 @@ void waitForFrames(ym::AudioOutput& out, uint64_t frames) {
 
 TEST_F(ThreadedOutput, ExportAtAnotherRateStartsWithTheRebuiltRing) {
     AutoPlayer player(e.fake);
-    out->Set_output_sample();
+    out->rebuildOutputPath();
     waitForFrames(*out, 20);
     out->setExportRate(1);  // 48000 Hz
     ym::ScriptedPrompt prompt;
-    ASSERT_TRUE(out->ExportToWav1Click("/songs/sweep.ym", prompt));
+    ASSERT_TRUE(out->startExport("/songs/sweep.ym", prompt));
     const int exportOpen = e.fake.openCount();
     EXPECT_EQ(e.fake.openRate(), 48000u);
     waitForFrames(*out, out->framesHandedOver.load() + 60);
-    out->Close_wave();
+    out->finishExport();
     EXPECT_EQ(e.fake.openRate(), 44100u);  // rate restored
     EXPECT_EQ(e.chip.outputRateIndex, 0);
     auto d = readBytes(dir + "/Exported Wav files/sweep.wav");
@@ -271,8 +271,8 @@ TEST_F(ThreadedOutput, WriteErrorStopsTheExportKeepsTheFileAndIsReported) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     {
         AutoPlayer player(e.fake);
-        out->Set_output_sample();
-        ASSERT_TRUE(out->startExport(path).ok);
+        out->rebuildOutputPath();
+        ASSERT_TRUE(out->startExportToPath(path).ok);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (out->exporting() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -286,7 +286,7 @@ TEST_F(ThreadedOutput, WriteErrorStopsTheExportKeepsTheFileAndIsReported) {
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_NE(prompt.messages[0].find(path), std::string::npos);
     EXPECT_FALSE(out->pollExportError(prompt));
-    out->Close_wave();  // nothing left to do
+    out->finishExport();  // nothing left to do
     auto d = readBytes(path);
     ASSERT_EQ(d.size(), 44u + frameBytes * keep);  // the partial frame is cut off
     EXPECT_EQ(le32at(d, 40), frameBytes * keep);
@@ -297,10 +297,10 @@ TEST_F(ThreadedOutput, StoppingWaitsUntilThePumpHasReturned) {
     e.fake.writeDelay = std::chrono::microseconds(1500);
     AutoPlayer player(e.fake);
     for (int i = 0; i < 15; ++i) {
-        out->Set_output_sample();
+        out->rebuildOutputPath();
         std::this_thread::sleep_for(std::chrono::microseconds(400 * i));
         out->stopAudioThread();
-        out->Close_device();
+        out->closeDevice();
         EXPECT_FALSE(out->audioThreadRunning());
     }
     EXPECT_EQ(e.fake.writesWhileClosed(), 0u);
@@ -311,7 +311,7 @@ TEST_F(ThreadedOutput, PlaysLikeTheOfflineRenderWhileTheRingChanges) {
     const std::string song = writeSweepSong(dir, 400, "long.ym");
     startSong(e.chip, e.song, song);
     AutoPlayer player(e.fake);
-    out->Set_output_sample();
+    out->rebuildOutputPath();
     for (int count : {20, 3, 127, 4}) {
         out->setBufferCount(count);
         waitForFrames(*out, out->framesHandedOver.load() + 150);

@@ -19,7 +19,7 @@ protected:
         songPath = writeSweepSong(dir, 300);
         startSong(*chip, song, songPath);
         out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
-        out->Enumerate_devices();
+        out->enumerateDevices();
         out->client = &client;
     }
     // Plays buffers in an irregular pattern, pumping in between, until
@@ -27,7 +27,7 @@ protected:
     void run(uint64_t frames, unsigned seed = 1) {
         std::mt19937 rng(seed);
         while (out->framesHandedOver.load() < frames) {
-            out->Pump_audio();
+            out->pumpAudio();
             fake.playNext(rng() % 4);
         }
     }
@@ -61,7 +61,7 @@ TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
         startSong(*chip, song, songPath);
         fake.clearLog();
         out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
-        out->Enumerate_devices();
+        out->enumerateDevices();
         out->setBufferCount(c.bufferCount);
         buildPath(*out);
         run(40, unsigned(c.bufferCount));
@@ -85,7 +85,7 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
     buildPath(*out);
     std::vector<uint32_t> positions, expected;
     while (out->framesHandedOver.load() < 95) {
-        out->Pump_audio();
+        out->pumpAudio();
         const uint32_t f = uint32_t(out->framesRendered.load());
         positions.push_back(song.songPosition.load());
         expected.push_back(f < 50 ? f : 30 + (f - 50) % 20);
@@ -93,7 +93,7 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
     }
     EXPECT_EQ(positions, expected);
     EXPECT_EQ(client.ended, 3);  // at frames 50, 70 and 90
-    EXPECT_EQ(chip->playState.load(), 1);
+    EXPECT_EQ(chip->playState.load(), ym::PlayState::Playing);
     auto ref = offlineRender(looped, 95);
     EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);
 }
@@ -101,24 +101,24 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
 TEST_F(PumpTest, RingLengthChangesWhilePlayingKeepOrder) {
     out->setBufferCount(20);
     buildPath(*out);
-    out->Pump_audio();
+    out->pumpAudio();
     EXPECT_EQ(fake.queued(), 20u);
     fake.playNext(9);
-    out->Pump_audio();
+    out->pumpAudio();
     // Shrink to 3: the queued buffers play out once, then the ring runs on 3.
     out->setBufferCount(3);
-    out->Pump_audio();
+    out->pumpAudio();
     EXPECT_EQ(fake.queued(), 20u);  // nothing handed over until slot 0 comes back
     for (int i = 0; i < 40; ++i) {
         fake.playNext(1);
-        out->Pump_audio();
+        out->pumpAudio();
         EXPECT_GT(fake.queued(), 0u);  // the sound never stops
     }
     EXPECT_LE(fake.queued(), 3u);
     // Grow to 30: the new slots are filled at once.
     out->setBufferCount(30);
     fake.playNext(1);
-    out->Pump_audio();
+    out->pumpAudio();
     EXPECT_EQ(fake.queued(), 30u);
     run(200, 3);
     auto ref = offlineRender(songPath, uint32_t(out->framesRendered.load()));
@@ -131,7 +131,7 @@ TEST_F(PumpTest, FailedOpenStopsAfterOnePassThroughTheRing) {
     fake.failOpen = true;
     buildPath(*out);
     EXPECT_EQ(out->waveError.load(), 1);
-    for (int i = 0; i < 10; ++i) out->Pump_audio();
+    for (int i = 0; i < 10; ++i) out->pumpAudio();
     EXPECT_EQ(out->framesRendered.load(), uint64_t(out->bufferCount()));
     EXPECT_EQ(fake.writeCount(), 0u);
 }
@@ -142,10 +142,10 @@ TEST_F(PumpTest, ExportHoldsExactlyTheBytesHandedToTheDevice) {
     fake.clearLog();
     const uint64_t before = out->framesHandedOver.load();
     const std::string path = dir + "/export.wav";
-    ASSERT_TRUE(out->startExport(path).ok);
+    ASSERT_TRUE(out->startExportToPath(path).ok);
     EXPECT_TRUE(out->exporting());
     run(before + 500, 5);
-    out->Close_wave();
+    out->finishExport();
     EXPECT_FALSE(out->exporting());
     auto d = readBytes(path);
     auto written = fake.writtenSamples();
@@ -186,12 +186,12 @@ TEST_F(PumpTest, ExportHeaderPlaceholdersThenTrueSizes) {
     chip->outputRateIndex = 1;  // 48000 Hz
     buildPath(*out);
     const std::string path = dir + "/header.wav";
-    ASSERT_TRUE(out->startExport(path).ok);
+    ASSERT_TRUE(out->startExportToPath(path).ok);
     run(30);
     auto d = readBytes(path);
     ASSERT_GE(d.size(), 44u);
     EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 44), expectedWavHeader(48000, 65535));
-    out->Close_wave();
+    out->finishExport();
     d = readBytes(path);
     ASSERT_GE(d.size(), 44u);
     const uint32_t data = uint32_t(d.size() - 44);

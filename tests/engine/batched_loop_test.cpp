@@ -20,8 +20,8 @@ public:
     void trackerTick() override {
         uint32_t r = next();
         if (r % 3 != 0) return;
-        chip.Select_register(int(next() % 14));
-        chip.Write_register(uint8_t(next() >> 24));
+        chip.selectRegister(int(next() % 14));
+        chip.writeSelected(uint8_t(next() >> 24));
         switch (next() % 16) {
             case 0: chip.ch[next() % 3].toneCounter = 0xFFFFF; break;
             case 1:
@@ -60,9 +60,9 @@ struct Outcome {
 Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint32_t seed) {
     Chip chip;
     chip.useReferenceLoop = reference;
-    chip.Make_noise_table(seed);
-    chip.Make_Freq_list();
-    chip.Reset_Ym2149();
+    chip.makeNoiseTable(seed);
+    chip.makeFreqList();
+    chip.resetChip();
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = oversampling;
     chip.applyOutputSettings();
@@ -70,7 +70,7 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
     if (tracker) {
         chip.setTickClient(&scribbler);
         chip.trackerMode = 1;
-        chip.playState = 1;  // muted channels silence their wave players only while playing
+        chip.playState = PlayState::Playing;  // muted channels silence their wave players only while playing
     }
     Outcome r;
     std::vector<int16_t> frame(maxSamplesPerFrame);
@@ -82,7 +82,7 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
             chip.writeRegister(int((lcg >> 8) % 14), uint8_t(lcg >> 24));
         }
         if (f == 30) chip.setOversampling(oversampling == 0 ? 0 : oversampling - 1);
-        uint32_t n = chip.Render_frame(frame.data());
+        uint32_t n = chip.renderFrame(frame.data());
         r.samples.insert(r.samples.end(), frame.begin(), frame.begin() + n);
     }
     r.regs = chip.registers();

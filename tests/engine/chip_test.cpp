@@ -14,9 +14,9 @@ namespace {
 
 std::unique_ptr<Chip> startedChip(uint32_t seed = 2149) {
     auto chip = std::make_unique<Chip>();
-    chip->Make_noise_table(seed);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(seed);
+    chip->makeFreqList();
+    chip->resetChip();
     return chip;
 }
 
@@ -45,7 +45,7 @@ std::vector<int16_t> render(Chip& chip, int frames) {
     std::vector<int16_t> out;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int f = 0; f < frames; ++f) {
-        uint32_t n = chip.Render_frame(frame.data());
+        uint32_t n = chip.renderFrame(frame.data());
         out.insert(out.end(), frame.begin(), frame.begin() + n);
     }
     return out;
@@ -56,11 +56,11 @@ std::vector<int16_t> render(Chip& chip, int frames) {
 TEST(ChipWrites, StepValuesAtTheDefaultClock) {
     auto chip = startedChip();
     struct { int reg; int value; uint32_t Chip::*field; uint32_t expected; } cases[] = {
-        {R_NOISE, 1, &Chip::noiseStep, 15},
-        {R_NOISE, 2, &Chip::noiseStep, 31},
-        {R_NOISE, 31, &Chip::noiseStep, 495},
-        {R_NOISE, 0, &Chip::noiseStep, 15},   // 0 counts as 1
-        {R_NOISE, 32, &Chip::noiseStep, 15},  // only the low 5 bits count
+        {regNoise, 1, &Chip::noiseStep, 15},
+        {regNoise, 2, &Chip::noiseStep, 31},
+        {regNoise, 31, &Chip::noiseStep, 495},
+        {regNoise, 0, &Chip::noiseStep, 15},   // 0 counts as 1
+        {regNoise, 32, &Chip::noiseStep, 15},  // only the low 5 bits count
     };
     for (auto& c : cases) {
         chip->writeRegister(c.reg, uint8_t(c.value));
@@ -70,8 +70,8 @@ TEST(ChipWrites, StepValuesAtTheDefaultClock) {
     struct { int period; uint32_t step; } env[] = {
         {1, 8}, {256, 2088}, {1000, 8952}, {0, 8}, {7834, 62665}, {65535, 62665}};
     for (auto& e : env) {
-        chip->writeRegister(R_ENV_LO, uint8_t(e.period & 255));
-        chip->writeRegister(R_ENV_HI, uint8_t(e.period >> 8));
+        chip->writeRegister(regEnvLo, uint8_t(e.period & 255));
+        chip->writeRegister(regEnvHi, uint8_t(e.period >> 8));
         EXPECT_EQ(chip->envelopeStep, e.step) << "envelope period " << e.period;
     }
     struct { int period; uint32_t half; } tone[] = {{1, 8}, {2, 16}, {100, 800}, {4095, 32806}, {0, 8}};
@@ -82,23 +82,23 @@ TEST(ChipWrites, MixerTouchesToneLevelOnlyWhenTheToneBitChanges) {
     auto chip = startedChip();
     // After reset R7 = 255: every tone off and held high.
     for (auto& k : chip->ch) EXPECT_EQ(k.toneLevel, ~0u);
-    chip->writeRegister(R_MIXER, 0b111110);  // tone A on
+    chip->writeRegister(regMixer, 0b111110);  // tone A on
     EXPECT_EQ(chip->ch[0].toneToggleMask, ~0u);
     chip->ch[0].toneLevel = 0;               // as if the square wave were low
-    chip->writeRegister(R_MIXER, 0b111110);  // same tone bits again
+    chip->writeRegister(regMixer, 0b111110);  // same tone bits again
     EXPECT_EQ(chip->ch[0].toneLevel, 0u);
-    chip->writeRegister(R_MIXER, 0b110110);  // only a noise bit changes
+    chip->writeRegister(regMixer, 0b110110);  // only a noise bit changes
     EXPECT_EQ(chip->ch[0].toneLevel, 0u);
     EXPECT_TRUE(chip->ch[0].channelNoiseOn);
-    chip->writeRegister(R_MIXER, 0b111111);  // tone A off: held high
+    chip->writeRegister(regMixer, 0b111111);  // tone A off: held high
     EXPECT_EQ(chip->ch[0].toneLevel, ~0u);
     EXPECT_EQ(chip->ch[0].toneToggleMask, 0u);
 }
 
 TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
     auto chip = startedChip();
-    chip->writeRegister(R_ENV_LO, 1);  // 8 ticks per step
-    chip->writeRegister(R_ENV_SHAPE, 13);
+    chip->writeRegister(regEnvLo, 1);  // 8 ticks per step
+    chip->writeRegister(regEnvShape, 13);
     TickProbe probe(*chip);
     probe.recordEnvelope = true;
     render(*chip, 1);
@@ -108,7 +108,7 @@ TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
     EXPECT_EQ(probe.envelope[9], 1);
     EXPECT_EQ(chip->envelopeLevel, 31u);  // shape 13 holds at 31
     EXPECT_TRUE(chip->envelopeHeld);
-    chip->writeRegister(R_ENV_SHAPE, 13);
+    chip->writeRegister(regEnvShape, 13);
     EXPECT_FALSE(chip->envelopeHeld);
     probe.envelope.clear();
     render(*chip, 1);
@@ -118,8 +118,8 @@ TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
 TEST(ChipWrites, EnvelopeShapesWalkTheirLists) {
     auto levelsOf = [](int shape, size_t steps) {
         auto chip = startedChip();
-        chip->writeRegister(R_ENV_LO, 1);
-        chip->writeRegister(R_ENV_SHAPE, uint8_t(shape));
+        chip->writeRegister(regEnvLo, 1);
+        chip->writeRegister(regEnvShape, uint8_t(shape));
         TickProbe probe(*chip);
         probe.recordEnvelope = true;
         render(*chip, 2);
@@ -154,17 +154,17 @@ TEST(ChipWrites, EnvelopeShapesWalkTheirLists) {
 TEST(ChipReset, SilentStartStateAndNoResetWhilePlaying) {
     auto chip = startedChip();
     for (int r = 0; r < 16; ++r) {
-        uint8_t expected = r == R_MIXER ? 255 : 0;
+        uint8_t expected = r == regMixer ? 255 : 0;
         if (r == 15) continue;  // R15 is not written by a reset
         EXPECT_EQ(chip->readRegister(r), expected) << "R" << r;
     }
-    chip->writeRegister(R_VOL_A, 15);
-    chip->playState = 1;
-    chip->Reset_Ym2149();
-    EXPECT_EQ(chip->readRegister(R_VOL_A), 15);
-    chip->playState = 0;
-    chip->Reset_Ym2149();
-    EXPECT_EQ(chip->readRegister(R_VOL_A), 0);
+    chip->writeRegister(regVolA, 15);
+    chip->playState = PlayState::Playing;
+    chip->resetChip();
+    EXPECT_EQ(chip->readRegister(regVolA), 15);
+    chip->playState = PlayState::Stopped;
+    chip->resetChip();
+    EXPECT_EQ(chip->readRegister(regVolA), 0);
     auto silence = render(*chip, 3);
     EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](int16_t s) { return s == 0; }));
 }
@@ -210,26 +210,26 @@ TEST(ChipOutput, FixedVolumeSquareWaveSwingsAroundZero) {
     auto chip = startedChip();
     chip->oversamplingIndex = 0;
     chip->applyOutputSettings();
-    chip->writeRegister(R_TONE_A_LO, 100);
-    chip->writeRegister(R_MIXER, 0b111110);
-    chip->writeRegister(R_VOL_A, 15);
+    chip->writeRegister(regToneALo, 100);
+    chip->writeRegister(regMixer, 0b111110);
+    chip->writeRegister(regVolA, 15);
     render(*chip, 8);  // the DC offset settles after 5273 samples
     auto s = render(*chip, 2);
     std::set<int16_t> values(s.begin(), s.end());
     EXPECT_EQ(values, (std::set<int16_t>{-5273, 5274}));
 
     // Tone and noise off: a constant level, not silence.
-    chip->writeRegister(R_MIXER, 0b111111);
-    chip->writeRegister(R_VOL_A, 10);
+    chip->writeRegister(regMixer, 0b111111);
+    chip->writeRegister(regVolA, 10);
     render(*chip, 8);
     s = render(*chip, 1);
     const int a = levelTable[21];
     for (int16_t v : s) ASSERT_EQ(v, a - a / 2);
 
     // Envelope mode carries no DC correction.
-    chip->writeRegister(R_VOL_A, 16);
-    chip->writeRegister(R_ENV_SHAPE, 13);
-    chip->writeRegister(R_ENV_LO, 1);
+    chip->writeRegister(regVolA, 16);
+    chip->writeRegister(regEnvShape, 13);
+    chip->writeRegister(regEnvLo, 1);
     render(*chip, 1);
     s = render(*chip, 1);
     for (int16_t v : s) ASSERT_EQ(v, 10547);
@@ -239,9 +239,9 @@ TEST(ChipOutput, ToneFrequencyMatchesThePeriod) {
     auto chip = startedChip();
     chip->oversamplingIndex = 0;
     chip->applyOutputSettings();
-    chip->writeRegister(R_TONE_A_LO, 0xFC);  // period 252: about 497 Hz at the ST clock
-    chip->writeRegister(R_MIXER, 0b111110);
-    chip->writeRegister(R_VOL_A, 15);
+    chip->writeRegister(regToneALo, 0xFC);  // period 252: about 497 Hz at the ST clock
+    chip->writeRegister(regMixer, 0b111110);
+    chip->writeRegister(regVolA, 15);
     render(*chip, 10);
     auto s = render(*chip, 50);
     int rising = 0;
@@ -255,9 +255,9 @@ TEST(ChipOutput, OversampledNoiseStaysInRangeAndIsSeeded) {
     auto b = startedChip(7);
     auto c = startedChip(8);
     for (Chip* chip : {a.get(), b.get(), c.get()}) {
-        chip->writeRegister(R_NOISE, 3);
-        chip->writeRegister(R_MIXER, 0b000000);
-        for (int r : {R_VOL_A, R_VOL_B, R_VOL_C}) chip->writeRegister(r, 15);
+        chip->writeRegister(regNoise, 3);
+        chip->writeRegister(regMixer, 0b000000);
+        for (int r : {regVolA, regVolB, regVolC}) chip->writeRegister(r, 15);
     }
     auto sa = render(*a, 20), sb = render(*b, 20), sc = render(*c, 20);
     EXPECT_EQ(sa, sb);

@@ -24,26 +24,26 @@ uint64_t fnv1a(const std::vector<int16_t>& s) {
 // 40 frames that use tones, noise, the envelope and volume changes.
 uint64_t renderScript(int rateIndex, int oversampling) {
     Chip chip;
-    chip.Make_noise_table(2149);
-    chip.Make_Freq_list();
-    chip.Reset_Ym2149();
+    chip.makeNoiseTable(2149);
+    chip.makeFreqList();
+    chip.resetChip();
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = oversampling;
     chip.applyOutputSettings();
     std::vector<int16_t> all, frame(maxSamplesPerFrame);
     for (int f = 0; f < 40; ++f) {
-        chip.writeRegister(R_TONE_A_LO, uint8_t(0x80 + 3 * f));
-        chip.writeRegister(R_TONE_B_LO, uint8_t(0x40 + f));
-        chip.writeRegister(R_TONE_B_HI, 1);
-        chip.writeRegister(R_TONE_C_LO, 0x20);
-        chip.writeRegister(R_NOISE, uint8_t(f % 32));
-        chip.writeRegister(R_MIXER, f < 20 ? 0b011000 : 0b101010);
-        chip.writeRegister(R_VOL_A, uint8_t(15 - f % 16));
-        chip.writeRegister(R_VOL_B, 16);
-        chip.writeRegister(R_VOL_C, uint8_t(f % 16));
-        chip.writeRegister(R_ENV_LO, 0x30);
-        if (f % 10 == 0) chip.writeRegister(R_ENV_SHAPE, uint8_t(8 + f / 10));
-        uint32_t n = chip.Render_frame(frame.data());
+        chip.writeRegister(regToneALo, uint8_t(0x80 + 3 * f));
+        chip.writeRegister(regToneBLo, uint8_t(0x40 + f));
+        chip.writeRegister(regToneBHi, 1);
+        chip.writeRegister(regToneCLo, 0x20);
+        chip.writeRegister(regNoise, uint8_t(f % 32));
+        chip.writeRegister(regMixer, f < 20 ? 0b011000 : 0b101010);
+        chip.writeRegister(regVolA, uint8_t(15 - f % 16));
+        chip.writeRegister(regVolB, 16);
+        chip.writeRegister(regVolC, uint8_t(f % 16));
+        chip.writeRegister(regEnvLo, 0x30);
+        if (f % 10 == 0) chip.writeRegister(regEnvShape, uint8_t(8 + f / 10));
+        uint32_t n = chip.renderFrame(frame.data());
         all.insert(all.end(), frame.begin(), frame.begin() + n);
     }
     return fnv1a(all);

@@ -16,19 +16,19 @@ namespace {
 
 uint64_t renderChecksum(const std::string& path, int frames) {
     auto chip = std::make_unique<Chip>();
-    chip->Make_noise_table(2149);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(2149);
+    chip->makeFreqList();
+    chip->resetChip();
     Song song;
-    Status st = LoadYMFile(song, *chip, path);
+    Status st = loadYmFile(song, *chip, path);
     EXPECT_TRUE(st.ok) << st.message;
-    chip->Reset_Ym2149();
-    Update_Player_register(song, *chip);
-    chip->playState = 1;
+    chip->resetChip();
+    updatePlayerRegisters(song, *chip);
+    chip->playState = PlayState::Playing;
     uint64_t h = 1469598103934665603ull;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int f = 0; f < frames; ++f) {
-        const uint32_t n = chip->Render_frame(frame.data());
+        const uint32_t n = chip->renderFrame(frame.data());
         advanceStreamFrame(song, *chip);
         for (uint32_t i = 0; i < n; ++i)
             for (int b = 0; b < 2; ++b) {

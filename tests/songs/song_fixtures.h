@@ -164,9 +164,9 @@ inline std::vector<uint8_t> readFile(const std::string& path) {
 
 // A chip started as the program starts it.
 inline void startChip(ym::Chip& chip) {
-    chip.Make_noise_table(2149);
-    chip.Make_Freq_list();
-    chip.Reset_Ym2149();
+    chip.makeNoiseTable(2149);
+    chip.makeFreqList();
+    chip.resetChip();
 }
 
 }  // namespace songtest

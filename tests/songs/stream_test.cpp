@@ -15,19 +15,19 @@ struct Rig {
     ym::Song song;
     Rig() { startChip(chip); }
     void load(const std::string& path) {
-        ym::Status st = ym::LoadYMFile(song, chip, path);
+        ym::Status st = ym::loadYmFile(song, chip, path);
         ASSERT_TRUE(st.ok) << st.message;
     }
     void play() {
-        chip.Reset_Ym2149();
+        chip.resetChip();
         song.songPosition.store(0);
-        ym::Update_Player_register(song, chip);
-        chip.playState.store(1);
+        ym::updatePlayerRegisters(song, chip);
+        chip.playState.store(ym::PlayState::Playing);
     }
     void seek(uint32_t frame) {
-        chip.playState.store(0);
+        chip.playState.store(ym::PlayState::Stopped);
         song.songPosition.store(frame);
-        ym::Update_Player_register(song, chip);
+        ym::updatePlayerRegisters(song, chip);
     }
 };
 
@@ -98,8 +98,8 @@ TEST(SongStream, PumpLoopsAtTheEnd) {
             EXPECT_EQ(rig.chip.readRegister(0), got.back() + 1);
         }
         EXPECT_EQ(got, c.positions);
-        EXPECT_EQ(rig.chip.playState.load(), 1);
-        EXPECT_EQ(rig.chip.advanceRequest.load(), 0);  // no playlist
+        EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
+        EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::None);  // no playlist
     }
 }
 
@@ -108,7 +108,7 @@ TEST(SongStream, PumpSignalsPlaylistAndIdlesWhenStopped) {
     Rig rig;
     rig.load(dir.write("s.ym", ym56(YmHeader{}, ramp(2))));
     // Not playing: nothing is applied, the position stays.
-    for (int state : {0, 3}) {
+    for (ym::PlayState state : {ym::PlayState::Stopped, ym::PlayState::Paused}) {
         rig.chip.playState.store(state);
         const auto before = rig.chip.registers();
         ym::advanceStreamFrame(rig.song, rig.chip);
@@ -118,9 +118,9 @@ TEST(SongStream, PumpSignalsPlaylistAndIdlesWhenStopped) {
     rig.chip.playlistCount.store(3);
     rig.play();
     ym::advanceStreamFrame(rig.song, rig.chip);
-    EXPECT_EQ(rig.chip.advanceRequest.load(), 0);
+    EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::None);
     ym::advanceStreamFrame(rig.song, rig.chip);
-    EXPECT_EQ(rig.chip.advanceRequest.load(), 2);
+    EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::NextEntry);
 }
 
 // A frame with an empty mask writes nothing, but the position moves on.
@@ -146,16 +146,16 @@ TEST(SongStream, LoadKeepsPlayState) {
     Rig rig;
     rig.load(dir.write("a.ym", ym56(YmHeader{}, ramp(10))));
     // Loaded while stopped: the chip is reset again, silent until play.
-    EXPECT_EQ(rig.chip.readRegister(ym::R_MIXER), 255);
-    EXPECT_EQ(rig.chip.readRegister(ym::R_VOL_A), 0);
-    EXPECT_EQ(rig.chip.playState.load(), 0);
+    EXPECT_EQ(rig.chip.readRegister(ym::regMixer), 255);
+    EXPECT_EQ(rig.chip.readRegister(ym::regVolA), 0);
+    EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Stopped);
     rig.play();
     for (int i = 0; i < 5; ++i) ym::advanceStreamFrame(rig.song, rig.chip);
     std::vector<Frame> other = ramp(6);
     for (Frame& f : other) f[0] = uint8_t(f[0] + 100);
     rig.chip.songChanged.store(0);
     rig.load(dir.write("b.ym", ym56(YmHeader{}, other)));
-    EXPECT_EQ(rig.chip.playState.load(), 1);
+    EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
     EXPECT_EQ(rig.chip.songChanged.load(), 1);
     EXPECT_EQ(rig.song.songPosition.load(), 0u);
     EXPECT_EQ(rig.chip.readRegister(0), 101);
@@ -243,7 +243,7 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rig.chip.songChanged.store(0);
-        ym::Status st = ym::LoadYMFile(rig.song, rig.chip, c.path);
+        ym::Status st = ym::loadYmFile(rig.song, rig.chip, c.path);
         EXPECT_FALSE(st.ok);
         EXPECT_NE(st.message.find(c.path), std::string::npos) << st.message;
         EXPECT_EQ(rig.song.registerStream, stream);
@@ -253,7 +253,7 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
         EXPECT_EQ(rig.song.songPosition.load(), 7u);
         EXPECT_EQ(rig.chip.registers(), registers);
         EXPECT_EQ(rig.chip.chipClock, 1000000u);
-        EXPECT_EQ(rig.chip.playState.load(), 1);
+        EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
         EXPECT_EQ(rig.chip.songChanged.load(), 0);
     }
     // And it still plays on from where it was.

@@ -17,23 +17,23 @@ TEST(SongThreads, LoadsAndSeeksWhilePlaying) {
     ym::Chip chip;
     startChip(chip);
     ym::Song song;
-    ASSERT_TRUE(ym::LoadYMFile(song, chip, a).ok);
-    chip.playState.store(1);
+    ASSERT_TRUE(ym::loadYmFile(song, chip, a).ok);
+    chip.playState.store(ym::PlayState::Playing);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
         while (!stop.load()) {
-            chip.Render_frame(buffer.data());
+            chip.renderFrame(buffer.data());
             ym::advanceStreamFrame(song, chip);
         }
     });
     for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(ym::LoadYMFile(song, chip, i % 2 ? a : b).ok);
-        ym::Update_Player_register(song, chip);  // does nothing while playing
+        ASSERT_TRUE(ym::loadYmFile(song, chip, i % 2 ? a : b).ok);
+        ym::updatePlayerRegisters(song, chip);  // does nothing while playing
     }
     stop.store(true);
     audio.join();
-    EXPECT_EQ(chip.playState.load(), 1);
+    EXPECT_EQ(chip.playState.load(), ym::PlayState::Playing);
 }
 
 // A seek that starts while the pump's end-of-song rebuild holds the chip (and
@@ -44,18 +44,18 @@ TEST(SongThreads, SeekWaitingForTheRebuildDoesNothingOncePlaying) {
     ym::Chip chip;
     startChip(chip);
     ym::Song song;
-    ASSERT_TRUE(ym::LoadYMFile(song, chip, dir.write("a.ym", ym56(YmHeader{}, busyFrames(12)))).ok);
-    chip.playState.store(1);
+    ASSERT_TRUE(ym::loadYmFile(song, chip, dir.write("a.ym", ym56(YmHeader{}, busyFrames(12)))).ok);
+    chip.playState.store(ym::PlayState::Playing);
     for (int i = 0; i < 4; ++i) ym::advanceStreamFrame(song, chip);
     std::unique_lock<std::mutex> rebuild(chip.chipLock);
-    chip.playState.store(0);
-    std::thread ui([&] { ym::Update_Player_register(song, chip); });
+    chip.playState.store(ym::PlayState::Stopped);
+    std::thread ui([&] { ym::updatePlayerRegisters(song, chip); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The rebuild ends: the pump has written the chip and plays on.
-    chip.Select_register(0);
-    chip.Write_register(0x77);
+    chip.selectRegister(0);
+    chip.writeSelected(0x77);
     const uint32_t streamPosition = song.streamPosition;
-    chip.playState.store(1);
+    chip.playState.store(ym::PlayState::Playing);
     rebuild.unlock();
     ui.join();
     EXPECT_EQ(chip.readRegister(0), 0x77);

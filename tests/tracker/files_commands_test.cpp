@@ -86,7 +86,7 @@ TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     EXPECT_EQ(r.prompt.questions.size(), 3u);
     ASSERT_TRUE(parseBankImage(readAll(bank), bank, *saved, info));
     EXPECT_EQ(saved->instrumentNames[1], "Changed");
-    EXPECT_EQ(r.state.saveAllMode, 0);
+    EXPECT_EQ(r.state.saveAllMode, SaveAllMode::Off);
 }
 
 TEST(ScoreCommands, LoadRunsTheCommonEnd) {
@@ -99,8 +99,8 @@ TEST(ScoreCommands, LoadRunsTheCommonEnd) {
     r.sc.cell(3, 1) = {20, 2, 0, 0, 0};
     r.bank.instrumentNames[2] = "Bass";
     r.bank.record(2).instVolume = 13;
-    r.state.saveAllMode = 1;
-    ASSERT_TRUE(main_Save_Score(r.t, r.score("song.sco")));
+    r.state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
+    ASSERT_TRUE(saveScore(r.t, r.score("song.sco")));
 
     // A fresh program loads it: Atari ST clock, play range, matching bank on Yes.
     Rig fresh;
@@ -132,14 +132,14 @@ TEST(ScoreCommands, LoadRunsTheCommonEnd) {
     fs::copy_file(r.score("song.sco"), autoLoad.score("song.sco"));
     fs::copy_file(r.bankFile("song.bnk"), autoLoad.bankFile("song.bnk"));
     autoLoad.state.autoLoadInstrumentBank = true;
-    ASSERT_TRUE(load_tracker_score(autoLoad.t, autoLoad.score("song.sco")));
+    ASSERT_TRUE(loadTrackerScore(autoLoad.t, autoLoad.score("song.sco")));
     EXPECT_TRUE(autoLoad.prompt.questions.empty());
     EXPECT_EQ(autoLoad.bank.record(2).instVolume, 13);
     Rig no;
     no.prompt = ScriptedPrompt(false);
     fs::copy_file(r.score("song.sco"), no.score("song.sco"));
     fs::copy_file(r.bankFile("song.bnk"), no.bankFile("song.bnk"));
-    ASSERT_TRUE(load_tracker_score(no.t, no.score("song.sco")));
+    ASSERT_TRUE(loadTrackerScore(no.t, no.score("song.sco")));
     EXPECT_EQ(no.bank.record(2).instVolume, 0);
     EXPECT_EQ(no.bank.instrumentNames[2], "Bass");  // names come with the score
 }
@@ -151,7 +151,7 @@ TEST(ScoreCommands, OldFilesWarnAndOldLayoutSetsTheCaption) {
     for (int ch = 0; ch < 3; ++ch) v1.insert(v1.end(), {0xFB, 1, 0xFF});
     v1.insert(v1.end(), {1, 0});
     writeAll(r.score("old.sco"), v1);
-    ASSERT_TRUE(load_tracker_score(r.t, r.score("old.sco")));
+    ASSERT_TRUE(loadTrackerScore(r.t, r.score("old.sco")));
     ASSERT_EQ(r.prompt.messages.size(), 1u);
     EXPECT_EQ(r.prompt.messages[0], oldScoreFormatWarning);
     EXPECT_EQ(oldScoreFormatWarning.substr(0, 104), std::string(82, ' ') + "Old Score format  \r\n\r\n");
@@ -172,7 +172,7 @@ TEST(ScoreCommands, FailedLoadsKeepThePreviousScore) {
     writeAll(r.score("bad.sco"), {8, '2', '1', '4', '9', 'R', 'o', 'z', '2', 0, 0, 0, 0, 0});
     writeAll(r.score("junk.sco"), {'n', 'o', 'p', 'e'});
     for (const char* name : {"bad.sco", "junk.sco"}) {
-        EXPECT_FALSE(load_tracker_score(r.t, r.score(name)));
+        EXPECT_FALSE(loadTrackerScore(r.t, r.score(name)));
         EXPECT_EQ(r.sc.cell(7, 2).note, 30) << name;
         EXPECT_EQ(r.sc.scoreLength, 99u) << name;
         ASSERT_FALSE(r.prompt.messages.empty());
@@ -191,7 +191,7 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
     r.bank.synthWaves[3] = {9, 9, 9, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0};
     fs::create_directories(r.dir / "ins");
     const std::string chosen = (r.dir / "ins" / "pad.ins").string();
-    ASSERT_TRUE(save_Instruments_main(r.t, chosen));  // a synth instrument is saved as .sns
+    ASSERT_TRUE(saveInstrument(r.t, chosen));  // a synth instrument is saved as .sns
     const std::string sns = (r.dir / "ins" / "pad.sns").string();
     EXPECT_EQ(readAll(sns).size(), snsRecordSize);
 
@@ -203,7 +203,7 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
     r.bank.synthWaves[0][0] = 1;
     EXPECT_TRUE(confirmLoadInstrument(r.t));
     EXPECT_EQ(r.prompt.questions.back(), "Clear Instrument            ");
-    ASSERT_TRUE(Load_Main_Instrument(r.t, sns));
+    ASSERT_TRUE(loadInstrument(r.t, sns));
     EXPECT_EQ(r.bank.record(9).waveNumber, 1);
     EXPECT_EQ(r.bank.synthWaves[1], r.bank.synthWaves[3]);
     EXPECT_EQ(r.bank.instrumentNames[9], "Synth");
@@ -211,14 +211,14 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
     // Not shared any more: loading again frees slot 1 first and reuses it.
     r.bank.record(5).instType = instTypeStandard;
     r.bank.synthWaves[2][0] = 1;
-    ASSERT_TRUE(Load_Main_Instrument(r.t, sns));
+    ASSERT_TRUE(loadInstrument(r.t, sns));
     EXPECT_EQ(r.bank.record(9).waveNumber, 1);
 
     // No empty slot: refused and nothing changes.
     for (auto& w : r.bank.synthWaves) w[15] = 1;
     r.bank.record(9).instType = instTypeStandard;
     auto before = std::make_unique<InstrumentBank>(r.bank);
-    EXPECT_FALSE(Load_Main_Instrument(r.t, sns));
+    EXPECT_FALSE(loadInstrument(r.t, sns));
     EXPECT_NE(r.prompt.messages.back().find("no free synth wave slot"), std::string::npos);
     EXPECT_EQ(r.bank.synthWaves, before->synthWaves);
     EXPECT_EQ(r.bank.record(9), before->record(9));
@@ -234,17 +234,17 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
     three.push_back(0);
     const std::string ins = (r.dir / "ins" / "three.ins").string();
     writeAll(ins, three);
-    ASSERT_TRUE(Load_Main_Instrument(r.t, ins));
+    ASSERT_TRUE(loadInstrument(r.t, ins));
     EXPECT_EQ(r.bank.record(9).instVolume, 3);
     EXPECT_EQ(r.bank.instrumentNames[9], "n3");
     EXPECT_NE(r.prompt.messages.back().find("ends inside instrument record 4"), std::string::npos);
 
     // A sample instrument is not saved; another extension loads nothing.
     r.bank.record(9).instType = instTypeSample;
-    ASSERT_TRUE(save_Instruments_main(r.t, (r.dir / "ins" / "sample.ins").string()));
+    ASSERT_TRUE(saveInstrument(r.t, (r.dir / "ins" / "sample.ins").string()));
     EXPECT_FALSE(fs::exists(r.dir / "ins" / "sample.ins"));
     writeAll((r.dir / "ins" / "x.INS").string(), three);
-    ASSERT_TRUE(Load_Main_Instrument(r.t, (r.dir / "ins" / "x.INS").string()));
+    ASSERT_TRUE(loadInstrument(r.t, (r.dir / "ins" / "x.INS").string()));
     EXPECT_EQ(r.bank.record(9).instType, instTypeSample);
 }
 
@@ -270,13 +270,13 @@ TEST(BankCommands, LoadNewAndFailedBanks) {
 
     // Another signature: refused, the bank stays.
     writeAll(r.bankFile("bad.bnk"), {8, '2', '1', '4', '9', 'R', 'o', 'z', 'X', 1, 0});
-    EXPECT_FALSE(Load_Main_instruments_bank(r.t, r.bankFile("bad.bnk")));
+    EXPECT_FALSE(loadInstrumentBank(r.t, r.bankFile("bad.bnk")));
     EXPECT_EQ(r.bank.instrumentNames[4], "Kick");
     // Cut short: what was read is loaded and the user is told.
     Bytes cut = readAll(path + ".bnk");
     cut.resize(cut.size() - 10);
     writeAll(r.bankFile("cut.bnk"), cut);
-    ASSERT_TRUE(Load_Main_instruments_bank(r.t, r.bankFile("cut.bnk")));
+    ASSERT_TRUE(loadInstrumentBank(r.t, r.bankFile("cut.bnk")));
     EXPECT_EQ(r.bank.instrumentNames[4], "Kick");
     EXPECT_NE(r.prompt.messages.back().find("the bank ends inside"), std::string::npos);
 }

@@ -30,8 +30,8 @@ TEST(TrackerFileThreads, WindowSideWritesUnderTheChipLock) {
     score->cell(0, 0) = {10, 1, 0, 0, 0};
     bank->record(1).instVolume = 15;
     bank->synthWaves[0][0] = 3;
-    state.saveAllMode = 1;
-    ASSERT_TRUE(main_Save_Score(t, (dir / "a.sco").string()));
+    state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
+    ASSERT_TRUE(saveScore(t, (dir / "a.sco").string()));
 
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> seen{0}, reads{0};
@@ -46,12 +46,12 @@ TEST(TrackerFileThreads, WindowSideWritesUnderTheChipLock) {
     });
     while (reads == 0) std::this_thread::yield();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(load_tracker_score(t, (dir / "a.sco").string()));
+        ASSERT_TRUE(loadTrackerScore(t, (dir / "a.sco").string()));
         setScoreTempo(*score, chip->chipLock, uint16_t(i));
         setSoundSpeed(*score, *chip, uint32_t(1 + i % 6));
         writeScoreCell(*score, chip->chipLock, 5, 1, ScoreCell{20, 0, 0, 0, 0});
         editInstrument(*bank, chip->chipLock, 1, [](InstrumentRecord& r) { r.noiseOn = 1; });
-        Clear_tracker_score(*score, chip->chipLock);
+        clearTrackerScore(*score, chip->chipLock);
         newInstrumentBank(t);
     }
     stop = true;

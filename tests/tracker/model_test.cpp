@@ -18,7 +18,7 @@ TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
     score.scoreChanged = true;
     score.row(0).cell[0] = {12, 3, effectTempo, 0, 5};
     score.row(maxScoreRows - 1).spare = 0x55;
-    Clear_tracker_score(score, lock);
+    clearTrackerScore(score, lock);
     EXPECT_EQ(score.row(0), ScoreRow{});
     EXPECT_EQ(score.row(maxScoreRows - 1), ScoreRow{});
     EXPECT_EQ(score.barSize, 16u);
@@ -72,12 +72,12 @@ TEST(InstrumentModel, ClearAndNewBank) {
     bank.record(254).instType = 1;
     bank.instrumentRecords[254].noiseOn = 1;  // the spare 255th slot
     bank.synthWaves[31][0] = 5;
-    Clear_instruments(bank, lock);
+    clearInstruments(bank, lock);
     EXPECT_FALSE(bank.record(254).anyNonZero());
     EXPECT_FALSE(bank.instrumentRecords[254].anyNonZero());
     EXPECT_EQ(bank.instrumentNames[1], std::string(31, ' '));
     EXPECT_EQ(bank.synthWaves[31][0], 5);  // the clear leaves the waves
-    Clear_Main_instrument_Bank(bank, lock);
+    clearMainInstrumentBank(bank, lock);
     EXPECT_EQ(bank.instrumentNames[254], "");
     EXPECT_EQ(bank.synthWaves[31][0], 0);
 }

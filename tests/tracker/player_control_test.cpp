@@ -20,7 +20,7 @@ TEST(PlayerTiming, TrackerTicksPerSecondOfAudio) {
         PlayerRig rig;
         setSoundSpeed(*rig.score, *rig.chip, c.speed);
         std::vector<int16_t> frame(maxSamplesPerFrame);
-        for (int f = 0; f < 50; ++f) rig.chip->Render_frame(frame.data());
+        for (int f = 0; f < 50; ++f) rig.chip->renderFrame(frame.data());
         EXPECT_EQ(rig.player->trackerTicks, c.ticks) << "speed " << c.speed;
     }
 }
@@ -51,8 +51,11 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
     struct Case {
         int playlistCount;
         bool exporting, oneShot;
-        int advanceRequest;
-    } cases[] = {{0, false, false, 0}, {3, true, true, 2}, {0, true, true, 1}, {0, true, false, 0}};
+        AdvanceRequest advanceRequest;
+    } cases[] = {{0, false, false, ym::AdvanceRequest::None},
+                 {3, true, true, ym::AdvanceRequest::NextEntry},
+                 {0, true, true, ym::AdvanceRequest::StopPlaying},
+                 {0, true, false, ym::AdvanceRequest::None}};
     for (const Case& c : cases) {
         PlayerRig rig;
         rig.score->soundSpeed = 1;
@@ -62,7 +65,7 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
         rig.player->wavExporting = c.exporting;
         rig.player->oneShot = c.oneShot;
         TrackerEditorState ed;
-        ed.markState = 2;
+        ed.markState = MarkState::Complete;
         ed.markBegin = 1;
         ed.markEnd = 2;
         ed.cursorRow = 2;
@@ -116,11 +119,11 @@ TEST(PlayerControl, PlayAndStopCommands) {
     struct Case {
         const char* name;
         void (*command)(ScorePlayer&, TrackerEditorState&);
-        int markState;
+        int markState;  // as stored: 0 none, 1 begun, 2 complete
         bool playing, follow;
         int coarse;
         uint32_t from, row, to, cursorAfter;
-        int playState;
+        int playState;  // as stored: 0 stopped, 1 playing
     } cases[] = {
         {"from start", [](ScorePlayer& p, TrackerEditorState&) { p.playFromStart(); }, 2, false, false, 0, 0, 0, 64, 20, 1},
         {"begin mark", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromBeginMark(e); }, 2, false, false, 0, 8, 8, 13, 20, 1},
@@ -141,10 +144,10 @@ TEST(PlayerControl, PlayAndStopCommands) {
         rig.score->playFromRow = 0;
         rig.score->playRow = 33;
         rig.score->playToRow = 64;
-        rig.chip->playState = c.playing ? 1 : 0;
+        rig.chip->playState = c.playing ? ym::PlayState::Playing : ym::PlayState::Stopped;
         TrackerEditorState ed;
         ed.cursorRow = 20;
-        ed.markState = c.markState;
+        ed.markState = MarkState(c.markState);
         ed.markBegin = 8;
         ed.markEnd = 12;
         ed.scoreFollow = c.follow;
@@ -154,7 +157,7 @@ TEST(PlayerControl, PlayAndStopCommands) {
         EXPECT_EQ(rig.score->playRow.load(), c.row) << c.name;
         EXPECT_EQ(rig.score->playToRow.load(), c.to) << c.name;
         EXPECT_EQ(ed.cursorRow, c.cursorAfter) << c.name;
-        EXPECT_EQ(rig.chip->playState.load(), c.playState) << c.name;
+        EXPECT_EQ(rig.chip->playState.load(), PlayState(c.playState)) << c.name;
     }
 }
 
@@ -173,10 +176,10 @@ TEST(PlayerControl, StartOnTheEndLinePlaysItThenWraps) {
     rig.ticks(1);
     EXPECT_EQ(rig.score->playRow.load(), 0u);
     EXPECT_EQ(rig.player->passEnds, 1u);
-    EXPECT_EQ(rig.reg(R_VOL_B), 0);
-    EXPECT_EQ(rig.reg(R_MIXER), 0x00) << "no channel triggered: every bit still as the start left it";
+    EXPECT_EQ(rig.reg(regVolB), 0);
+    EXPECT_EQ(rig.reg(regMixer), 0x00) << "no channel triggered: every bit still as the start left it";
     rig.ticks(6);
-    EXPECT_EQ(rig.reg(R_VOL_B), 7);
+    EXPECT_EQ(rig.reg(regVolB), 7);
 }
 
 TEST(PlayerControl, RewindWithMarkGoesOnFromClearedState) {
@@ -187,15 +190,15 @@ TEST(PlayerControl, RewindWithMarkGoesOnFromClearedState) {
     rig.play();
     rig.ticks(1);
     TrackerEditorState ed;
-    ed.markState = 2;
+    ed.markState = MarkState::Complete;
     ed.markBegin = 8;
     ed.markEnd = 9;
     rig.player->rewindButton(ed);
-    EXPECT_EQ(rig.chip->playState.load(), 1);
+    EXPECT_EQ(rig.chip->playState.load(), ym::PlayState::Playing);
     EXPECT_EQ(rig.score->playRow.load(), 8u);
     EXPECT_FALSE(rig.player->applyOverride) << "no instrument lookup";
     EXPECT_EQ(rig.player->channel[0].curInstrument, 0);
-    EXPECT_EQ(rig.reg(R_MIXER), 0xFF);
+    EXPECT_EQ(rig.reg(regMixer), 0xFF);
 }
 
 TEST(PlayerControl, StopSilencesAndReleasesKeyboardNotes) {
@@ -209,7 +212,7 @@ TEST(PlayerControl, StopSilencesAndReleasesKeyboardNotes) {
     EXPECT_EQ(rig.chip->ch[0].wavePlayer.waveActive, 1);
     TrackerEditorState ed;
     rig.player->stopButton(ed);
-    EXPECT_EQ(rig.reg(R_MIXER), 0xFF);
+    EXPECT_EQ(rig.reg(regMixer), 0xFF);
     EXPECT_EQ(rig.chip->ch[0].wavePlayer.waveActive, 0);
     for (const ScoreCell& cell : rig.player->auditionRow.cell) EXPECT_EQ(cell.note, noteRelease);
     for (const ChannelState& s : rig.player->channel) {
@@ -223,7 +226,7 @@ TEST(PlayerControl, StopSilencesAndReleasesKeyboardNotes) {
     rig.player->frameCountdown = 1;
     rig.ticks(1);
     EXPECT_EQ(rig.player->channel[1].curNote, 37);
-    EXPECT_EQ(rig.reg(R_VOL_B), 15);
+    EXPECT_EQ(rig.reg(regVolB), 15);
     EXPECT_EQ(rig.player->auditionRow, ScoreRow{});
     EXPECT_EQ(rig.score->playRow.load(), playRow);
 }
@@ -238,7 +241,7 @@ TEST(PlayerControl, EveryStartRestartsTheBuzzerShape) {
     rig.score->scoreTempo = 0;
     rig.play();
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_ENV_SHAPE), 8);
+    EXPECT_EQ(rig.reg(regEnvShape), 8);
     EXPECT_EQ(rig.player->envelopeRestarts, 1u);
     rig.ticks(6);  // the same shape again: no restart without "Buzz Restart"
     EXPECT_EQ(rig.player->envelopeRestarts, 1u);
@@ -280,7 +283,7 @@ uint64_t renderChecksum(PlayerRig& rig, int frames, int32_t& peak) {
     uint64_t sum = 1469598103934665603ull;
     peak = 0;
     for (int f = 0; f < frames; ++f) {
-        const uint32_t n = rig.chip->Render_frame(frame.data());
+        const uint32_t n = rig.chip->renderFrame(frame.data());
         for (uint32_t i = 0; i < n; ++i) {
             sum = (sum ^ uint16_t(frame[i])) * 1099511628211ull;
             peak = std::max(peak, std::abs(int32_t(frame[i])));
@@ -350,7 +353,7 @@ TEST(PlayerThreads, CommandsWhileRendering) {
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         std::vector<int16_t> frame(maxSamplesPerFrame);
-        while (!stop) rig.chip->Render_frame(frame.data());
+        while (!stop) rig.chip->renderFrame(frame.data());
     });
     TrackerEditorState ed;
     for (int i = 0; i < 30; ++i) {

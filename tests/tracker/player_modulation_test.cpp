@@ -198,7 +198,7 @@ TEST(PlayerModulation, AmplitudeTableAndAmpSync) {
     EXPECT_EQ(rig.trace(5, [](auto& s) { return s.ampLevel; }), (std::vector<int>{0, 8, 15, 0, 8}));
     // Attenuation 8 on full volume: T(7, 15) = 7.
     rig.ticks(0);
-    EXPECT_EQ(rig.reg(R_VOL_A), 7);
+    EXPECT_EQ(rig.reg(regVolA), 7);
 
     // With Amp Sync and no tone bend the table stops after its first pass.
     PlayerRig sync;
@@ -235,7 +235,7 @@ TEST(PlayerModulation, NoiseBend) {
         std::vector<int> got;
         for (size_t i = 0; i < c.periods.size(); ++i) {
             rig.ticks(1);
-            got.push_back(rig.reg(R_NOISE));
+            got.push_back(rig.reg(regNoise));
         }
         EXPECT_EQ(got, c.periods) << c.name;
         if (c.mode == 1) {

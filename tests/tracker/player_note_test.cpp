@@ -9,8 +9,8 @@ namespace {
 
 TEST(PlayerTables, KnownEntries) {
     TrackerTables t;
-    make_new_freq_list(t);
-    make_tracker_volume_list(t);
+    makeNewFreqList(t);
+    makeTrackerVolumeList(t);
     struct Case {
         const std::array<uint16_t, pitchIndexCount>& table;
         int index, value;
@@ -107,7 +107,7 @@ TEST(PlayerEnvelope, DecaySustainAndRelease) {
     rig.play();
     EXPECT_EQ(rig.trace(8, [](auto& s) { return s.envLevel; }), (std::vector<int>{255, 155, 100, 70, 40, 10, 0, 0}));
     EXPECT_EQ(rig.player->channel[0].vibTimesLeft, 0) << "the release end stops the modulations";
-    EXPECT_EQ(rig.reg(R_VOL_A), 0);
+    EXPECT_EQ(rig.reg(regVolA), 0);
 
     // Sustain at or above 255 ends the decay in its first step.
     PlayerRig high;
@@ -136,10 +136,10 @@ TEST(PlayerNotes, ReleaseAndStop) {
     rig.put(1, 1, noteStop, 0);
     rig.play();
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_VOL_A), 15);
-    EXPECT_EQ(rig.reg(R_VOL_B), 15);
+    EXPECT_EQ(rig.reg(regVolA), 15);
+    EXPECT_EQ(rig.reg(regVolB), 15);
     rig.ticks(1);  // row 1: stop on B is silent at once
-    EXPECT_EQ(rig.reg(R_VOL_B), 0);
+    EXPECT_EQ(rig.reg(regVolB), 0);
     EXPECT_EQ(rig.chip->ch[1].channelVolume, 0);
     EXPECT_EQ(rig.trace(4, [](auto& s) { return s.envLevel; }), (std::vector<int>{155, 55, 0, 0}));
 }
@@ -159,12 +159,12 @@ TEST(PlayerBuzzer, RegistersLengthAndRelease) {
         rig.put(0, 0, 49, 1);
         rig.play();
         rig.ticks(1);
-        EXPECT_EQ(rig.reg(R_ENV_SHAPE), 10);
+        EXPECT_EQ(rig.reg(regEnvShape), 10);
         const int period = rig.player->tables.buzzerPeriodTable[25 * 21];
-        EXPECT_EQ(rig.reg(R_ENV_LO) | (rig.reg(R_ENV_HI) << 8), period);
+        EXPECT_EQ(rig.reg(regEnvLo) | (rig.reg(regEnvHi) << 8), period);
         int sounding = 0;
         for (int f = 0; f < 6; ++f) {
-            if (rig.reg(R_VOL_A) == 16) ++sounding;
+            if (rig.reg(regVolA) == 16) ++sounding;
             rig.ticks(6);
         }
         EXPECT_EQ(sounding, c.soundingFrames) << "length " << int(c.length);
@@ -177,12 +177,12 @@ TEST(PlayerBuzzer, RegistersLengthAndRelease) {
     rig.put(0, 0, 49, 1);
     rig.play();
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_VOL_A), 16);
-    rig.chip->playState = 0;
+    EXPECT_EQ(rig.reg(regVolA), 16);
+    rig.chip->playState = ym::PlayState::Stopped;
     rig.player->auditionNote(0, noteRelease, 0);
     rig.player->frameCountdown = 1;
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_VOL_A), 0);
+    EXPECT_EQ(rig.reg(regVolA), 0);
 }
 
 TEST(PlayerEffects, Portamento) {
@@ -237,7 +237,7 @@ TEST(PlayerEffects, VolumeSlideAndAttenuation) {
     EXPECT_EQ(rig.trace(8, [](auto& s) { return s.slideLevel; }), (std::vector<int>{15, 14, 14, 13, 13, 12, 12, 11}));
     EXPECT_EQ(rig.player->channel[2].slideLevel, 11) << "M slides every channel";
     // B: T(11, T(10, 15)) = T(11, 10) = 7.
-    EXPECT_EQ(rig.reg(R_VOL_B), 7);
+    EXPECT_EQ(rig.reg(regVolB), 7);
 }
 
 TEST(PlayerEffects, TempoAndClear) {
@@ -275,10 +275,10 @@ TEST(PlayerOutput, SynthWaveAndMutes) {
     // A muted channel is silent while playing; keyboard notes sound while stopped.
     rig.chip->ch[0].channelMuted = true;
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_VOL_A), 0);
-    rig.chip->playState = 0;
+    EXPECT_EQ(rig.reg(regVolA), 0);
+    rig.chip->playState = ym::PlayState::Stopped;
     rig.ticks(1);
-    EXPECT_EQ(rig.reg(R_VOL_A), 15);
+    EXPECT_EQ(rig.reg(regVolA), 15);
 }
 
 }  // namespace

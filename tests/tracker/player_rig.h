@@ -19,14 +19,14 @@ struct PlayerRig {
     std::unique_ptr<ScorePlayer> player;
 
     PlayerRig() {
-        chip->Make_noise_table(2149);
-        chip->Make_Freq_list();
-        chip->Reset_Ym2149();
+        chip->makeNoiseTable(2149);
+        chip->makeFreqList();
+        chip->resetChip();
         player = std::make_unique<ScorePlayer>(*chip, *score, *bank);
         chip->setTickClient(player.get());
         chip->trackerMode = 1;
         score->scoreLength = 64;
-        player->Stop_score();
+        player->stopScore();
     }
 
     // A plain tone: full volume at once, held until released.

@@ -58,7 +58,7 @@ TEST(PlayerStartupTune, OnePassShowsEveryFeature) {
     uint32_t frames = 0, silentSeconds = 0;
     int32_t secondPeak = 0;
     while (!s->passComplete() && frames < maxPassFrames) {
-        const uint32_t n = s->chip.Render_frame(frame.data());
+        const uint32_t n = s->chip.renderFrame(frame.data());
         for (uint32_t i = 0; i < n; ++i) secondPeak = std::max(secondPeak, std::abs(int32_t(frame[i])));
         if (++frames % 50 == 0) {
             if (secondPeak < 1000) ++silentSeconds;
@@ -72,7 +72,7 @@ TEST(PlayerStartupTune, OnePassShowsEveryFeature) {
             seen[toneBend] = seen[toneBend] || st.tbendOffset != 0;
             seen[pwmWave] = seen[pwmWave] || (s->chip.ch[size_t(c)].wavePlayer.waveActive && st.pwmPosition > 1);
         }
-        seen[noise] = seen[noise] || (s->chip.chipRegisters[R_MIXER] & 0x38) != 0x38;
+        seen[noise] = seen[noise] || (s->chip.chipRegisters[regMixer] & 0x38) != 0x38;
     }
     EXPECT_GE(frames, 50u * 60) << "at least a minute";
     EXPECT_EQ(silentSeconds, 0u);

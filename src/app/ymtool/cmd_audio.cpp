@@ -48,7 +48,7 @@ public:
     // The chip the source plays on (the audio path is built around it).
     virtual ym::Chip& chip() = 0;
     // Starts the chip as the program does, loads `path` and starts playing
-    // (playState 1). Returns non-zero (after printing why) on failure.
+    // (playState Playing). Returns non-zero (after printing why) on failure.
     virtual int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) = 0;
     virtual uint32_t lengthFrames() const = 0;
     virtual uint32_t positionFrames() const = 0;
@@ -64,18 +64,18 @@ public:
     ym::Chip& chip() override { return *chip_; }
     int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) override {
         ym::Chip& chip = *chip_;
-        chip.Make_noise_table(seed);
-        chip.Make_Freq_list();
-        chip.Reset_Ym2149();
+        chip.makeNoiseTable(seed);
+        chip.makeFreqList();
+        chip.resetChip();
         song_ = &song;
-        chip.playState.store(0);
-        ym::Status st = ym::LoadYMFile(song, chip, path);
+        chip.playState.store(ym::PlayState::Stopped);
+        ym::Status st = ym::loadYmFile(song, chip, path);
         if (!st) return fail(st.message);
         // Play: reset, seek to frame 0, playing.
-        chip.Reset_Ym2149();
+        chip.resetChip();
         song.songPosition.store(0);
-        ym::Update_Player_register(song, chip);
-        chip.playState.store(1);
+        ym::updatePlayerRegisters(song, chip);
+        chip.playState.store(ym::PlayState::Playing);
         return 0;
     }
     uint32_t lengthFrames() const override { return song_->frameCount; }
@@ -237,7 +237,7 @@ int play(const Args& a) {
     ym::Chip* chip = &source->chip();
     ym::Song song;
     ym::AudioOutput out(*chip, song, *device);
-    out.Enumerate_devices();
+    out.enumerateDevices();
     if (out.deviceCount == 0) return noDevice(*device);
     if (int rc = chooseDevice(out, s.device)) return rc;
     out.rateUnsupported = out.probeRates(out.selectedDevice);
@@ -256,14 +256,14 @@ int play(const Args& a) {
     out.client = source.get();
 
     if (!s.exportPath.empty()) {
-        ym::Status st = out.startExport(s.exportPath);
+        ym::Status st = out.startExportToPath(s.exportPath);
         if (!st) return fail(st.message);
     }
 
-    out.Set_output_sample();  // ring, device, audio thread
+    out.rebuildOutputPath();  // ring, device, audio thread
     if (out.waveError.load()) {
         out.stopAudioThread();
-        out.Close_wave();
+        out.finishExport();
         return fail("cannot open \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" (Audio Device Error)");
     }
 
@@ -286,9 +286,9 @@ int play(const Args& a) {
     }
     if (display) std::fputc('\n', stderr);
     out.stopAudioThread();
-    out.Close_wave();
+    out.finishExport();
     if (out.pollExportError(prompt)) status = 1;
-    out.Close_device();
+    out.closeDevice();
     return status;
 }
 
@@ -297,7 +297,7 @@ int devices(const Args&) {
     ym::Chip chip;
     ym::Song song;
     ym::AudioOutput out(chip, song, *device);
-    out.Enumerate_devices();
+    out.enumerateDevices();
     if (out.deviceCount == 0) return noDevice(*device);
     std::printf("driver: %s\n", device->driverName().c_str());
     for (int k = 0; k < out.deviceCount; ++k) {

@@ -67,7 +67,7 @@ int renderFrames(const ScoreOptions& o, ym::ScoreSession& s, PerFrame&& perFrame
     const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
     for (uint32_t f = 0; f < limit; ++f) {
         if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
-        const uint32_t n = s.chip.Render_frame(buffer.data());
+        const uint32_t n = s.chip.renderFrame(buffer.data());
         if (int rc = perFrame(f, buffer.data(), false, n)) return rc;
         if (!o.framesGiven && s.passComplete()) break;
     }

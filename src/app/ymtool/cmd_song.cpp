@@ -16,26 +16,26 @@ namespace {
 // The chip as the program starts it: noise table, tone table, reset.
 std::unique_ptr<ym::Chip> startChip(uint32_t seed) {
     auto chip = std::make_unique<ym::Chip>();
-    chip->Make_noise_table(seed);
-    chip->Make_Freq_list();
-    chip->Reset_Ym2149();
+    chip->makeNoiseTable(seed);
+    chip->makeFreqList();
+    chip->resetChip();
     return chip;
 }
 
 // Loads the song with nothing playing, as the program's load menu does.
 int loadSong(const std::string& path, ym::Song& song, ym::Chip& chip) {
-    chip.playState.store(0);
-    ym::Status st = ym::LoadYMFile(song, chip, path);
+    chip.playState.store(ym::PlayState::Stopped);
+    ym::Status st = ym::loadYmFile(song, chip, path);
     if (!st) return fail(st.message);
     return 0;
 }
 
-// Play: reset, seek to frame 0, playState 1.
+// Play: reset, seek to frame 0, playState Playing.
 void startPlaying(ym::Song& song, ym::Chip& chip) {
-    chip.Reset_Ym2149();
+    chip.resetChip();
     song.songPosition.store(0);
-    ym::Update_Player_register(song, chip);
-    chip.playState.store(1);
+    ym::updatePlayerRegisters(song, chip);
+    chip.playState.store(ym::PlayState::Playing);
 }
 
 bool framesOption(const Args& a, const ym::Song& song, uint32_t& frames) {
@@ -120,7 +120,7 @@ int songRender(const Args& a) {
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
     const bool progress = isatty(2) && frames >= 50 * 60;
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint32_t n = chip->Render_frame(buffer.data());
+        const uint32_t n = chip->renderFrame(buffer.data());
         advanceStreamFrame(song, *chip);
         st = wav.append(buffer.data(), n);
         if (!st) {
