@@ -211,8 +211,4 @@ private:
     bool exportActive_ = false;  // started and not yet closed (window thread)
 };
 
-// The program's folder: $YMSTUDIO_HOME when set, else $XDG_DATA_HOME/ymstudio,
-// else ~/.local/share/ymstudio.
-std::string programDir();
-
 }  // namespace ym

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "audio/output.h"
+#include "common/paths.h"
 #include "common/fileio.h"
 #include "engine/chip.h"
 

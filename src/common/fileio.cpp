@@ -69,31 +69,4 @@ Status writeFileAtomic(const std::string& path, const void* data, size_t size) {
     return Status::success();
 }
 
-std::string fileNameOnly(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string baseNameNoExtension(const std::string& path) {
-    std::string name = fileNameOnly(path);
-    size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string extensionLower(const std::string& path) {
-    std::string name = fileNameOnly(path);
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return "";
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 }  // namespace ym

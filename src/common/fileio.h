@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/status.h"
 
 namespace ym {
@@ -18,15 +19,6 @@ Status writeFileAtomic(const std::string& path, const void* data, size_t size);
 inline Status writeFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
     return writeFileAtomic(path, data.data(), data.size());
 }
-
-// "name.ext" -> "name"; "/a/b/name.ext" -> "name" (folder and extension removed).
-std::string baseNameNoExtension(const std::string& path);
-// "/a/b/name.ext" -> "name.ext"
-std::string fileNameOnly(const std::string& path);
-// "/a/b/name.ext" -> "/a/b"
-std::string folderOf(const std::string& path);
-// Lower-case extension without the dot ("" when none).
-std::string extensionLower(const std::string& path);
 
 // Little-endian / big-endian helpers over byte buffers (no bounds checks: the
 // caller checks sizes first).

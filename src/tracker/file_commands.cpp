@@ -51,11 +51,6 @@ Status told(Prompt& prompt, Status st) {
 
 }  // namespace
 
-std::string joinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // ---- scores ----
 
 Status saveScore(TrackerFiles& t, const std::string& path) {

@@ -54,9 +54,6 @@ inline constexpr const char* informationCaption = "Information";
 inline constexpr const char* confirmCaption = "Confirm";
 inline constexpr const char* errorCaption = "Error";
 
-// "dir/name" (just name when dir is empty).
-std::string joinPath(const std::string& dir, const std::string& name);
-
 // ---- scores ----
 
 // Writes the score (version 2) to path, then offers the bank of the same name

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio_fixture.h"
+#include "common/paths.h"
 #include "common/prompt.h"
 
 using namespace ymtest;
