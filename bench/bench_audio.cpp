@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "audio/output.h"
-#include "engine/chip.h"
-#include "songs/song.h"
+#include "audio/waveout.h"
+#include "studio/studio.h"
 
 namespace {
 
@@ -34,28 +34,20 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (auto _ : state) {
         auto device = ym::makeSdlWaveOut();
-        auto chip = std::make_unique<ym::Chip>();
-        ym::Song s;
-        ym::AudioOutput out(*chip, s, *device);
+        ym::Studio studio(*device);
+        ym::AudioOutput& out = studio.output();
         out.setPumpSleepMs(int(state.range(0)));
         out.enumerateDevices();
         if (out.deviceCount == 0) {
             state.SkipWithError("no audio device");
             return;
         }
-        chip->makeNoiseTable(2149);
-        chip->makeFreqList();
-        chip->resetChip();
-        chip->outputRateIndex = 0;
-        chip->oversamplingIndex = 3;
-        chip->applyOutputSettings();
-        if (!ym::loadYmFile(s, *chip, song)) {
+        studio.setRenderFormat(0, 3);
+        if (!studio.loadSong(song)) {
             state.SkipWithError("song did not load");
             return;
         }
-        chip->resetChip();
-        ym::updatePlayerRegisters(s, *chip);
-        chip->playState.store(ym::PlayState::Playing);
+        studio.play();
         const uint64_t cpu0 = processCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         out.rebuildOutputPath();
@@ -74,25 +66,19 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
 // difference to the live figure is what the thread, pump and device cost.
 void BM_RenderOnly44100x8(benchmark::State& state) {
     const std::string song = std::string(YM_CORPUS_DIR) + "/ym-jukebox__Sanxion.ym";
-    auto chip = std::make_unique<ym::Chip>();
-    ym::Song s;
-    chip->makeNoiseTable(2149);
-    chip->makeFreqList();
-    chip->resetChip();
-    if (!ym::loadYmFile(s, *chip, song)) {
+    auto device = ym::makeNullWaveOut();
+    ym::Studio studio(*device);
+    if (!studio.loadSong(song)) {
         state.SkipWithError("corpus song missing");
         return;
     }
-    chip->resetChip();
-    ym::updatePlayerRegisters(s, *chip);
-    chip->playState.store(ym::PlayState::Playing);
+    studio.play();
     std::vector<int16_t> buf(ym::maxSamplesPerFrame);
     const uint64_t cpu0 = processCpuMicros();
     uint64_t frames = 0;
     for (auto _ : state) {
         for (int f = 0; f < 3000; ++f) {  // one minute of audio
-            chip->renderFrame(buf.data());
-            ym::advanceStreamFrame(s, *chip);
+            studio.renderNextFrame(buf.data());
         }
         frames += 3000;
     }

@@ -7,33 +7,34 @@
 #include <memory>
 #include <vector>
 
+#include "audio/waveout.h"
 #include "engine/chip.h"
+#include "songs/song.h"
+#include "studio/score_recorder.h"
+#include "studio/studio.h"
 #include "tracker/player.h"
 #include "tracker/player_demo.h"
-#include "tracker/player_session.h"
-#include "songs/song.h"
 
 using namespace ym;
 
 namespace {
 
+// The program started with the tune in its score and bank.
 struct DemoRig {
-    std::unique_ptr<Chip> chip = std::make_unique<Chip>();
-    std::unique_ptr<Score> score = std::make_unique<Score>();
-    std::unique_ptr<InstrumentBank> bank = std::make_unique<InstrumentBank>();
-    std::unique_ptr<ScorePlayer> player;
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
+    Chip* chip = &studio->chip();
+    Score* score = &studio->score();
+    InstrumentBank* bank = &studio->bank();
+    ScorePlayer* player = &studio->player();
 
     // Without waves the synth instrument plays as a plain square tone: the
     // wave players step the volume register at every engine tick, which no
     // register-stream song can do, so they are left out where the two are compared.
     DemoRig(int rateIndex, int oversampling, bool waves = true) {
-        chip->makeNoiseTable(2149);
-        chip->makeFreqList();
-        chip->resetChip();
-        chip->outputRateIndex = rateIndex;
-        chip->oversamplingIndex = oversampling;
-        chip->applyOutputSettings();
-        clearBankUnlocked(*bank);
+        studio->setRenderFormat(rateIndex, oversampling);
+        // No audio thread runs: the tune is written straight into the studio's score and bank.
+        clearMainInstrumentBank(*bank);
         buildStartupScore(*score, *bank);
         if (!waves) {
             for (InstrumentRecord& r : bank->instrumentRecords) {
@@ -42,11 +43,9 @@ struct DemoRig {
                 r.toneOn = r.toneAfter = 1;
             }
         }
-        player = std::make_unique<ScorePlayer>(*chip, *score, *bank);
-        chip->setTickClient(player.get());
         chip->trackerMode = 1;
-        chip->trackerTickInterval = trackerTickIntervalFor(score->soundSpeed);
-        player->playFromStart();
+        studio->setSoundSpeed(score->soundSpeed);
+        studio->scoreCommand(ScoreCommand::PlayFromStart);
     }
 };
 
@@ -75,7 +74,7 @@ void BM_RenderScore(benchmark::State& state) {
     const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (uint32_t f = 0; f < frames; ++f) rig.chip->renderFrame(frame.data());
+        for (uint32_t f = 0; f < frames; ++f) rig.studio->renderNextFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     setAudioCounters(state, frames);
@@ -90,45 +89,34 @@ void BM_RenderTuneAsSong(benchmark::State& state) {
         std::vector<int16_t> frame(maxSamplesPerFrame);
         const uint64_t rows = rig.score->scoreLength;
         while (rig.player->rowsRead <= rows) {
-            rig.chip->renderFrame(frame.data());
+            rig.studio->renderNextFrame(frame.data());
             recorder.recordFrame(*rig.chip, *rig.player);
         }
         recorder.finish(*rig.score, song);
     }
-    auto chip = std::make_unique<Chip>();
-    chip->makeNoiseTable(2149);
-    chip->makeFreqList();
-    chip->resetChip();
-    chip->outputRateIndex = int(state.range(0));
-    chip->oversamplingIndex = int(state.range(1));
-    chip->applyOutputSettings();
-    song.songPosition = 0;
-    updatePlayerRegisters(song, *chip);
-    chip->playState = PlayState::Playing;
+    auto device = makeNullWaveOut();
+    Studio studio(*device);
+    studio.setRenderFormat(int(state.range(0)), int(state.range(1)));
+    const uint32_t frames = song.frameCount;
+    studio.installSong(song);
+    studio.play();
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (uint32_t f = 0; f < song.frameCount; ++f) {
-            chip->renderFrame(frame.data());
-            advanceStreamFrame(song, *chip);
-        }
+        for (uint32_t f = 0; f < frames; ++f) studio.renderNextFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
-    setAudioCounters(state, song.frameCount);
+    setAudioCounters(state, frames);
 }
 
 void BM_RenderSongSecond(benchmark::State& state) {
-    auto chip = std::make_unique<Chip>();
-    chip->makeNoiseTable(2149);
-    chip->makeFreqList();
-    chip->resetChip();
-    chip->outputRateIndex = int(state.range(0));
-    chip->oversamplingIndex = int(state.range(1));
-    chip->applyOutputSettings();
+    auto device = makeNullWaveOut();
+    Studio studio(*device);
+    studio.setRenderFormat(int(state.range(0)), int(state.range(1)));
     const uint8_t regs[14] = {0x1c, 1, 0xfd, 0, 0x40, 2, 7, 0b011000, 15, 16, 12, 0x40, 0, 10};
-    for (int r = 0; r < 14; ++r) chip->writeRegister(r, regs[r]);
+    for (int r = 0; r < 14; ++r) studio.writeRegister(r, regs[r]);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
-        for (int f = 0; f < 50; ++f) chip->renderFrame(frame.data());
+        for (int f = 0; f < 50; ++f) studio.renderNextFrame(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

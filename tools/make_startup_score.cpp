@@ -8,7 +8,7 @@
 
 #include "common/prompt.h"
 #include "engine/chip.h"
-#include "tracker/file_commands.h"
+#include "studio/file_commands.h"
 #include "tracker/player_demo.h"
 
 int main(int argc, char** argv) {
@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
     auto chip = std::make_unique<ym::Chip>();
     auto score = std::make_unique<ym::Score>();
     auto bank = std::make_unique<ym::InstrumentBank>();
-    ym::clearBankUnlocked(*bank);
+    ym::clearMainInstrumentBank(*bank);
     ym::buildStartupScore(*score, *bank);
 
-    ym::ScriptedPrompt prompt(true);
+    ym::AnswerYesPrompt prompt;
     ym::TrackerFileState state;
     state.folders.trackerScoreDir = data + "/Tracker Score";
     state.folders.instrumentBankDir = data + "/Instruments Bank";

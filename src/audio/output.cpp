@@ -4,12 +4,11 @@
 #include <algorithm>
 
 #include "engine/chip.h"
-#include "songs/song.h"
 
 namespace ym {
 
-AudioOutput::AudioOutput(Chip& c, Song& s, WaveOut& d)
-    : chip(c), song(s), device(d), sampleBuffer_(size_t(ringSlots) * maxSamplesPerFrame, 0) {
+AudioOutput::AudioOutput(Chip& c, FrameSource& s, WaveOut& d)
+    : chip(c), source(s), device(d), sampleBuffer_(size_t(ringSlots) * maxSamplesPerFrame, 0) {
     for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
     slotSamples_ = chip.samplesPerFrame;
 }
@@ -147,9 +146,8 @@ void AudioOutput::selectOutputRate(int k) {
     rebuildOutputPath();
 }
 
-void AudioOutput::selectOversampling(int j) {
-    if (j < 0 || j > 3 || !menus.oversamplingEnabled[size_t(j)]) return;
-    chip.setOversampling(j);
+bool AudioOutput::oversamplingAllowed(int j) const {
+    return j >= 0 && j <= 3 && menus.oversamplingEnabled[size_t(j)];
 }
 
 void AudioOutput::unlockRates() {

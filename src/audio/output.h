@@ -2,11 +2,13 @@
 // buffers, the audio thread with its frame pump, the rate and oversampling
 // operations that rebuild the path, and WAV export.
 //
+// Module audio (depends on engine, common; SDL2 only in waveout_sdl.cpp).
 // Threads: every operation here runs on the window thread except
 // pumpAudio, which only the audio thread calls. Operations that rebuild the
 // path stop the audio thread first (and wait for it); while it runs, only it
 // touches the headers and ringIndex. Values the window thread reads while
-// the thread runs are atomics.
+// the thread runs are atomics. The frames come from a FrameSource, which
+// takes the chip lock itself; nothing here takes it.
 #pragma once
 
 #include <array>
@@ -28,7 +30,6 @@
 namespace ym {
 
 class Chip;
-struct Song;
 class AudioOutput;
 
 inline constexpr int maxDeviceSlots = 16;  // devices considered
@@ -36,17 +37,17 @@ inline constexpr int deviceMenuSize = 8;   // devices offered
 inline constexpr int ringSlots = 129;      // headers and sample slots allocated
 inline constexpr int minBufferCount = 3, maxBufferCount = 127, defaultBufferCount = 4;
 
-// Where the pump meets the parts of the program that come with the windows
-// and the playlist. Called on the audio thread.
-class PumpClient {
+// What the pump plays: renders the next frame and moves the song or score on.
+// Called on the audio thread (and by programs that render without one).
+class FrameSource {
 public:
-    virtual ~PumpClient() = default;
-    // After a tracker frame was rendered ("Score Follow").
-    virtual void followScore() {}
-    // advanceRequest is NextEntry: a song inside a playlist has ended.
-    virtual void advancePlaylist() {}
-    // A register-stream song reached its end in this pass and went back to its loop frame.
-    virtual void songEnded() {}
+    virtual ~FrameSource() = default;
+    // Renders one frame (the chip's samplesPerFrame samples) into out and
+    // returns the number of samples.
+    virtual uint32_t renderNextFrame(int16_t* out) = 0;
+    // The frame was handed to the device as the `frameNumber`-th frame of
+    // this output path's life (counting from 0 over all rebuilds).
+    virtual void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {}
 };
 
 // The audio thread: pumps, then sleeps pumpSleepMs, until terminated.
@@ -83,7 +84,7 @@ struct OutputMenus {
 
 class AudioOutput {
 public:
-    AudioOutput(Chip& chip, Song& song, WaveOut& device);
+    AudioOutput(Chip& chip, FrameSource& source, WaveOut& device);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -121,8 +122,9 @@ public:
     void rebuildOutputPath();
     // Output-rate entry k; nothing when k is already the rate.
     void selectOutputRate(int k);
-    // Oversampling entry j; nothing when it is above the rate's limit.
-    void selectOversampling(int j);
+    // Whether oversampling entry j may be chosen at the current rate (the
+    // caller changes the chip under its lock).
+    bool oversamplingAllowed(int j) const;
     void unlockRates();
 
     // ---- audio thread ----
@@ -149,15 +151,15 @@ public:
     bool pollExportError(Prompt& prompt);
     void setExportRate(int k);
     int exportRateIndex() const { return exportRateIndex_; }
-    void toggleOneShot() { oneShot.store(1 - oneShot.load()); }
-    bool exporting() const { return wavExporting.load() != 0; }
+    void toggleOneShot();
+    bool oneShot() const;
+    bool exporting() const;
     std::string exportPath() const;
 
     // ---- state (names as the design uses them) ----
     Chip& chip;
-    Song& song;
+    FrameSource& source;
     WaveOut& device;
-    PumpClient* client = nullptr;  // set before the audio thread starts
 
     std::array<int, maxDeviceSlots> deviceIds{};
     std::array<std::string, maxDeviceSlots> deviceNames;
@@ -166,9 +168,6 @@ public:
     std::atomic<int> waveError{0};
     std::array<bool, 6> rateUnsupported{};
     OutputMenus menus;
-
-    std::atomic<int> wavExporting{0};
-    std::atomic<int> oneShot{0};
 
     // Counters for displays and tests.
     std::atomic<uint64_t> framesRendered{0};

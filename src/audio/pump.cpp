@@ -6,7 +6,6 @@
 
 #include "audio/output.h"
 #include "engine/chip.h"
-#include "songs/song.h"
 
 namespace ym {
 
@@ -86,18 +85,7 @@ void AudioOutput::pumpAudio() {
         WaveHeader& h = waveHeaders_[size_t(ringIndex)];
         int16_t* out = slot(ringIndex);
 
-        uint32_t samples;
-        if (chip.trackerMode.load(std::memory_order_relaxed) != 0) {
-            samples = chip.renderFrame(out);  // runs the score player
-            if (client) client->followScore();
-        } else {
-            samples = chip.renderFrame(out);
-            const bool playing = chip.playState.load() == PlayState::Playing;
-            const uint32_t before = song.songPosition.load();
-            advanceStreamFrame(song, chip);
-            if (playing && client && chip.playState.load() == PlayState::Playing && song.songPosition.load() != before + 1)
-                client->songEnded();
-        }
+        const uint32_t samples = source.renderNextFrame(out);
         framesRendered.fetch_add(1, std::memory_order_relaxed);
 
         device.unprepare(h);
@@ -107,13 +95,12 @@ void AudioOutput::pumpAudio() {
         h.loops = 0;
         device.prepare(h);
         device.write(h);
-        framesHandedOver.fetch_add(1, std::memory_order_relaxed);
+        const uint64_t frameNumber = framesHandedOver.fetch_add(1, std::memory_order_relaxed);
 
-        if (wavExporting.load()) appendToExport(out, samples);
+        if (chip.wavExporting.load()) appendToExport(out, samples);
+        source.frameHandedOver(out, samples, frameNumber);
 
         if (++ringIndex >= count) ringIndex = 0;
-
-        if (chip.advanceRequest.load() == AdvanceRequest::NextEntry && client) client->advancePlaylist();
     }
 }
 

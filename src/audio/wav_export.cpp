@@ -31,16 +31,20 @@ std::string AudioOutput::exportPath() const {
 
 void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     std::lock_guard<std::mutex> g(exportLock_);
-    if (!wavExporting.load() || !wavFile_.isOpen()) return;
+    if (!chip.wavExporting.load() || !wavFile_.isOpen()) return;
     Status st = wavFile_.append(samples, count);
     if (st) return;
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
-    wavExporting.store(0);
+    chip.wavExporting.store(false);
     wavFile_.finish();
     exportError_ = st.message;
     exportFailed_.store(1);
 }
+
+void AudioOutput::toggleOneShot() { chip.oneShot.store(!chip.oneShot.load()); }
+bool AudioOutput::oneShot() const { return chip.oneShot.load(); }
+bool AudioOutput::exporting() const { return chip.wavExporting.load(); }
 
 Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
     {
@@ -60,12 +64,12 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         // The flag is set before the new thread starts, so the file begins
         // with the first buffer handed to the reopened device.
         stopAudioThread();
-        wavExporting.store(1);
+        chip.wavExporting.store(true);
         chip.outputRateIndex = rateIndex;
         rebuildOutputPath();
     } else {
         std::lock_guard<std::mutex> g(exportLock_);
-        wavExporting.store(1);
+        chip.wavExporting.store(true);
     }
     return Status::success();
 }
@@ -106,7 +110,7 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
 void AudioOutput::finishExportFile() {
     // Exclusive with the pump's append: no pass writes after this.
     std::lock_guard<std::mutex> g(exportLock_);
-    wavExporting.store(0);
+    chip.wavExporting.store(false);
     if (wavFile_.isOpen()) {
         Status st = wavFile_.finish();
         if (!st) {

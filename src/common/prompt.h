@@ -18,6 +18,18 @@ public:
     virtual void tell(const std::string& caption, const std::string& text, MessageIcon icon) = 0;
 };
 
+// For programs with nobody to ask (the command line, generators): every
+// question is answered Yes, and what was said is kept for the caller to show.
+class AnswerYesPrompt : public Prompt {
+public:
+    bool ask(const std::string&, const std::string& text) override {
+        questions.push_back(text);
+        return true;
+    }
+    void tell(const std::string&, const std::string& text, MessageIcon) override { messages.push_back(text); }
+    std::vector<std::string> questions, messages;
+};
+
 // Answers every question the same way and records what was said.
 class ScriptedPrompt : public Prompt {
 public:

@@ -144,20 +144,13 @@ void Chip::writeSelected(uint8_t value) {
 }
 
 void Chip::writeRegister(int reg, uint8_t value) {
-    std::lock_guard<std::mutex> g(chipLock);
     selectRegister(reg);
     writeSelected(value);
 }
 
 uint8_t Chip::readRegister(int reg) {
-    std::lock_guard<std::mutex> g(chipLock);
     selectRegister(reg);
     return readSelected();
-}
-
-std::array<uint8_t, 16> Chip::registers() {
-    std::lock_guard<std::mutex> g(chipLock);
-    return chipRegisters;
 }
 
 // ---------------------------------------------------------------- tables, reset
@@ -166,11 +159,10 @@ void Chip::makeNoiseTable(uint32_t seed) {
     std::mt19937 gen(seed);
     std::array<uint32_t, noiseTableSize> table;
     for (uint32_t& w : table) w = (gen() % 1000 >= 500) ? ~0u : 0u;
-    std::lock_guard<std::mutex> g(chipLock);
     noiseTable = table;
 }
 
-void Chip::makeFreqListLocked() {
+void Chip::makeFreqList() {
     // Callers refuse clocks below minimumChipClock; clamp anyway so the
     // division below can never be by zero.
     const uint32_t clock = chipClock < minimumChipClock ? minimumChipClock : chipClock;
@@ -179,12 +171,7 @@ void Chip::makeFreqListLocked() {
     toneHalfPeriodTable[0] = toneHalfPeriodTable[1];  // period 0 sounds like period 1
 }
 
-void Chip::makeFreqList() {
-    std::lock_guard<std::mutex> g(chipLock);
-    makeFreqListLocked();
-}
-
-void Chip::resetLocked() {
+void Chip::resetChip() {
     if (playState.load(std::memory_order_relaxed) == PlayState::Playing) return;
     periodPollInterval = 40;
     periodPollCounter = -1;
@@ -214,33 +201,25 @@ void Chip::resetLocked() {
     writeSelected(255);
 }
 
-void Chip::resetChip() {
-    std::lock_guard<std::mutex> g(chipLock);
-    resetLocked();
-}
-
 // ---------------------------------------------------------------- settings
 
 int Chip::selectClockMode(int mode) {
-    std::lock_guard<std::mutex> g(chipLock);
     if (mode < 0 || mode > 2) mode = 0;
     // The tracker always runs at the Atari ST clock.
     if (mode != 0 && trackerMode.load() != 0) mode = 0;
     clockMode = mode;
     chipClock = clockModes[size_t(mode)].clock;
-    makeFreqListLocked();
+    makeFreqList();
     return clockMode;
 }
 
 void Chip::setChipClockFromSong(uint32_t clock) {
-    std::lock_guard<std::mutex> g(chipLock);
     chipClock = clock < minimumChipClock ? minimumChipClock : clock;
     for (int m = 0; m < 3; ++m)
         if (clockModes[size_t(m)].clock == clock) clockMode = m;
 }
 
 void Chip::applyOutputSettings() {
-    std::lock_guard<std::mutex> g(chipLock);
     if (outputRateIndex < 0 || outputRateIndex > 5) outputRateIndex = 0;
     const RateRow& row = rateTable[size_t(outputRateIndex)];
     if (oversamplingIndex < 0) oversamplingIndex = 0;
@@ -253,7 +232,6 @@ void Chip::applyOutputSettings() {
 }
 
 void Chip::setOversampling(int index) {
-    std::lock_guard<std::mutex> g(chipLock);
     if (index < 0 || index > 3) return;
     oversamplingIndex = index;
     mixVariant = index;
@@ -263,11 +241,6 @@ void Chip::setOversampling(int index) {
 // ---------------------------------------------------------------- synthesis
 
 uint32_t Chip::renderFrame(int16_t* out) {
-    std::lock_guard<std::mutex> g(chipLock);
-    return renderFrameLocked(out);
-}
-
-uint32_t Chip::renderFrameLocked(int16_t* out) {
     frameSampleCount = 0;
     if (tickClient) tickClient->frameStart();
     if (useReferenceLoop) {

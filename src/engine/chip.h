@@ -1,9 +1,13 @@
 // The emulated YM2149: register file, bus operations, per-tick synthesis.
 //
-// One Chip exists per program. The window thread writes registers, the audio
-// thread renders frames; both go through `chipLock`. The raw bus operations
-// (selectRegister / writeSelected / readSelected) expect the caller to hold
-// the lock already; the *Register pair calls take it themselves.
+// Module engine (depends on nothing but the standard library). One Chip
+// exists per program. Nothing here takes a lock: the audio thread renders
+// frames and the window thread writes registers, so while the audio thread
+// runs every call on a Chip (and every read of its plain fields) happens with
+// `chipLock` held, and the studio layer is the code that takes it. Calls made
+// before the audio thread starts, or by a program without one (ymtool render,
+// tests), need no lock. The atomics at the end are the words the two threads
+// share without it.
 #pragma once
 
 #include <array>
@@ -103,29 +107,23 @@ class Chip {
 public:
     Chip();
 
-    // ---- bus (caller holds chipLock) ----
+    // ---- bus ----
     void selectRegister(int number) { selectedRegister = number & 15; }
     uint8_t readSelected() const { return chipRegisters[selectedRegister]; }
     void writeSelected(uint8_t value);
-
-    // ---- locked select+access pairs ----
+    // Select and access in one call.
     void writeRegister(int reg, uint8_t value);
     uint8_t readRegister(int reg);
-    // Snapshot of all 16 registers under the lock.
-    std::array<uint8_t, 16> registers();
+    const std::array<uint8_t, 16>& registers() const { return chipRegisters; }
 
-    // ---- tables and reset (take the lock) ----
+    // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed);
     void makeFreqList();
+    // Silences the chip and restarts its counters; nothing while a song plays.
     void resetChip();
-    void makeFreqListLocked();
-    void resetLocked();
 
-    // Renders samplesPerFrame samples into out (takes the lock). Returns the
-    // number of samples written.
+    // Renders samplesPerFrame samples into out. Returns the number of samples written.
     uint32_t renderFrame(int16_t* out);
-    // Same, for callers that already hold the lock.
-    uint32_t renderFrameLocked(int16_t* out);
 
     // ---- clocks, rate and oversampling ----
     // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum. While a score is
@@ -143,6 +141,7 @@ public:
     void setTickClient(TickClient* client) { tickClient = client; }
 
     // ---- state (names as the design uses them) ----
+    // Guards everything above and below but the atomics; taken by the studio layer.
     std::mutex chipLock;
 
     std::array<uint8_t, 16> chipRegisters{};
@@ -191,6 +190,10 @@ public:
     std::atomic<AdvanceRequest> advanceRequest{AdvanceRequest::None};
     std::atomic<int> songChanged{0};    // set when another song was loaded
     std::atomic<int> playlistCount{0};  // entries in the playlist; 0 without one
+    // A WAV export runs; with oneShot, the end of a song or score outside a
+    // playlist ends it (advanceRequest StopPlaying).
+    std::atomic<bool> wavExporting{false};
+    std::atomic<bool> oneShot{false};
 
     static const int8_t* envelopeShape(int shape);
 

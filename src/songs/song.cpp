@@ -1,8 +1,7 @@
 // The register stream at run time: applying frames, the seek, installing a
-// loaded song, and writing .ymt files.
+// loaded song, and writing .ymt files. While the audio thread runs, the caller
+// holds the chip lock around each of these (see chip.h).
 #include "songs/song.h"
-
-#include <mutex>
 
 #include "common/fileio.h"
 #include "engine/chip.h"
@@ -11,8 +10,8 @@ namespace ym {
 
 namespace {
 
-// Applies the delta frame at streamPosition. Caller holds the chip lock.
-void applyFrameLocked(Song& song, Chip& chip) {
+// Applies the delta frame at streamPosition.
+void applyFrame(Song& song, Chip& chip) {
     const std::vector<uint8_t>& st = song.registerStream;
     uint32_t pos = song.streamPosition;
     // A loaded stream always holds every frame the position can reach; the
@@ -28,8 +27,8 @@ void applyFrameLocked(Song& song, Chip& chip) {
     song.streamPosition = pos;
 }
 
-// The seek's body: rebuilds the registers for frame songPosition. Caller holds the chip lock.
-void seekLocked(Song& song, Chip& chip) {
+// The seek's body: rebuilds the registers for frame songPosition.
+void seek(Song& song, Chip& chip) {
     int value[16];
     for (int& v : value) v = -1;
     const std::vector<uint8_t>& st = song.registerStream;
@@ -54,13 +53,11 @@ void seekLocked(Song& song, Chip& chip) {
 }  // namespace
 
 void advanceStreamFrame(Song& song, Chip& chip) {
-    // The whole step runs under the chip lock, the end-of-song rebuild too: a
-    // load (which stops playback and replaces the stream under the same lock)
-    // can then never meet a half-applied frame or a rebuild that restarts
-    // playback behind its back.
-    std::lock_guard<std::mutex> lock(chip.chipLock);
+    // One step, the end-of-song rebuild included, is one locked section for
+    // the caller: a load can then never meet a half-applied frame or a
+    // rebuild that restarts playback behind its back.
     if (chip.playState.load() != PlayState::Playing || song.frameCount == 0) return;
-    applyFrameLocked(song, chip);
+    applyFrame(song, chip);
     uint32_t position = song.songPosition.load() + 1;
     const bool songEnded = position >= song.frameCount;
     if (songEnded) position = loopTarget(song);
@@ -68,27 +65,25 @@ void advanceStreamFrame(Song& song, Chip& chip) {
     if (!songEnded) return;
     if (chip.playlistCount.load() > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
     chip.playState.store(PlayState::Stopped);
-    chip.resetLocked();
-    seekLocked(song, chip);
+    chip.resetChip();
+    seek(song, chip);
     chip.playState.store(PlayState::Playing);
 }
 
 void updatePlayerRegisters(Song& song, Chip& chip) {
-    // Tested under the lock: the pump's end-of-song rebuild runs with
-    // playState Stopped for a moment, and a seek that saw that moment must not run
-    // once playback has gone on.
-    std::lock_guard<std::mutex> lock(chip.chipLock);
+    // The caller tests this in the same locked section as the seek: the pump's
+    // end-of-song rebuild runs with playState Stopped for a moment, and a seek
+    // that saw that moment must not run once playback has gone on.
     if (chip.playState.load() == PlayState::Playing) return;
-    seekLocked(song, chip);
+    seek(song, chip);
 }
 
 void installSong(Song& song, Song& fresh, Chip& chip) {
-    PlayState previousState;
+    // The whole install is one locked section for the caller, so a song end
+    // being handled by the pump finishes first and cannot restart playback of
+    // the old stream.
+    const PlayState previousState = chip.playState.load();
     {
-        std::lock_guard<std::mutex> lock(chip.chipLock);
-        // Taken under the lock, so a song end being handled by the pump right
-        // now finishes first and cannot restart playback of the old stream.
-        previousState = chip.playState.load();
         chip.playState.store(PlayState::Stopped);  // the pump applies no frames while the stream changes
         song.registerStream.swap(fresh.registerStream);
         song.streamLength = fresh.streamLength;

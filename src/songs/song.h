@@ -3,6 +3,11 @@
 // Delta frame: 16-bit change mask (low byte first), then one byte per set bit
 // in register order. A song of frameCount N holds N + 1 frames; frame N is the
 // end frame, applied but never rendered.
+//
+// Module songs (depends on engine, common). The run-time operations below
+// touch the chip and the live song; while the audio thread runs the caller
+// holds the chip lock around each (the studio layer does). Parsing touches
+// nothing shared and runs without it.
 #pragma once
 
 #include <atomic>
@@ -59,8 +64,10 @@ void advanceStreamFrame(Song& song, Chip& chip);
 // The seek: rebuilds the chip registers for frame songPosition (no-op while playing).
 void updatePlayerRegisters(Song& song, Chip& chip);
 
-// Loads a YM file (raw or LHA-packed) or a .ymt file. On failure the previous
-// song stays loaded and the message names the file and the problem.
+// Loads a YM file (raw or LHA-packed) or a .ymt file: read, parse, install.
+// On failure the previous song stays loaded and the message names the file
+// and the problem. For programs without an audio thread; the studio reads and
+// parses outside the lock and installs under it.
 Status loadYmFile(Song& song, Chip& chip, const std::string& path);
 
 // Parses a whole file image (raw or LHA-packed YM, or .ymt) into `out`, a

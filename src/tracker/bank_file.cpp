@@ -62,7 +62,7 @@ bool instrumentIsStored(const InstrumentBank& bank, int n) {
 }
 
 Status parseBankImage(std::span<const uint8_t> data, const std::string& fileName, InstrumentBank& out, BankReadInfo& info) {
-    clearBankUnlocked(out);
+    clearMainInstrumentBank(out);
     info = {};
     if (data.size() > bankFileSizeLimit)
         return Status::failure(fileName + ": the file is too large for a bank (" + std::to_string(data.size()) + " bytes)");

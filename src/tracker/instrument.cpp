@@ -18,38 +18,26 @@ bool InstrumentRecord::anyNonZero(int n) const {
     return std::any_of(b, b + std::clamp(n, 0, instrumentRecordSize), [](uint8_t x) { return x != 0; });
 }
 
-void clearInstrumentsUnlocked(InstrumentBank& bank) {
+void clearInstruments(InstrumentBank& bank) {
     for (auto& name : bank.instrumentNames) name.assign(31, ' ');
     bank.instrumentRecords.fill(InstrumentRecord{});
 }
 
-void clearBankUnlocked(InstrumentBank& bank) {
+void clearMainInstrumentBank(InstrumentBank& bank) {
     for (int i = 1; i <= instrumentCount; ++i) bank.instrumentNames[size_t(i)].clear();
     bank.instrumentRecords.fill(InstrumentRecord{});
     bank.synthWaves.fill(WaveSteps{});
 }
 
-void clearInstruments(InstrumentBank& bank, std::mutex& chipLock) {
-    std::lock_guard<std::mutex> lock(chipLock);
-    clearInstrumentsUnlocked(bank);
-}
-
-void clearMainInstrumentBank(InstrumentBank& bank, std::mutex& chipLock) {
-    std::lock_guard<std::mutex> lock(chipLock);
-    clearBankUnlocked(bank);
-}
-
-void installBank(InstrumentBank& bank, const InstrumentBank& loaded, std::mutex& chipLock) {
+void installBank(InstrumentBank& bank, const InstrumentBank& loaded) {
     if (&bank == &loaded) return;
-    std::lock_guard<std::mutex> lock(chipLock);
     bank.instrumentRecords = loaded.instrumentRecords;
     bank.synthWaves = loaded.synthWaves;
     bank.instrumentNames = loaded.instrumentNames;
 }
 
-void storeInstrument(InstrumentBank& bank, std::mutex& chipLock, int n, const InstrumentRecord& record) {
+void storeInstrument(InstrumentBank& bank, int n, const InstrumentRecord& record) {
     if (n < 1 || n > instrumentCount) return;
-    std::lock_guard<std::mutex> lock(chipLock);
     bank.record(n) = record;
 }
 
@@ -59,9 +47,8 @@ void setInstrumentName(InstrumentBank& bank, int n, std::string name) {
     bank.instrumentNames[size_t(n)] = std::move(name);
 }
 
-void storeSynthWave(InstrumentBank& bank, std::mutex& chipLock, int slot, const WaveSteps& wave) {
+void storeSynthWave(InstrumentBank& bank, int slot, const WaveSteps& wave) {
     if (slot < 0 || slot >= synthWaveSlots) return;
-    std::lock_guard<std::mutex> lock(chipLock);
     bank.synthWaves[size_t(slot)] = wave;
 }
 

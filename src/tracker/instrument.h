@@ -7,7 +7,7 @@
 // padding, and the offsets are checked below.
 //
 // Threads: the audio thread reads records and waves under the chip lock; the
-// window side changes them only through the operations taking that lock.
+// window side changes them only under that lock (the studio layer's edits).
 #pragma once
 
 #include <array>
@@ -267,35 +267,20 @@ struct InstrumentBank {
     static int clampWaveSlot(int slot) { return slot < 0 ? 0 : (slot >= synthWaveSlots ? synthWaveSlots - 1 : slot); }
 };
 
-// ---- operations on a bank nobody else sees (no lock) ----
+// ---- operations on a bank (while the audio thread plays, the caller holds the chip lock) ----
 
-// Names to 31 spaces, all 255 records zero (waves untouched).
-void clearInstrumentsUnlocked(InstrumentBank& bank);
-// Names of 1..254 empty, all records and all synth wave slots zero.
-void clearBankUnlocked(InstrumentBank& bank);
-
-// ---- operations on the live bank; `chipLock` is the chip's lock ----
-
-// Clear bank: every name 31 spaces, all 255 record slots zero.
-void clearInstruments(InstrumentBank& bank, std::mutex& chipLock);
+// Clear bank: every name 31 spaces, all 255 record slots zero (waves untouched).
+void clearInstruments(InstrumentBank& bank);
 // New bank: names of instruments 1..254 empty, all records and wave slots zero.
-void clearMainInstrumentBank(InstrumentBank& bank, std::mutex& chipLock);
+void clearMainInstrumentBank(InstrumentBank& bank);
 
 // Replaces records, names and waves with a loaded bank (copied in place, so
 // pointers the player keeps into the records stay valid).
-void installBank(InstrumentBank& bank, const InstrumentBank& loaded, std::mutex& chipLock);
+void installBank(InstrumentBank& bank, const InstrumentBank& loaded);
 
 // Instrument n (1..254; others ignored).
-void storeInstrument(InstrumentBank& bank, std::mutex& chipLock, int n, const InstrumentRecord& record);
-void setInstrumentName(InstrumentBank& bank, int n, std::string name);  // window side only: cut to 32
-void storeSynthWave(InstrumentBank& bank, std::mutex& chipLock, int slot, const WaveSteps& wave);  // slot 0..31
-
-// Changes one instrument's record under the lock: edit(InstrumentRecord&).
-template <class Edit>
-void editInstrument(InstrumentBank& bank, std::mutex& chipLock, int n, Edit&& edit) {
-    if (n < 1 || n > instrumentCount) return;
-    std::lock_guard<std::mutex> lock(chipLock);
-    edit(bank.record(n));
-}
+void storeInstrument(InstrumentBank& bank, int n, const InstrumentRecord& record);
+void setInstrumentName(InstrumentBank& bank, int n, std::string name);  // names are window side only: cut to 32
+void storeSynthWave(InstrumentBank& bank, int slot, const WaveSteps& wave);  // slot 0..31
 
 }  // namespace ym

@@ -100,7 +100,7 @@ void ScorePlayer::rowStage() {
                 ++passEnds;
                 rowsReadAtPassEnd = rowsRead;
                 if (chip.playlistCount.load(std::memory_order_relaxed) > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
-                else if (wavExporting.load(std::memory_order_relaxed) && oneShot.load(std::memory_order_relaxed))
+                else if (chip.wavExporting.load(std::memory_order_relaxed) && chip.oneShot.load(std::memory_order_relaxed))
                     chip.advanceRequest.store(AdvanceRequest::StopPlaying);
                 score.playRow.store(score.playFromRow.load(std::memory_order_relaxed), std::memory_order_relaxed);
             }

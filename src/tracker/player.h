@@ -6,11 +6,12 @@
 // ticks, a frame step (row stage, then the per-frame instrument step), and at
 // every tick the modulations and the output stage of the three channels.
 //
+// Module tracker (depends on engine, songs, common).
 // Threads: trackerTick() runs on the audio thread with the chip lock held. The
 // window side changes the player only through the public operations below,
-// which take the lock themselves (the *Locked variants expect it held). The
-// few words the tick reads without the lock (fastForward, the follow link) are
-// atomics.
+// each run whole under the chip lock while the audio thread plays (the studio
+// layer does that). The few words the tick reads without the lock
+// (fastForward, the follow link) are atomics.
 #pragma once
 
 #include <array>
@@ -157,7 +158,8 @@ public:
     void frameStart() override { auditionPending = false; }
     void trackerTick() override;
 
-    // ---- play control (take the chip lock) ----
+    // ---- play control ----
+    // Prepares a start at playRow: instruments and tempo in force there, channels cleared.
     void iniScore();
     void stopScore();
     // Tracker window commands. Each play command ends with playState Playing;
@@ -182,9 +184,6 @@ public:
     // next frame step while nothing plays.
     void auditionNote(int channel, uint8_t note, uint8_t instrument);
 
-    // Same as iniScore / stopScore for callers holding the chip lock.
-    void iniScoreLocked();
-    void stopScoreLocked();
 
     // ---- state (names as the design uses them) ----
     Chip& chip;
@@ -208,10 +207,6 @@ public:
     uint8_t buzzerShape = 0;
 
     TrackerFollowLink follow;
-    // Set by the WAV export: with both, a score's end outside a playlist
-    // raises advanceRequest StopPlaying.
-    std::atomic<bool> wavExporting{false};
-    std::atomic<bool> oneShot{false};
 
     // Progress counters for tools and displays (not part of the sound).
     uint64_t trackerTicks = 0;       // tracker ticks run

@@ -1,7 +1,8 @@
 // Score player: starting, stopping, and the tracker window's transport,
-// speed and tempo commands.
+// speed and tempo commands. Each is one step on the player's state; while the
+// audio thread plays, the caller runs each whole command under the chip lock,
+// so a play range and the start that reads it are never split.
 #include <algorithm>
-#include <mutex>
 
 #include "tracker/player.h"
 
@@ -17,7 +18,7 @@ void ScorePlayer::clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue
     for (ChipChannel& k : chip.ch) k.wavePlayer.waveActive = 0;
 }
 
-void ScorePlayer::iniScoreLocked() {
+void ScorePlayer::iniScore() {
     score.activeTempo.store(score.scoreTempo);
     rowCountdown = -1;  // the first frame step reads a row
 
@@ -59,7 +60,7 @@ void ScorePlayer::iniScoreLocked() {
     writeReg(regMixer, 0xFF);
 }
 
-void ScorePlayer::stopScoreLocked() {
+void ScorePlayer::stopScore() {
     clearChannels(255, 0);
     for (ScoreCell& cell : auditionRow.cell) cell.note = noteRelease;
     buzzerShape = 7;  // the next buzzer note restarts the hardware envelope
@@ -68,19 +69,8 @@ void ScorePlayer::stopScoreLocked() {
     writeReg(regMixer, 0xFF);
 }
 
-void ScorePlayer::iniScore() {
-    std::lock_guard<std::mutex> lock(chip.chipLock);
-    iniScoreLocked();
-}
-
-void ScorePlayer::stopScore() {
-    std::lock_guard<std::mutex> lock(chip.chipLock);
-    stopScoreLocked();
-}
-
 void ScorePlayer::auditionNote(int channelIndex, uint8_t note, uint8_t instrument) {
     if (channelIndex < 0 || channelIndex > 2) return;
-    std::lock_guard<std::mutex> lock(chip.chipLock);
     ScoreCell& cell = auditionRow.cell[size_t(channelIndex)];
     cell.note = note;
     cell.instrument = instrument;
@@ -92,10 +82,7 @@ void ScorePlayer::auditionNote(int channelIndex, uint8_t note, uint8_t instrumen
 // ---------------------------------------------------------------- play
 
 void ScorePlayer::startPlaying() {
-    {
-        std::lock_guard<std::mutex> lock(chip.chipLock);
-        iniScoreLocked();
-    }
+    iniScore();
     chip.playState.store(PlayState::Playing);
 }
 
@@ -155,13 +142,12 @@ void ScorePlayer::playFromCursorButton(const TrackerEditorState& ed) {
 }
 
 void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
-    std::lock_guard<std::mutex> lock(chip.chipLock);
-    stopScoreLocked();
+    stopScore();
     if (completeMark(ed)) {
         score.playRow = ed.markBegin;
     } else {
         score.playRow = 0;
-        iniScoreLocked();
+        iniScore();
     }
 }
 
@@ -197,12 +183,12 @@ void ScorePlayer::soundSpeedUp() {
 
 void ScorePlayer::tempoDown(const TrackerEditorState& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
-    setScoreTempo(score, chip.chipLock, uint16_t(std::max(0, int(score.scoreTempo) - step)));
+    setScoreTempo(score, uint16_t(std::max(0, int(score.scoreTempo) - step)));
 }
 
 void ScorePlayer::tempoUp(const TrackerEditorState& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
-    setScoreTempo(score, chip.chipLock, uint16_t(std::min(255, int(score.scoreTempo) + step)));
+    setScoreTempo(score, uint16_t(std::min(255, int(score.scoreTempo) + step)));
 }
 
 }  // namespace ym

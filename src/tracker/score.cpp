@@ -32,18 +32,14 @@ void clearScoreContent(ScoreContent& content) {
     content.barSize = 16;
 }
 
-void clearTrackerScore(Score& score, std::mutex& chipLock) {
-    {
-        std::lock_guard<std::mutex> lock(chipLock);
-        clearScoreContent(score);
-    }
+void clearTrackerScore(Score& score) {
+    clearScoreContent(score);
     score.scoreChanged = false;
 }
 
-void installScoreContent(Score& score, ScoreContent&& loaded, std::mutex& chipLock) {
+void installScoreContent(Score& score, ScoreContent&& loaded) {
     // Copy into the rows in place: the player indexes the one row array of
     // the program and never has to learn about a new one.
-    std::lock_guard<std::mutex> lock(chipLock);
     *score.scoreRows = *loaded.scoreRows;
     score.scoreLength = std::clamp<uint32_t>(loaded.scoreLength, 1, maxScoreRows);
     score.scoreTempo = loaded.scoreTempo;
@@ -53,35 +49,47 @@ void installScoreContent(Score& score, ScoreContent&& loaded, std::mutex& chipLo
     score.songName = std::move(loaded.songName);
     score.composerName = std::move(loaded.composerName);
     score.converterName = std::move(loaded.converterName);
+    keepPlayRangeInScore(score);
 }
 
-void writeScoreCell(Score& score, std::mutex& chipLock, uint32_t row, int channel, const ScoreCell& value) {
+void keepPlayRangeInScore(Score& score) {
+    const uint32_t length = score.scoreLength;
+    const uint32_t to = std::min(score.playToRow.load(), length);
+    score.playToRow.store(to);
+    if (score.playFromRow.load() >= to) score.playFromRow.store(0);
+    // A row past the new end would be read once more (stale rows beyond the
+    // score) before the range wraps: go on from the range's start instead.
+    if (score.playRow.load() >= to) score.playRow.store(score.playFromRow.load());
+}
+
+void writeScoreCell(Score& score, uint32_t row, int channel, const ScoreCell& value) {
     if (row >= maxScoreRows || channel < 0 || channel >= scoreChannels) return;
-    std::lock_guard<std::mutex> lock(chipLock);
     score.cell(row, channel) = value;
+    score.scoreChanged = true;
 }
 
-void writeScoreRow(Score& score, std::mutex& chipLock, uint32_t row, const ScoreRow& value) {
+void writeScoreRow(Score& score, uint32_t row, const ScoreRow& value) {
     if (row >= maxScoreRows) return;
-    std::lock_guard<std::mutex> lock(chipLock);
     score.row(row) = value;
+    score.scoreChanged = true;
 }
 
-void setScoreLength(Score& score, std::mutex& chipLock, uint32_t length) {
-    std::lock_guard<std::mutex> lock(chipLock);
+void setScoreLength(Score& score, uint32_t length) {
     score.scoreLength = std::clamp<uint32_t>(length, 1, maxScoreRows);
+    keepPlayRangeInScore(score);
+    score.scoreChanged = true;
 }
 
-void setScoreTempo(Score& score, std::mutex& chipLock, uint16_t tempo) {
-    std::lock_guard<std::mutex> lock(chipLock);
+void setScoreTempo(Score& score, uint16_t tempo) {
     score.scoreTempo = std::min<uint16_t>(tempo, 255);
     score.activeTempo = score.scoreTempo;
+    score.scoreChanged = true;
 }
 
 void setSoundSpeed(Score& score, Chip& chip, uint32_t speed) {
-    std::lock_guard<std::mutex> lock(chip.chipLock);
     score.soundSpeed = std::clamp<uint32_t>(speed, 1, 6);
     chip.trackerTickInterval = trackerTickIntervalFor(score.soundSpeed);
+    score.scoreChanged = true;
 }
 
 std::string noteName(uint8_t note) {

@@ -2,10 +2,10 @@
 // the song-wide settings and titles that are saved with it.
 //
 // Threads: the audio thread (score player) reads the rows and settings while it
-// holds the chip lock. The window side therefore changes them only through the
-// operations below that take that lock; it may read them without the lock, as
-// it is the only writer. The play range words are atomics because the player
-// writes `playRow` and the window shows it.
+// holds the chip lock. The window side therefore changes them only under that
+// lock (the studio layer's edits); it may read them without the lock, as it is
+// the only writer. The play range words are atomics because the player writes
+// `playRow` and the window shows it.
 #pragma once
 
 #include <array>
@@ -104,7 +104,7 @@ struct Score : ScoreContent {
     std::atomic<uint32_t> playRow{0};
     std::atomic<uint32_t> playFromRow{0};
     std::atomic<uint32_t> playToRow{64};
-    bool scoreChanged = false;  // window side only: set by edits, cleared by save/clear
+    bool scoreChanged = false;  // window side only: set by edits, cleared by load, save and clear
 };
 
 // ---- operations on a content object nobody else sees (no lock) ----
@@ -112,21 +112,27 @@ struct Score : ScoreContent {
 // All rows zero, barSize 16 (the other settings and the titles stay).
 void clearScoreContent(ScoreContent& content);
 
-// ---- operations on the live score; `chipLock` is the chip's lock ----
+// ---- operations on the live score ----
+// While the audio thread plays, the caller holds the chip lock around each
+// (the studio layer does): every edit sets scoreChanged and keeps the play
+// range inside the score in the same step.
 
 // Clear score: all 16 bytes of every row zero, barSize 16, scoreChanged cleared.
 // (The editor clears its own row colours alongside.)
-void clearTrackerScore(Score& score, std::mutex& chipLock);
+void clearTrackerScore(Score& score);
 
-// Replaces rows, settings and titles with a loaded score.
-void installScoreContent(Score& score, ScoreContent&& loaded, std::mutex& chipLock);
+// Replaces rows, settings and titles with a loaded score (scoreChanged is the caller's).
+void installScoreContent(Score& score, ScoreContent&& loaded);
 
-void writeScoreCell(Score& score, std::mutex& chipLock, uint32_t row, int channel, const ScoreCell& value);
-void writeScoreRow(Score& score, std::mutex& chipLock, uint32_t row, const ScoreRow& value);
-void setScoreLength(Score& score, std::mutex& chipLock, uint32_t length);  // held in 1..40960
-void setScoreTempo(Score& score, std::mutex& chipLock, uint16_t tempo);    // also sets activeTempo
+void writeScoreCell(Score& score, uint32_t row, int channel, const ScoreCell& value);
+void writeScoreRow(Score& score, uint32_t row, const ScoreRow& value);
+void setScoreLength(Score& score, uint32_t length);  // held in 1..40960
+void setScoreTempo(Score& score, uint16_t tempo);    // also sets activeTempo
 // Held in 1..6; also sets the chip's trackerTickInterval to match.
 void setSoundSpeed(Score& score, Chip& chip, uint32_t speed);
+// The play range after the score got shorter: playToRow at most scoreLength,
+// playFromRow and playRow inside the range.
+void keepPlayRangeInScore(Score& score);
 
 // Engine ticks between tracker ticks for a sound speed (speed 0 treated as 1).
 inline constexpr int32_t trackerTickIntervalFor(uint32_t soundSpeed) {

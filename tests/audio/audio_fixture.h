@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -125,6 +127,25 @@ inline std::vector<int16_t> wavSamples(const std::vector<uint8_t>& d) {
     std::memcpy(s.data(), d.data() + 44, s.size() * 2);
     return s;
 }
+
+// What the pump plays in these tests: the song, rendered and stepped as the
+// studio does it (one locked section per frame).
+struct SongFrames : ym::FrameSource {
+    SongFrames(ym::Chip& c, ym::Song& s) : chip(&c), song(&s) {}
+    uint32_t renderNextFrame(int16_t* out) override {
+        std::lock_guard<std::mutex> lock(chip->chipLock);
+        const uint32_t n = chip->renderFrame(out);
+        const bool playing = chip->playState.load() == ym::PlayState::Playing;
+        const uint32_t before = song->songPosition.load();
+        ym::advanceStreamFrame(*song, *chip);
+        if (playing && chip->playState.load() == ym::PlayState::Playing && song->songPosition.load() != before + 1)
+            ended.fetch_add(1);
+        return n;
+    }
+    ym::Chip* chip;
+    ym::Song* song;
+    std::atomic<int> ended{0};  // times the song went back to its loop frame while playing
+};
 
 // Path without a thread: what rebuildOutputPath does minus the thread.
 inline void buildPath(ym::AudioOutput& out) {

@@ -19,6 +19,7 @@ struct Env {
     ym::Chip chip;
     ym::Song song;
     ym::FakeWaveOut fake;
+    SongFrames frames{chip, song};
 };
 
 TEST(DeviceList, UsableDevicesNamesAndLimits) {
@@ -44,7 +45,7 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
     for (const Case& c : cases) {
         Env e;
         e.fake.devices = c.devices;
-        ym::AudioOutput out(e.chip, e.song, e.fake);
+        ym::AudioOutput out(e.chip, e.frames, e.fake);
         out.enumerateDevices();
         ASSERT_EQ(out.deviceCount, int(c.ids.size()));
         for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
@@ -62,7 +63,7 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
 TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
     Env e;
     e.fake.devices = {{"Mono", 1}, {"Second", 2}};
-    ym::AudioOutput out(e.chip, e.song, e.fake);
+    ym::AudioOutput out(e.chip, e.frames, e.fake);
     out.enumerateDevices();
     out.openDevice();
     EXPECT_EQ(out.waveError.load(), 0);
@@ -102,7 +103,7 @@ protected:
         setenv("YMSTUDIO_HOME", dir.c_str(), 1);
         e.fake.devices = {{"One", 2}, {"Two", 2}};
         startSong(e.chip, e.song, writeSweepSong(dir, 100));
-        out = std::make_unique<ym::AudioOutput>(e.chip, e.song, e.fake);
+        out = std::make_unique<ym::AudioOutput>(e.chip, e.frames, e.fake);
         out->enumerateDevices();
     }
     void TearDown() override { out.reset(); }
@@ -123,14 +124,11 @@ TEST_F(ThreadedOutput, RateAndOversamplingRules) {
     EXPECT_EQ(e.chip.oversamplingIndex, 0);
     EXPECT_EQ(e.chip.samplesPerFrame, 3840u);
     EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, false, false, false}));
-    out->selectOversampling(2);  // above the limit: ignored
-    EXPECT_EQ(e.chip.oversamplingIndex, 0);
+    EXPECT_FALSE(out->oversamplingAllowed(2));  // above the limit
     out->selectOutputRate(0);
     EXPECT_EQ(e.chip.oversamplingIndex, 0);  // the lowered choice stays
     EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, true, true, true}));
-    out->selectOversampling(3);
-    EXPECT_EQ(e.chip.mixVariant, 3);
-    EXPECT_EQ(e.chip.noiseHoldReload, 7);
+    EXPECT_TRUE(out->oversamplingAllowed(3));
 
     struct Case { int rate; int before; int after; };
     for (Case c : {Case{2, 3, 4}, Case{3, 3, 3}, Case{2, 5, 5}}) {

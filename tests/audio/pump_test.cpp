@@ -7,20 +7,14 @@ using namespace ymtest;
 
 namespace {
 
-struct CountingClient : ym::PumpClient {
-    int ended = 0;
-    void songEnded() override { ++ended; }
-};
-
 class PumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = tempDir();
         songPath = writeSweepSong(dir, 300);
         startSong(*chip, song, songPath);
-        out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
+        out = std::make_unique<ym::AudioOutput>(*chip, frames, fake);
         out->enumerateDevices();
-        out->client = &client;
     }
     // Plays buffers in an irregular pattern, pumping in between, until
     // `frames` frames have been handed over.
@@ -35,7 +29,7 @@ protected:
     std::unique_ptr<ym::Chip> chip = std::make_unique<ym::Chip>();
     ym::Song song;
     ym::FakeWaveOut fake;
-    CountingClient client;
+    SongFrames frames{*chip, song};
     std::unique_ptr<ym::AudioOutput> out;
 };
 
@@ -57,10 +51,12 @@ TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
     struct Case { int bufferCount; int newRate; };
     for (Case c : {Case{4, 0}, Case{20, 0}, Case{3, 1}, Case{127, 3}}) {
         SCOPED_TRACE(c.bufferCount);
+        out.reset();
         chip = std::make_unique<ym::Chip>();
+        frames.chip = chip.get();
         startSong(*chip, song, songPath);
         fake.clearLog();
-        out = std::make_unique<ym::AudioOutput>(*chip, song, fake);
+        out = std::make_unique<ym::AudioOutput>(*chip, frames, fake);
         out->enumerateDevices();
         out->setBufferCount(c.bufferCount);
         buildPath(*out);
@@ -92,7 +88,7 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
         fake.playNext(1);
     }
     EXPECT_EQ(positions, expected);
-    EXPECT_EQ(client.ended, 3);  // at frames 50, 70 and 90
+    EXPECT_EQ(frames.ended.load(), 3);  // at frames 50, 70 and 90
     EXPECT_EQ(chip->playState.load(), ym::PlayState::Playing);
     auto ref = offlineRender(looped, 95);
     EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);

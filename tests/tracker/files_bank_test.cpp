@@ -16,7 +16,7 @@ const Bytes newSignature = {8, '2', '1', '4', '9', 'R', 'o', 'z', '+'};
 
 std::unique_ptr<InstrumentBank> emptyBank() {
     auto b = std::make_unique<InstrumentBank>();
-    clearBankUnlocked(*b);
+    clearMainInstrumentBank(*b);
     return b;
 }
 

@@ -1,8 +1,6 @@
 // Score and instrument models: layout, clearing, pulse waves.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "tracker/instrument.h"
 #include "tracker/score.h"
 
@@ -10,7 +8,6 @@ namespace ym {
 namespace {
 
 TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
-    std::mutex lock;
     Score score;
     score.scoreLength = 300;
     score.barSize = 7;
@@ -18,7 +15,7 @@ TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
     score.scoreChanged = true;
     score.row(0).cell[0] = {12, 3, effectTempo, 0, 5};
     score.row(maxScoreRows - 1).spare = 0x55;
-    clearTrackerScore(score, lock);
+    clearTrackerScore(score);
     EXPECT_EQ(score.row(0), ScoreRow{});
     EXPECT_EQ(score.row(maxScoreRows - 1), ScoreRow{});
     EXPECT_EQ(score.barSize, 16u);
@@ -67,17 +64,16 @@ TEST(InstrumentModel, WaveNumbersPastTheSlotsAreHeldAtTheLast) {
 }
 
 TEST(InstrumentModel, ClearAndNewBank) {
-    std::mutex lock;
     InstrumentBank bank;
     bank.record(254).instType = 1;
     bank.instrumentRecords[254].noiseOn = 1;  // the spare 255th slot
     bank.synthWaves[31][0] = 5;
-    clearInstruments(bank, lock);
+    clearInstruments(bank);
     EXPECT_FALSE(bank.record(254).anyNonZero());
     EXPECT_FALSE(bank.instrumentRecords[254].anyNonZero());
     EXPECT_EQ(bank.instrumentNames[1], std::string(31, ' '));
     EXPECT_EQ(bank.synthWaves[31][0], 5);  // the clear leaves the waves
-    clearMainInstrumentBank(bank, lock);
+    clearMainInstrumentBank(bank);
     EXPECT_EQ(bank.instrumentNames[254], "");
     EXPECT_EQ(bank.synthWaves[31][0], 0);
 }

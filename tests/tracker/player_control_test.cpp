@@ -62,8 +62,8 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
         rig.score->scoreTempo = 0;
         rig.score->scoreLength = 3;
         rig.chip->playlistCount = c.playlistCount;
-        rig.player->wavExporting = c.exporting;
-        rig.player->oneShot = c.oneShot;
+        rig.chip->wavExporting = c.exporting;
+        rig.chip->oneShot = c.oneShot;
         TrackerEditorState ed;
         ed.markState = MarkState::Complete;
         ed.markBegin = 1;
@@ -337,43 +337,6 @@ TEST(PlayerRender, SmallScoreIsAudibleAndRepeatable) {
     renderChecksum(a, 20, peakAfter);
     renderChecksum(a, 5, peakAfter);
     EXPECT_LT(peakAfter, 100);
-}
-
-}  // namespace
-}  // namespace ym::test
-
-namespace ym::test {
-namespace {
-
-// The window side drives the player while the audio side renders: meant for
-// the ThreadSanitizer build, which must stay silent.
-TEST(PlayerThreads, CommandsWhileRendering) {
-    PlayerRig rig;
-    smallScore(rig);
-    std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        std::vector<int16_t> frame(maxSamplesPerFrame);
-        while (!stop) rig.chip->renderFrame(frame.data());
-    });
-    TrackerEditorState ed;
-    for (int i = 0; i < 30; ++i) {
-        rig.player->playFromStart();
-        rig.player->setHold(i % 2 == 0);
-        rig.player->follow.instrumentFollow = i % 3 == 0;
-        rig.player->tempoUp(ed);
-        rig.player->soundSpeedDown();
-        writeScoreCell(*rig.score, rig.chip->chipLock, uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});
-        editInstrument(*rig.bank, rig.chip->chipLock, 1, [&](InstrumentRecord& r) { r.arpTimes = uint16_t(i); });
-        rig.chip->ch[size_t(i % 3)].channelMuted = i % 2 == 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        rig.player->stopButton(ed);
-        rig.player->auditionNote(i % 3, 49, 2);
-        rig.player->soundSpeedUp();
-        (void)rig.player->follow.currentInstrument.load();
-    }
-    stop = true;
-    audio.join();
-    EXPECT_GT(rig.player->trackerTicks, 0u);
 }
 
 }  // namespace

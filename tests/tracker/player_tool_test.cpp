@@ -11,7 +11,9 @@
 #include "common/fileio.h"
 #include "songs/song.h"
 #include "tracker/bank_file.h"
-#include "tracker/player_session.h"
+#include "audio/waveout.h"
+#include "studio/score_recorder.h"
+#include "studio/studio.h"
 #include "tracker/score_file.h"
 
 namespace ym::test {
@@ -44,35 +46,33 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(PlayerStartupTune, OnePassShowsEveryFeature) {
     const std::string dir = std::string(YM_SOURCE_DIR) + "/data/";
-    auto s = makeScoreSession();
-    ScoreSessionOptions o;
-    o.bankPath = dir + "Instruments Bank/Startup.bnk";
-    ASSERT_TRUE(startScoreSession(*s, dir + "Tracker Score/Startup.sco", o).ok);
-    s->chip.outputRateIndex = 0;
-    s->chip.oversamplingIndex = 0;
-    s->chip.applyOutputSettings();
+    auto device = makeNullWaveOut();
+    auto s = std::make_unique<Studio>(*device);
+    AnswerYesPrompt prompt;
+    ASSERT_TRUE(s->startScore(dir + "Tracker Score/Startup.sco", dir + "Instruments Bank/Startup.bnk", prompt).ok);
+    s->setRenderFormat(0, 0);
 
     enum { buzzer, arpeggio, vibrato, noise, pwmWave, toneBend, featureCount };
     std::array<bool, featureCount> seen{};
     std::vector<int16_t> frame(maxSamplesPerFrame);
     uint32_t frames = 0, silentSeconds = 0;
     int32_t secondPeak = 0;
-    while (!s->passComplete() && frames < maxPassFrames) {
-        const uint32_t n = s->chip.renderFrame(frame.data());
+    while (s->firstPassFrames() == 0 && frames < maxPassFrames) {
+        const uint32_t n = s->renderNextFrame(frame.data());
         for (uint32_t i = 0; i < n; ++i) secondPeak = std::max(secondPeak, std::abs(int32_t(frame[i])));
         if (++frames % 50 == 0) {
             if (secondPeak < 1000) ++silentSeconds;
             secondPeak = 0;
         }
         for (int c = 0; c < 3; ++c) {
-            const ChannelState& st = s->player.channel[size_t(c)];
+            const ChannelState& st = s->player().channel[size_t(c)];
             seen[buzzer] = seen[buzzer] || st.buzzerActive != 0;
             seen[arpeggio] = seen[arpeggio] || st.arpOffset != 0;
             seen[vibrato] = seen[vibrato] || st.vibOffset != 0;
             seen[toneBend] = seen[toneBend] || st.tbendOffset != 0;
-            seen[pwmWave] = seen[pwmWave] || (s->chip.ch[size_t(c)].wavePlayer.waveActive && st.pwmPosition > 1);
+            seen[pwmWave] = seen[pwmWave] || (s->chip().ch[size_t(c)].wavePlayer.waveActive && st.pwmPosition > 1);
         }
-        seen[noise] = seen[noise] || (s->chip.chipRegisters[regMixer] & 0x38) != 0x38;
+        seen[noise] = seen[noise] || (s->chip().chipRegisters[regMixer] & 0x38) != 0x38;
     }
     EXPECT_GE(frames, 50u * 60) << "at least a minute";
     EXPECT_EQ(silentSeconds, 0u);
@@ -86,7 +86,7 @@ protected:
         fs::create_directories(dir);
         auto content = std::make_unique<ScoreContent>();
         auto bank = std::make_unique<InstrumentBank>();
-        clearBankUnlocked(*bank);
+        clearMainInstrumentBank(*bank);
         InstrumentRecord& r = bank->record(1);
         r.toneOn = r.toneAfter = 1;
         r.instVolume = 15;

@@ -13,7 +13,8 @@
 #include "engine/chip.h"
 #include "common/fileio.h"
 #include "songs/song.h"
-#include "tracker/player_session.h"
+#include "studio/score_recorder.h"
+#include "studio/studio.h"
 
 namespace ymtool {
 
@@ -41,100 +42,42 @@ public:
     }
 };
 
-// What `play` plays: loads a file, makes it play, and tells how long one
-// pass lasts and when it has been rendered. Scores get their own source.
-class PlaySource : public ym::PumpClient {
-public:
-    // The chip the source plays on (the audio path is built around it).
-    virtual ym::Chip& chip() = 0;
-    // Starts the chip as the program does, loads `path` and starts playing
-    // (playState Playing). Returns non-zero (after printing why) on failure.
-    virtual int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) = 0;
-    virtual uint32_t lengthFrames() const = 0;
-    virtual uint32_t positionFrames() const = 0;
-    // True once the last frame of the first pass has been rendered.
-    bool firstPassRendered() const { return passEnded_.load(); }
-
-protected:
-    std::atomic<bool> passEnded_{false};
-};
-
-class RegisterSongSource final : public PlaySource {
-public:
-    ym::Chip& chip() override { return *chip_; }
-    int loadAndStart(const std::string& path, uint32_t seed, ym::Song& song) override {
-        ym::Chip& chip = *chip_;
-        chip.makeNoiseTable(seed);
-        chip.makeFreqList();
-        chip.resetChip();
-        song_ = &song;
-        chip.playState.store(ym::PlayState::Stopped);
-        ym::Status st = ym::loadYmFile(song, chip, path);
-        if (!st) return fail(st.message);
-        // Play: reset, seek to frame 0, playing.
-        chip.resetChip();
-        song.songPosition.store(0);
-        ym::updatePlayerRegisters(song, chip);
-        chip.playState.store(ym::PlayState::Playing);
+// Loads a song or score into the studio and starts it playing; non-zero after printing why.
+int loadAndStart(ym::Studio& studio, const std::string& path, const std::string& bankPath) {
+    if (!isTrackerFile(path)) {
+        if (ym::Status st = studio.loadSong(path); !st) return fail(st.message);
+        studio.play();
         return 0;
     }
-    uint32_t lengthFrames() const override { return song_->frameCount; }
-    uint32_t positionFrames() const override { return song_->songPosition.load(); }
-    void songEnded() override { passEnded_.store(true); }
-
-private:
-    std::unique_ptr<ym::Chip> chip_ = std::make_unique<ym::Chip>();
-    ym::Song* song_ = nullptr;
-};
-
-// A score (.sco, .mco): started as the program starts a score from its command
-// line, "Play From Start". One pass ends when the row after the play range was read.
-class ScoreSource final : public PlaySource {
-public:
-    ym::Chip& chip() override { return session_->chip; }
-    int loadAndStart(const std::string& path, uint32_t seed, ym::Song&) override {
-        ym::ScoreSessionOptions options;
-        options.seed = seed;
-        options.bankPath = bankPath_;
-        ym::Status st = ym::startScoreSession(*session_, path, options);
-        if (!st) return fail(st.message);
-        const ym::Score& score = session_->score;
-        estimate_ = score.scoreLength * (uint32_t(score.scoreTempo) + 1);
-        return 0;
-    }
-    // Until the first pass is over, its length as the tempo at the start gives it.
-    uint32_t lengthFrames() const override { return passEnded_.load() ? passFrames_.load() : estimate_; }
-    uint32_t positionFrames() const override { return rendered_.load(); }
-    // Runs on the audio thread after each rendered score frame.
-    void followScore() override {
-        const uint32_t n = rendered_.load() + 1;
-        rendered_.store(n);
-        if (!passEnded_.load() && (session_->passComplete() || n >= ym::maxPassFrames)) {
-            passFrames_.store(n);
-            passEnded_.store(true);
-        }
-    }
-    explicit ScoreSource(std::string bankPath) : bankPath_(std::move(bankPath)) {}
-
-private:
-    std::unique_ptr<ym::ScoreSession> session_ = ym::makeScoreSession();
-    std::string bankPath_;
-    uint32_t estimate_ = 0;
-    std::atomic<uint32_t> rendered_{0}, passFrames_{0};
-};
-
-std::unique_ptr<PlaySource> makePlaySource(const std::string& path, const std::string& bankPath) {
-    if (isTrackerFile(path)) return std::make_unique<ScoreSource>(bankPath);
-    return std::make_unique<RegisterSongSource>();
+    ym::AnswerYesPrompt prompt;
+    ym::Status st = studio.startScore(path, bankPath, prompt);
+    for (const std::string& m : prompt.messages)
+        if (st || m != st.message) std::fprintf(stderr, "ymtool: %s\n", m.c_str());
+    if (!st) return fail(st.message);
+    return 0;
 }
 
-// Frames the device has finished playing since the path was built.
-uint64_t framesPlayed(const ym::AudioOutput& out) {
-    return out.framesHandedOver.load() - uint64_t(out.queuedBuffers());
+// How long one pass lasts: a song's frame count; a score's rendered first
+// pass once known, until then its length as the tempo at the start gives it.
+uint64_t passLength(ym::Studio& studio, uint64_t scoreEstimate) {
+    if (studio.chip().trackerMode.load() == 0) return studio.song().frameCount;
+    if (uint64_t frames = studio.firstPassFrames()) return frames;
+    return scoreEstimate;
+}
+
+bool firstPassRendered(ym::Studio& studio) {
+    // A score that never ends a pass counts as one pass after an hour.
+    return studio.firstPassFrames() != 0 ||
+           (studio.chip().trackerMode.load() != 0 && studio.framesSinceStart() >= ym::maxPassFrames);
+}
+
+uint64_t playPosition(ym::Studio& studio) {
+    if (studio.chip().trackerMode.load() == 0) return studio.song().songPosition.load();
+    return studio.framesSinceStart();
 }
 
 struct Settings {
-    uint32_t seed = 2149;
+    uint32_t seed = ym::defaultNoiseSeed;
     int rateIndex = 0;
     int oversample = 3;
     int buffers = ym::defaultBufferCount;
@@ -228,15 +171,13 @@ int play(const Args& a) {
     Settings s;
     if (int rc = parseSettings(a, s)) return rc;
     const std::string& file = a.positional[0];
-    std::unique_ptr<PlaySource> source = makePlaySource(file, a.get("--bank"));
     const std::string ext = ym::extensionLower(file);
     if (isTrackerFile(file) && ext != "sco" && ext != "mco")
         return fail(file + ": only songs and scores (.sco, .mco) can be played");
 
     auto device = ym::makeSdlWaveOut();
-    ym::Chip* chip = &source->chip();
-    ym::Song song;
-    ym::AudioOutput out(*chip, song, *device);
+    ym::Studio studio(*device, ym::StudioOptions{s.seed});
+    ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
     if (out.deviceCount == 0) return noDevice(*device);
     if (int rc = chooseDevice(out, s.device)) return rc;
@@ -248,12 +189,11 @@ int play(const Args& a) {
     out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
     out.setPumpSleepMs(s.sleepMs);
 
-    // Start the chip as the program does, load and play.
-    if (int rc = source->loadAndStart(file, s.seed, song)) return rc;
-    chip->outputRateIndex = s.rateIndex;
-    chip->oversamplingIndex = s.oversample;
-    chip->applyOutputSettings();
-    out.client = source.get();
+    // Load and play as the program does.
+    if (int rc = loadAndStart(studio, file, a.get("--bank"))) return rc;
+    const ym::Score& score = studio.score();
+    const uint64_t scoreEstimate = uint64_t(score.scoreLength) * (uint32_t(score.scoreTempo) + 1);
+    studio.setRenderFormat(s.rateIndex, s.oversample);
 
     if (!s.exportPath.empty()) {
         ym::Status st = out.startExportToPath(s.exportPath);
@@ -273,30 +213,30 @@ int play(const Args& a) {
     int status = 0;
     while (!interrupted.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (out.pollExportError(prompt)) status = 1;
+        if (studio.pollExportError(prompt)) status = 1;
         // Stop once the device has played the first pass (or the seconds asked for).
-        const uint64_t target = s.seconds ? s.seconds * ym::frameRate : source->lengthFrames();
-        if ((s.seconds || source->firstPassRendered()) && framesPlayed(out) >= target) break;
+        const uint64_t length = passLength(studio, scoreEstimate);
+        const uint64_t target = s.seconds ? s.seconds * ym::frameRate : length;
+        if ((s.seconds || firstPassRendered(studio)) && studio.framesPlayed() >= target) break;
         auto now = std::chrono::steady_clock::now();
         if (display && now - lastShown >= std::chrono::milliseconds(100)) {
             lastShown = now;
-            std::fprintf(stderr, "\r%s / %s ", frameTime(source->positionFrames()).c_str(),
-                         frameTime(source->lengthFrames()).c_str());
+            std::fprintf(stderr, "\r%s / %s ", frameTime(uint32_t(playPosition(studio))).c_str(),
+                         frameTime(uint32_t(length)).c_str());
         }
     }
     if (display) std::fputc('\n', stderr);
     out.stopAudioThread();
     out.finishExport();
-    if (out.pollExportError(prompt)) status = 1;
+    if (studio.pollExportError(prompt)) status = 1;
     out.closeDevice();
     return status;
 }
 
 int devices(const Args&) {
     auto device = ym::makeSdlWaveOut();
-    ym::Chip chip;
-    ym::Song song;
-    ym::AudioOutput out(chip, song, *device);
+    ym::Studio studio(*device);
+    ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
     if (out.deviceCount == 0) return noDevice(*device);
     std::printf("driver: %s\n", device->driverName().c_str());

@@ -7,14 +7,15 @@
 #include "app/ymtool/commands.h"
 #include "audio/wavfile.h"
 #include "songs/song.h"
-#include "tracker/player_session.h"
+#include "studio/score_recorder.h"
 
 namespace ymtool {
 
 namespace {
 
 struct ScoreOptions {
-    ym::ScoreSessionOptions session;
+    uint32_t seed = ym::defaultNoiseSeed;
+    std::string bankPath;  // empty: the .bnk of the same name beside the score, when there is one
     int rateIndex = 0;
     int oversample = 3;
     bool framesGiven = false;
@@ -22,54 +23,40 @@ struct ScoreOptions {
 };
 
 int parseScoreOptions(const Args& a, ScoreOptions& o) {
+    if (int rc = seedOption(a, o.seed)) return rc;
+    if (int rc = formatOptions(a, o.rateIndex, o.oversample)) return rc;
     unsigned long long v = 0;
-    if (a.has("--seed")) {
-        if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
-        o.session.seed = uint32_t(v);
-    }
-    if (a.has("--rate")) {
-        o.rateIndex = -1;
-        if (parseNumber(a.get("--rate"), 1000000, v))
-            for (size_t i = 0; i < ym::rateTable.size(); ++i)
-                if (ym::rateTable[i].rate == v) o.rateIndex = int(i);
-        if (o.rateIndex < 0) return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
-    }
-    if (a.has("--oversample")) {
-        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
-        o.oversample = int(v);
-    }
     if (a.has("--frames")) {
         if (!parseNumber(a.get("--frames"), 0xFFFFFFFFull, v)) return fail("--frames must be a number");
         o.framesGiven = true;
         o.frames = uint32_t(v);
     }
-    o.session.bankPath = a.get("--bank");
+    o.bankPath = a.get("--bank");
     return 0;
 }
 
 // Loads and starts the score; messages the loader told (old-format warning,
 // a bank that did not load) go to stderr.
-int startScore(const Args& a, const ScoreOptions& o, ym::ScoreSession& s) {
-    ym::Status st = ym::startScoreSession(s, a.positional[0], o.session);
-    for (const std::string& m : s.prompt.messages)
+int startScore(const Args& a, const ScoreOptions& o, ym::Studio& s) {
+    ym::AnswerYesPrompt prompt;
+    ym::Status st = s.startScore(a.positional[0], o.bankPath, prompt);
+    for (const std::string& m : prompt.messages)
         if (st || m != st.message) std::fprintf(stderr, "ymtool: %s\n", m.c_str());
     if (!st) return fail(st.message);
-    s.chip.outputRateIndex = o.rateIndex;
-    s.chip.oversamplingIndex = o.oversample;
-    s.chip.applyOutputSettings();
+    s.setRenderFormat(o.rateIndex, o.oversample);
     return 0;
 }
 
 // Renders frames until `frames` (when given) or the end of one pass.
 template <class PerFrame>
-int renderFrames(const ScoreOptions& o, ym::ScoreSession& s, PerFrame&& perFrame) {
+int renderFrames(const ScoreOptions& o, ym::Studio& s, PerFrame&& perFrame) {
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
     const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
     for (uint32_t f = 0; f < limit; ++f) {
         if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
-        const uint32_t n = s.chip.renderFrame(buffer.data());
+        const uint32_t n = s.renderNextFrame(buffer.data());
         if (int rc = perFrame(f, buffer.data(), false, n)) return rc;
-        if (!o.framesGiven && s.passComplete()) break;
+        if (!o.framesGiven && s.firstPassFrames() != 0) break;
     }
     return 0;
 }
@@ -102,14 +89,15 @@ int scoreRender(const Args& a) {
     if (!a.has("-o") || a.get("-o").empty()) return fail("render needs -o OUT.wav");
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    auto s = ym::makeScoreSession();
-    if (int rc = startScore(a, o, *s)) return rc;
+    OfflineStudio studio(o.seed);
+    ym::Studio& s = *studio;
+    if (int rc = startScore(a, o, s)) return rc;
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(a.get("-o"), s->chip.outputRate, true);
+    ym::Status st = wav.open(a.get("-o"), s.chip().outputRate, true);
     if (!st) return fail(st.message);
     const bool progress = isatty(2) != 0;
-    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
+    int rc = renderFrames(o, s, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
         if (before) return 0;
         st = wav.append(samples, n);
         if (!st) return fail(st.message);
@@ -129,22 +117,23 @@ int scoreRender(const Args& a) {
 int scoreRegisters(const Args& a) {
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    auto s = ym::makeScoreSession();
-    if (int rc = startScore(a, o, *s)) return rc;
+    OfflineStudio studio(o.seed);
+    ym::Studio& s = *studio;
+    if (int rc = startScore(a, o, s)) return rc;
 
     const bool perTick = a.has("--per-tick");
-    TickRecorder recorder(s->player);
-    if (perTick) s->chip.setTickClient(&recorder);
+    TickRecorder recorder(s.player());
+    if (perTick) s.chip().setTickClient(&recorder);
     uint64_t printed = 0;
-    int rc = renderFrames(o, *s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
-        if (!perTick) return before ? printLine(f, s->chip.registers()) : 0;
+    int rc = renderFrames(o, s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
+        if (!perTick) return before ? printLine(f, s.snapshot().registers) : 0;
         if (before) return 0;
         for (const auto& r : recorder.ticks)
             if (int e = printLine(printed++, r)) return e;
         recorder.ticks.clear();
         return 0;
     });
-    s->chip.setTickClient(&s->player);
+    s.chip().setTickClient(&s.player());
     if (rc) return rc;
     if (std::fflush(stdout) != 0) return fail("cannot write the output");
     return 0;
@@ -154,17 +143,18 @@ int scoreConvertToYmt(const Args& a) {
     if (!a.has("-o") || a.get("-o").empty()) return fail("convert needs -o OUT.ymt");
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    auto s = ym::makeScoreSession();
-    if (int rc = startScore(a, o, *s)) return rc;
+    OfflineStudio studio(o.seed);
+    ym::Studio& s = *studio;
+    if (int rc = startScore(a, o, s)) return rc;
 
     ym::ScoreStreamRecorder recorder;
-    int rc = renderFrames(o, *s, [&](uint32_t, const int16_t*, bool before, uint32_t) {
-        if (!before) recorder.recordFrame(s->chip, s->player);
+    int rc = renderFrames(o, s, [&](uint32_t, const int16_t*, bool before, uint32_t) {
+        if (!before) recorder.recordFrame(s.chip(), s.player());
         return 0;
     });
     if (rc) return rc;
     ym::Song song;
-    recorder.finish(s->score, song);
+    recorder.finish(s.score(), song);
     const uint32_t frames = recorder.frames;
     ym::Status st = ym::saveYmt(song, 0, a.get("-o"));
     if (!st) return fail(st.message);

@@ -13,29 +13,10 @@ namespace ymtool {
 
 namespace {
 
-// The chip as the program starts it: noise table, tone table, reset.
-std::unique_ptr<ym::Chip> startChip(uint32_t seed) {
-    auto chip = std::make_unique<ym::Chip>();
-    chip->makeNoiseTable(seed);
-    chip->makeFreqList();
-    chip->resetChip();
-    return chip;
-}
-
 // Loads the song with nothing playing, as the program's load menu does.
-int loadSong(const std::string& path, ym::Song& song, ym::Chip& chip) {
-    chip.playState.store(ym::PlayState::Stopped);
-    ym::Status st = ym::loadYmFile(song, chip, path);
-    if (!st) return fail(st.message);
+int loadSong(ym::Studio& studio, const std::string& path) {
+    if (ym::Status st = studio.loadSong(path); !st) return fail(st.message);
     return 0;
-}
-
-// Play: reset, seek to frame 0, playState Playing.
-void startPlaying(ym::Song& song, ym::Chip& chip) {
-    chip.resetChip();
-    song.songPosition.store(0);
-    ym::updatePlayerRegisters(song, chip);
-    chip.playState.store(ym::PlayState::Playing);
 }
 
 bool framesOption(const Args& a, const ym::Song& song, uint32_t& frames) {
@@ -61,9 +42,9 @@ std::string durationText(uint32_t frames) {
 }  // namespace
 
 int songInfo(const Args& a) {
-    auto chip = startChip(2149);
-    ym::Song song;
-    if (int rc = loadSong(a.positional[0], song, *chip)) return rc;
+    OfflineStudio studio;
+    if (int rc = loadSong(*studio, a.positional[0])) return rc;
+    const ym::Song& song = studio->song();
     std::string kind = song.formatLabel == ym::ymtFormatLabel ? ".ymt (ABE!)" : ym::latin1ToUtf8(song.formatLabel);
     if (song.lhaPacked) kind += ", LHA-packed";
     std::printf("kind: %s\n", kind.c_str());
@@ -83,45 +64,25 @@ int songInfo(const Args& a) {
 int songRender(const Args& a) {
     if (!needOutput(a)) return fail("render needs -o OUT.wav");
     const std::string out = a.get("-o");
-    unsigned long long v = 0;
-    uint32_t seed = 2149;
-    if (a.has("--seed")) {
-        if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
-        seed = uint32_t(v);
-    }
-    int rateIndex = 0;
-    if (a.has("--rate")) {
-        rateIndex = -1;
-        if (parseNumber(a.get("--rate"), 1000000, v))
-            for (size_t i = 0; i < ym::rateTable.size(); ++i)
-                if (ym::rateTable[i].rate == v) rateIndex = int(i);
-        if (rateIndex < 0)
-            return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
-    }
-    int oversample = 3;
-    if (a.has("--oversample")) {
-        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
-        oversample = int(v);
-    }
+    uint32_t seed = ym::defaultNoiseSeed;
+    if (int rc = seedOption(a, seed)) return rc;
+    int rateIndex = 0, oversample = 3;
+    if (int rc = formatOptions(a, rateIndex, oversample)) return rc;
 
-    auto chip = startChip(seed);
-    chip->outputRateIndex = rateIndex;
-    chip->oversamplingIndex = oversample;
-    chip->applyOutputSettings();
-    ym::Song song;
-    if (int rc = loadSong(a.positional[0], song, *chip)) return rc;
+    OfflineStudio studio(seed);
+    studio->setRenderFormat(rateIndex, oversample);
+    if (int rc = loadSong(*studio, a.positional[0])) return rc;
     uint32_t frames = 0;
-    if (!framesOption(a, song, frames)) return fail("--frames must be a number");
+    if (!framesOption(a, studio->song(), frames)) return fail("--frames must be a number");
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(out, chip->outputRate, true);
+    ym::Status st = wav.open(out, studio->chip().outputRate, true);
     if (!st) return fail(st.message);
-    startPlaying(song, *chip);
+    studio->play();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
     const bool progress = isatty(2) && frames >= 50 * 60;
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint32_t n = chip->renderFrame(buffer.data());
-        advanceStreamFrame(song, *chip);
+        const uint32_t n = studio->renderNextFrame(buffer.data());
         st = wav.append(buffer.data(), n);
         if (!st) {
             wav.abandon();
@@ -138,22 +99,21 @@ int songRender(const Args& a) {
 }
 
 int songRegisters(const Args& a) {
-    auto chip = startChip(2149);
-    ym::Song song;
-    if (int rc = loadSong(a.positional[0], song, *chip)) return rc;
+    OfflineStudio studio;
+    if (int rc = loadSong(*studio, a.positional[0])) return rc;
     uint32_t frames = 0;
-    if (!framesOption(a, song, frames)) return fail("--frames must be a number");
-    startPlaying(song, *chip);
+    if (!framesOption(a, studio->song(), frames)) return fail("--frames must be a number");
+    studio->play();
     // Song registers change only between frames (advanceStreamFrame), never
     // inside a render, so the frames need not be rendered to list them.
     for (uint32_t f = 0; f < frames; ++f) {
-        const std::array<uint8_t, 16> r = chip->registers();
+        const std::array<uint8_t, 16> r = studio->snapshot().registers;
         char line[80];
         int n = std::snprintf(line, sizeof line, "%u", f);
         for (uint8_t x : r) n += std::snprintf(line + n, sizeof line - size_t(n), " %02x", x);
         line[n++] = '\n';
         if (std::fwrite(line, 1, size_t(n), stdout) != size_t(n)) return fail("cannot write the output");
-        advanceStreamFrame(song, *chip);
+        studio->advanceSongFrame();
     }
     if (std::fflush(stdout) != 0) return fail("cannot write the output");
     return 0;
@@ -161,11 +121,10 @@ int songRegisters(const Args& a) {
 
 int songConvert(const Args& a) {
     if (!needOutput(a)) return fail("convert needs -o OUT.ymt");
-    auto chip = startChip(2149);
-    ym::Song song;
-    if (int rc = loadSong(a.positional[0], song, *chip)) return rc;
+    OfflineStudio studio;
+    if (int rc = loadSong(*studio, a.positional[0])) return rc;
     // A clock that is none of the three modes leaves the chip's mode in force.
-    ym::Status st = ym::saveYmt(song, chip->clockMode, a.get("-o"));
+    ym::Status st = studio->saveSong(a.get("-o"));
     if (!st) return fail(st.message);
     return 0;
 }

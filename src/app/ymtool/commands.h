@@ -2,8 +2,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "audio/waveout.h"
+#include "studio/studio.h"
 
 namespace ymtool {
 
@@ -23,6 +27,23 @@ int fail(const std::string& text);
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out);
 
 bool isTrackerFile(const std::string& path);  // .sco .mco .bnk .ins .sns
+
+// Parses --seed (default: the program's own seed); non-zero after printing why.
+int seedOption(const Args& a, uint32_t& seed);
+// Parses --rate and --oversample into a rate-table row and an oversampling index.
+int formatOptions(const Args& a, int& rateIndex, int& oversample);
+
+// The program started for a command that renders without the audio device.
+class OfflineStudio {
+public:
+    explicit OfflineStudio(uint32_t seed = ym::defaultNoiseSeed);
+    ym::Studio& operator*() { return *studio_; }
+    ym::Studio* operator->() { return studio_.get(); }
+
+private:
+    std::unique_ptr<ym::WaveOut> device_;
+    std::unique_ptr<ym::Studio> studio_;
+};
 
 // Register-stream songs (YM, .ymt).
 int songInfo(const Args& a);

@@ -30,6 +30,33 @@ bool isTrackerFile(const std::string& path) {
     return exts.count(ym::extensionLower(path)) != 0;
 }
 
+int seedOption(const Args& a, uint32_t& seed) {
+    unsigned long long v = 0;
+    if (!a.has("--seed")) return 0;
+    if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
+    seed = uint32_t(v);
+    return 0;
+}
+
+int formatOptions(const Args& a, int& rateIndex, int& oversample) {
+    unsigned long long v = 0;
+    if (a.has("--rate")) {
+        rateIndex = -1;
+        if (parseNumber(a.get("--rate"), 1000000, v))
+            for (size_t i = 0; i < ym::rateTable.size(); ++i)
+                if (ym::rateTable[i].rate == v) rateIndex = int(i);
+        if (rateIndex < 0) return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
+    }
+    if (a.has("--oversample")) {
+        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
+        oversample = int(v);
+    }
+    return 0;
+}
+
+OfflineStudio::OfflineStudio(uint32_t seed)
+    : device_(ym::makeNullWaveOut()), studio_(std::make_unique<ym::Studio>(*device_, ym::StudioOptions{seed})) {}
+
 }  // namespace ymtool
 
 namespace {

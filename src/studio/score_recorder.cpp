@@ -1,35 +1,9 @@
-#include "tracker/player_session.h"
+#include "studio/score_recorder.h"
 
 #include "common/fileio.h"
 #include "engine/chip.h"
 
 namespace ym {
-
-Status startScoreSession(ScoreSession& s, const std::string& scorePath, const ScoreSessionOptions& options) {
-    Chip& chip = s.chip;
-    chip.makeNoiseTable(options.seed);
-    chip.makeFreqList();
-    chip.resetChip();
-    chip.setTickClient(&s.player);  // the player's tables were built with it
-
-    clearInstruments(s.bank, chip.chipLock);
-    clearTrackerScore(s.score, chip.chipLock);
-    setScoreLength(s.score, chip.chipLock, 64);
-    s.player.stopScore();
-
-    s.files.autoLoadInstrumentBank = true;
-    s.files.folders.instrumentBankDir = matchingBankFolder(scorePath);
-    s.files.folders.trackerScoreDir = folderOf(scorePath);
-    TrackerFiles t{s.score, s.bank, chip, s.prompt, s.files};
-    if (Status st = loadTrackerScore(t, scorePath); !st) return st;
-    if (!options.bankPath.empty()) {
-        if (Status st = loadInstrumentBank(t, options.bankPath); !st) return st;
-    }
-
-    chip.trackerMode.store(1);
-    s.player.playFromStart();
-    return Status::success();
-}
 
 void ScoreStreamRecorder::recordFrame(const Chip& chip, const ScorePlayer& player) {
     std::array<uint8_t, 16> r = chip.chipRegisters;

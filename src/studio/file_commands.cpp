@@ -1,8 +1,10 @@
-#include "tracker/file_commands.h"
+#include "studio/file_commands.h"
+
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "common/fileio.h"
 #include "engine/chip.h"
@@ -60,7 +62,10 @@ Status saveScore(TrackerFiles& t, const std::string& path) {
     // score without the lock is safe), then put the normalised rows back.
     ScoreContent copy(t.score);
     const std::vector<uint8_t> image = buildScoreImage(copy, t.bank);
-    installScoreContent(t.score, std::move(copy), t.chip.chipLock);
+    {
+        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        installScoreContent(t.score, std::move(copy));
+    }
 
     if (Status st = writeFileAtomic(path, image); !st) {
         t.state.saveAllMode = SaveAllMode::Off;
@@ -133,22 +138,23 @@ Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
     parsed->content.rowHighlight = t.score.rowHighlight;
     if (Status st = parseScoreImage(data, path, *parsed); !st) return told(t.prompt, st);
 
-    installScoreContent(t.score, std::move(parsed->content), t.chip.chipLock);
-    t.score.scoreChanged = false;
-    for (int i = 1; i <= instrumentCount; ++i)
-        if (parsed->names[size_t(i)]) setInstrumentName(t.bank, i, *parsed->names[size_t(i)]);
-    if (parsed->format == ScoreFormat::sco) {
+    {
+        // One locked step: the player never sees the new rows with the old
+        // tempo, clock or play range.
         std::lock_guard<std::mutex> lock(t.chip.chipLock);
-        t.chip.trackerTickInterval = trackerTickIntervalFor(t.score.soundSpeed);
+        installScoreContent(t.score, std::move(parsed->content));
+        t.score.scoreChanged = false;
+        for (int i = 1; i <= instrumentCount; ++i)
+            if (parsed->names[size_t(i)]) setInstrumentName(t.bank, i, *parsed->names[size_t(i)]);
+        if (parsed->format == ScoreFormat::sco) t.chip.trackerTickInterval = trackerTickIntervalFor(t.score.soundSpeed);
+        if (parsed->activeTempo) t.score.activeTempo = *parsed->activeTempo;
+        // Common end: scores always play at the Atari ST clock, over the whole score.
+        t.chip.selectClockMode(0);
+        t.score.playFromRow = 0;
+        t.score.playToRow = t.score.scoreLength;
+        t.score.playRow = 0;
     }
-    if (parsed->activeTempo) t.score.activeTempo = *parsed->activeTempo;
     t.state.trackerCaption = parsed->format == ScoreFormat::mco ? oldAtariFormatCaption : std::string();
-
-    // Common end: scores always play at the Atari ST clock, over the whole score.
-    t.chip.selectClockMode(0);
-    t.score.playFromRow = 0;
-    t.score.playToRow = t.score.scoreLength;
-    t.score.playRow = 0;
     t.state.lastScoreName = baseNameNoExtension(path);
     const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, t.state.lastScoreName + ".bnk");
     if (fileExists(bankPath) && (t.state.autoLoadInstrumentBank || t.prompt.ask(confirmCaption, loadMatchingBankText)))
@@ -220,7 +226,10 @@ Status loadInstrument(TrackerFiles& t, const std::string& path) {
         work->synthWaves[size_t(slot)] = r.wave;
         current.waveNumber = uint8_t(slot);
     }
-    installBank(t.bank, *work, t.chip.chipLock);
+    {
+        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        installBank(t.bank, *work);
+    }
     if (!parsed.problem.empty()) t.prompt.tell(warningCaption, parsed.problem, MessageIcon::Warning);
     return Status::success();
 }
@@ -245,7 +254,10 @@ Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
     auto loaded = std::make_unique<InstrumentBank>();
     BankReadInfo info;
     if (Status st = parseBankImage(data, path, *loaded, info); !st) return told(t.prompt, st);
-    installBank(t.bank, *loaded, t.chip.chipLock);
+    {
+        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        installBank(t.bank, *loaded);
+    }
     t.state.currentInstrument = 1;
     if (!info.problem.empty()) t.prompt.tell(warningCaption, info.problem, MessageIcon::Warning);
     return Status::success();
@@ -259,7 +271,9 @@ Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path) {
 }
 
 void newInstrumentBank(TrackerFiles& t) {
-    if (confirmClearAllInstruments(t)) clearMainInstrumentBank(t.bank, t.chip.chipLock);
+    if (!confirmClearAllInstruments(t)) return;
+    std::lock_guard<std::mutex> lock(t.chip.chipLock);
+    clearMainInstrumentBank(t.bank);
 }
 
 std::string matchingBankFolder(const std::string& scorePath) {

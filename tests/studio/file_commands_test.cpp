@@ -12,7 +12,7 @@
 #include "common/fileio.h"
 #include "engine/chip.h"
 #include "tracker/bank_file.h"
-#include "tracker/file_commands.h"
+#include "studio/file_commands.h"
 #include "tracker/score_file.h"
 
 namespace ym {
@@ -36,7 +36,7 @@ struct Rig {
         fs::create_directories(dir / "scores");
         fs::create_directories(dir / "banks");
         state.folders = {(dir / "scores").string(), (dir / "banks").string(), (dir / "ins").string()};
-        clearBankUnlocked(bank);
+        clearMainInstrumentBank(bank);
     }
     std::string score(const std::string& name) const { return (dir / "scores" / name).string(); }
     std::string bankFile(const std::string& name) const { return (dir / "banks" / name).string(); }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tracker/file_commands.h"
+#include "studio/file_commands.h"
 
 namespace fs = std::filesystem;
 

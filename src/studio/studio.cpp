@@ -1,0 +1,358 @@
+#include "studio/studio.h"
+
+#include <algorithm>
+
+#include "common/fileio.h"
+#include "common/paths.h"
+
+namespace ym {
+
+using Lock = std::lock_guard<std::mutex>;
+
+Studio::Studio(WaveOut& device, const StudioOptions& options)
+    : chip_(std::make_unique<Chip>()),
+      bank_(std::make_unique<InstrumentBank>()),
+      sampleTap_(std::make_unique<SampleTap>()) {
+    // Nothing else runs yet: no lock needed until the audio thread starts.
+    chip_->makeNoiseTable(options.noiseSeed);
+    chip_->makeFreqList();
+    chip_->resetChip();
+    clearInstruments(*bank_);
+    clearTrackerScore(score_);
+    ym::setScoreLength(score_, 64);
+    score_.scoreChanged = false;
+    player_ = std::make_unique<ScorePlayer>(*chip_, score_, *bank_);
+    chip_->setTickClient(player_.get());
+    player_->stopScore();
+    output_ = std::make_unique<AudioOutput>(*chip_, static_cast<FrameSource&>(*this), device);
+}
+
+Studio::~Studio() {
+    // The audio thread calls back into this object: it ends first.
+    output_->stopAudioThread();
+}
+
+// ---------------------------------------------------------------- songs and scores
+
+Status Studio::loadSong(const std::string& path) {
+    // Reading and parsing take the time and touch nothing shared.
+    std::vector<uint8_t> bytes;
+    if (Status st = readWholeFile(path, bytes, maxSongFileBytes); !st) return st;
+    Song fresh;
+    if (Status st = parseSongImage(bytes, path, fresh); !st) return st;
+    Lock lock(chip_->chipLock);
+    ym::installSong(song_, fresh, *chip_);
+    restartPassCountLocked();
+    return Status::success();
+}
+
+Status Studio::loadScore(const std::string& path, Prompt& prompt) {
+    TrackerFiles t = trackerFileCommands(prompt);
+    if (Status st = loadScoreCommand(t, path); !st) return st;
+    Lock lock(chip_->chipLock);
+    chip_->trackerMode.store(1);
+    player_->iniScore();
+    chip_->songChanged.store(1);
+    restartPassCountLocked();
+    return Status::success();
+}
+
+Status Studio::startScore(const std::string& path, const std::string& bankPath, Prompt& prompt) {
+    {
+        Lock lock(chip_->chipLock);
+        clearInstruments(*bank_);
+        clearTrackerScore(score_);
+        ym::setScoreLength(score_, 64);
+        score_.scoreChanged = false;
+        player_->stopScore();
+    }
+    files_.autoLoadInstrumentBank = true;
+    files_.folders.instrumentBankDir = matchingBankFolder(path);
+    files_.folders.trackerScoreDir = folderOf(path);
+    TrackerFiles t = trackerFileCommands(prompt);
+    if (Status st = loadTrackerScore(t, path); !st) return st;
+    if (!bankPath.empty()) {
+        if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
+    }
+    Lock lock(chip_->chipLock);
+    chip_->trackerMode.store(1);
+    player_->playFromStart();
+    chip_->songChanged.store(1);
+    restartPassCountLocked();
+    return Status::success();
+}
+
+void Studio::installSong(Song& fresh) {
+    Lock lock(chip_->chipLock);
+    ym::installSong(song_, fresh, *chip_);
+    restartPassCountLocked();
+}
+
+Status Studio::saveSong(const std::string& path) {
+    // The window thread is the song's only writer: reading it needs no lock.
+    return saveYmt(song_, chip_->clockMode, path);
+}
+
+// ---------------------------------------------------------------- transport
+
+void Studio::play() {
+    Lock lock(chip_->chipLock);
+    Chip& c = *chip_;
+    if (c.trackerMode.load() == 0) {
+        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
+        c.playState.store(PlayState::Stopped);
+        c.resetChip();
+        updatePlayerRegisters(song_, c);  // the chip rebuilt at the position
+        c.playState.store(PlayState::Playing);
+    } else {
+        player_->iniScore();
+        score_.playFromRow = editor_.cursorRow;
+        score_.playToRow = score_.scoreLength;
+        score_.playRow = 0;
+        editor_.cursorRow = 0;
+        keepPlayRangeInScore(score_);
+        c.playState.store(PlayState::Playing);
+    }
+    restartPassCountLocked();
+}
+
+void Studio::pause() {
+    Lock lock(chip_->chipLock);
+    Chip& c = *chip_;
+    if (c.trackerMode.load() == 0) {
+        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
+        c.playState.store(PlayState::Paused);
+        c.resetChip();  // silent; the position stays
+    } else {
+        c.playState.store(PlayState::Paused);
+        player_->stopScore();
+    }
+}
+
+void Studio::stop() {
+    chip_->advanceRequest.store(AdvanceRequest::None);
+    if (output_->exporting()) output_->finishExport();
+    Lock lock(chip_->chipLock);
+    Chip& c = *chip_;
+    if (c.trackerMode.load() == 0) {
+        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
+        c.playState.store(PlayState::Stopped);
+        song_.streamPosition = 0;
+        song_.songPosition.store(0);
+        updatePlayerRegisters(song_, c);
+        c.resetChip();
+    } else {
+        c.playState.store(PlayState::Stopped);
+        player_->stopScore();
+    }
+}
+
+void Studio::seekFrame(uint32_t frame) {
+    Lock lock(chip_->chipLock);
+    Chip& c = *chip_;
+    if (c.playState.load() == PlayState::Playing) return;  // the slider is disabled while playing
+    if (c.trackerMode.load() == 0) {
+        if (song_.frameCount == 0) return;
+        song_.songPosition.store(std::min(frame, song_.frameCount - 1));
+        if (c.playState.load() == PlayState::Stopped) {
+            updatePlayerRegisters(song_, c);
+            c.resetChip();
+        }
+    } else if (c.playState.load() == PlayState::Stopped) {
+        score_.playRow = std::min(frame, score_.scoreLength - 1);
+    }
+}
+
+void Studio::scoreCommand(ScoreCommand command) {
+    ScorePlayer& p = *player_;
+    TrackerEditorState& ed = editor_;
+    Lock lock(chip_->chipLock);
+    switch (command) {
+    case ScoreCommand::PlayFromStart: p.playFromStart(); break;
+    case ScoreCommand::PlayFromBeginMark: p.playFromBeginMark(ed); break;
+    case ScoreCommand::PlayFromCursor: p.playFromCursor(ed); break;
+    case ScoreCommand::PlayFromCursorMark: p.playFromCursorMark(ed); break;
+    case ScoreCommand::PlayButton: p.playButton(ed); break;
+    case ScoreCommand::PlayFromCursorButton: p.playFromCursorButton(ed); break;
+    case ScoreCommand::RewindButton: p.rewindButton(ed); break;
+    case ScoreCommand::StopPlaying: p.stopPlaying(ed); break;
+    case ScoreCommand::StopButton: p.stopButton(ed); break;
+    case ScoreCommand::StopJumpToPosition: p.stopJumpToPosition(ed); break;
+    case ScoreCommand::SoundSpeedDown: p.soundSpeedDown(); break;
+    case ScoreCommand::SoundSpeedUp: p.soundSpeedUp(); break;
+    case ScoreCommand::TempoDown: p.tempoDown(ed); break;
+    case ScoreCommand::TempoUp: p.tempoUp(ed); break;
+    }
+    // A range taken from a stale mark or cursor must not point past the score.
+    keepPlayRangeInScore(score_);
+    restartPassCountLocked();
+}
+
+void Studio::auditionNote(int channel, uint8_t note, uint8_t instrument) {
+    Lock lock(chip_->chipLock);
+    player_->auditionNote(channel, note, instrument);
+}
+
+// ---------------------------------------------------------------- edits
+
+void Studio::writeRegister(int reg, uint8_t value) {
+    Lock lock(chip_->chipLock);
+    chip_->writeRegister(reg, value);
+}
+
+void Studio::writeScoreCell(uint32_t row, int channel, const ScoreCell& value) {
+    Lock lock(chip_->chipLock);
+    ym::writeScoreCell(score_, row, channel, value);
+}
+
+void Studio::writeScoreRow(uint32_t row, const ScoreRow& value) {
+    Lock lock(chip_->chipLock);
+    ym::writeScoreRow(score_, row, value);
+}
+
+void Studio::setScoreLength(uint32_t length) {
+    Lock lock(chip_->chipLock);
+    ym::setScoreLength(score_, length);
+}
+
+void Studio::setScoreTempo(uint16_t tempo) {
+    Lock lock(chip_->chipLock);
+    ym::setScoreTempo(score_, tempo);
+}
+
+void Studio::setSoundSpeed(uint32_t speed) {
+    Lock lock(chip_->chipLock);
+    ym::setSoundSpeed(score_, *chip_, speed);
+}
+
+void Studio::clearScore() {
+    Lock lock(chip_->chipLock);
+    clearTrackerScore(score_);
+    keepPlayRangeInScore(score_);
+}
+
+void Studio::storeInstrument(int n, const InstrumentRecord& record) {
+    Lock lock(chip_->chipLock);
+    ym::storeInstrument(*bank_, n, record);
+}
+
+void Studio::storeSynthWave(int slot, const WaveSteps& wave) {
+    Lock lock(chip_->chipLock);
+    ym::storeSynthWave(*bank_, slot, wave);
+}
+
+void Studio::setChannelMuted(int channel, bool muted) {
+    if (channel < 0 || channel > 2) return;
+    chip_->ch[size_t(channel)].channelMuted.store(muted);
+}
+
+// ---------------------------------------------------------------- chip and output settings
+
+int Studio::setClockMode(int mode) {
+    Lock lock(chip_->chipLock);
+    return chip_->selectClockMode(mode);
+}
+
+void Studio::startAudio() {
+    output_->enumerateDevices();
+    output_->probeAndRestartOutput();
+}
+
+void Studio::setOutputRate(int rateIndex) {
+    // Stops the audio thread before it touches the chip's rate.
+    output_->selectOutputRate(rateIndex);
+}
+
+void Studio::setOversampling(int index) {
+    if (!output_->oversamplingAllowed(index)) return;
+    Lock lock(chip_->chipLock);
+    chip_->setOversampling(index);
+}
+
+void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
+    output_->stopAudioThread();
+    chip_->outputRateIndex = rateIndex;
+    chip_->oversamplingIndex = oversamplingIndex;
+    chip_->applyOutputSettings();
+}
+
+// ---------------------------------------------------------------- rendering
+
+uint32_t Studio::renderNextFrame(int16_t* out) {
+    Lock lock(chip_->chipLock);
+    Chip& c = *chip_;
+    if (c.trackerMode.load(std::memory_order_relaxed) != 0) {
+        const uint32_t n = c.renderFrame(out);  // runs the score player
+        const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
+        framesSinceStart_.store(frames, std::memory_order_relaxed);
+        const ScorePlayer& p = *player_;
+        // One pass is over once the row after the end of the range was read.
+        if (firstPassFrames_.load(std::memory_order_relaxed) == 0 && p.passEnds > passEndsAtStart_ &&
+            p.rowsRead > p.rowsReadAtPassEnd)
+            firstPassFrames_.store(frames);
+        return n;
+    }
+    const uint32_t n = c.renderFrame(out);
+    const bool playing = c.playState.load() == PlayState::Playing;
+    const uint32_t before = song_.songPosition.load();
+    advanceStreamFrame(song_, c);
+    if (playing) {
+        const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
+        framesSinceStart_.store(frames, std::memory_order_relaxed);
+        const bool wrapped = song_.songPosition.load() != before + 1;
+        if (wrapped && firstPassFrames_.load(std::memory_order_relaxed) == 0) firstPassFrames_.store(frames);
+    }
+    return n;
+}
+
+void Studio::advanceSongFrame() {
+    Lock lock(chip_->chipLock);
+    advanceStreamFrame(song_, *chip_);
+}
+
+void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
+    // outputRate changes only while the audio thread is stopped.
+    sampleTap_->push(samples, count, frameNumber, chip_->outputRate);
+}
+
+void Studio::restartPassCountLocked() {
+    framesSinceStart_.store(0);
+    firstPassFrames_.store(0);
+    passEndsAtStart_ = player_->passEnds;
+}
+
+// ---------------------------------------------------------------- taps
+
+ChipSnapshot Studio::snapshot() {
+    ChipSnapshot s;
+    Lock lock(chip_->chipLock);
+    const Chip& c = *chip_;
+    s.registers = c.chipRegisters;
+    s.playState = c.playState.load();
+    s.trackerMode = c.trackerMode.load() != 0;
+    s.songPosition = song_.songPosition.load();
+    s.frameCount = song_.frameCount;
+    s.envelopeLevel = c.envelopeLevel;
+    for (size_t i = 0; i < 3; ++i) s.channelVolume[i] = c.ch[i].channelVolume;
+    s.playRow = score_.playRow.load();
+    s.followInstrument = player_->follow.currentInstrument.load();
+    return s;
+}
+
+uint64_t Studio::framesPlayed() const {
+    const uint64_t handed = output_->framesHandedOver.load();
+    const uint64_t queued = uint64_t(std::max(0, output_->queuedBuffers()));
+    return handed > queued ? handed - queued : 0;
+}
+
+StudioEvents Studio::takeEvents() {
+    StudioEvents e;
+    e.songChanged = chip_->songChanged.exchange(0) != 0;
+    const AdvanceRequest request = chip_->advanceRequest.exchange(AdvanceRequest::None);
+    e.entryEnded = request == AdvanceRequest::NextEntry;
+    e.playbackEnded = request == AdvanceRequest::StopPlaying;
+    e.deviceError = output_->waveError.load() != 0;
+    return e;
+}
+
+}  // namespace ym

@@ -1,0 +1,213 @@
+// The studio: the one object that owns the program's state (chip, song,
+// score, bank, score player, audio output) and the operations the windows
+// and ymtool perform on it.
+//
+// Module studio (depends on audio, tracker, songs, engine, common; no Qt).
+// It is the only code that takes the chip lock. Threads:
+// - The window thread (or ymtool's main thread) calls every public operation.
+//   Each one that changes what the render reads is one locked section.
+// - The audio thread calls only renderNextFrame and frameHandedOver (through
+//   the AudioOutput pump); it never calls window code. What it has to tell
+//   the window side (end of a playlist entry, end of playback, song changed,
+//   device or export error) waits in atomics that takeEvents() drains on the
+//   window's timer.
+// - The parts below may be read freely from the window thread (it is their
+//   only writer); the audio thread's own words are atomics.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "audio/output.h"
+#include "audio/waveout.h"
+#include "common/prompt.h"
+#include "common/status.h"
+#include "engine/chip.h"
+#include "songs/song.h"
+#include "studio/file_commands.h"
+#include "studio/sample_tap.h"
+#include "tracker/instrument.h"
+#include "tracker/player.h"
+#include "tracker/score.h"
+
+namespace ym {
+
+// The noise table's seed unless one is asked for: renders are repeatable.
+inline constexpr uint32_t defaultNoiseSeed = 2149;
+
+struct StudioOptions {
+    uint32_t noiseSeed = defaultNoiseSeed;
+};
+
+// What the displays show, taken in one locked read.
+struct ChipSnapshot {
+    std::array<uint8_t, 16> registers{};
+    PlayState playState = PlayState::Stopped;
+    bool trackerMode = false;
+    uint32_t songPosition = 0;
+    uint32_t frameCount = 0;
+    uint32_t envelopeLevel = 0;             // 0..31, the level the envelope is at
+    std::array<uint8_t, 3> channelVolume{}; // the score player's last volume per channel
+    uint32_t playRow = 0;                   // row the score player reads next
+    int followInstrument = 1;               // instrument under the cursor's channel (follow mode)
+};
+
+// Signals from the audio thread, drained by the window side.
+struct StudioEvents {
+    bool songChanged = false;    // another song or score was installed: titles and lengths change
+    bool entryEnded = false;     // a song inside a playlist ended: load the next entry
+    bool playbackEnded = false;  // the playlist or a one-shot export reached its end: stop
+    bool deviceError = false;    // no usable audio device
+};
+
+// The tracker window's transport, speed and tempo commands.
+enum class ScoreCommand {
+    PlayFromStart, PlayFromBeginMark, PlayFromCursor, PlayFromCursorMark, PlayButton, PlayFromCursorButton,
+    RewindButton, StopPlaying, StopButton, StopJumpToPosition, SoundSpeedDown, SoundSpeedUp, TempoDown, TempoUp,
+};
+
+class Studio final : private FrameSource {
+public:
+    // Starts as the program does: noise table, tone table, chip reset, score
+    // player linked in, bank cleared, score cleared to 64 rows. No device is
+    // opened until startAudio().
+    explicit Studio(WaveOut& device, const StudioOptions& options = {});
+    ~Studio() override;
+    Studio(const Studio&) = delete;
+    Studio& operator=(const Studio&) = delete;
+
+    // ---- the parts (read on the window thread; change them through the operations) ----
+    Chip& chip() { return *chip_; }
+    const Chip& chip() const { return *chip_; }
+    Song& song() { return song_; }
+    const Song& song() const { return song_; }
+    Score& score() { return score_; }
+    const Score& score() const { return score_; }
+    InstrumentBank& bank() { return *bank_; }
+    const InstrumentBank& bank() const { return *bank_; }
+    ScorePlayer& player() { return *player_; }
+    const ScorePlayer& player() const { return *player_; }
+    AudioOutput& output() { return *output_; }
+    const AudioOutput& output() const { return *output_; }
+    TrackerFileState& trackerFiles() { return files_; }
+    TrackerEditorState& editor() { return editor_; }
+    // The tracker's file commands on this studio's score and bank.
+    TrackerFiles trackerFileCommands(Prompt& prompt) { return {score_, *bank_, *chip_, prompt, files_}; }
+
+    // ---- songs and scores ----
+    // Loads a YM or .ymt song; on failure the previous song stays and the
+    // message names the file and the problem. Playback goes on with the new
+    // song when one was playing.
+    Status loadSong(const std::string& path);
+    // Loads a score as "Load Score" does after its dialog (bank rules through
+    // the prompt) and makes the score the thing that plays (trackerMode 1).
+    Status loadScore(const std::string& path, Prompt& prompt);
+    // Starts a score as the program does from its command line: bank and
+    // score cleared, the score loaded with "Auto load Instrument bank" (its
+    // bank beside it or in the "Instruments Bank" folder next to its folder),
+    // or `bankPath` after it, trackerMode 1, "Play From Start".
+    Status startScore(const std::string& path, const std::string& bankPath, Prompt& prompt);
+    Status saveSong(const std::string& path);
+    // Installs a song built in memory (a recorded score, a generator's song)
+    // as a load does; `fresh` is left empty.
+    void installSong(Song& fresh);
+
+    // ---- song transport ----
+    // Play: the chip reset, the song rebuilt at its position, playState Playing.
+    void play();
+    void pause();
+    // Stop: playback ends, position back to 0, the chip silent.
+    void stop();
+    // Seek to a frame of the song (held inside it); the registers follow at once when not playing.
+    void seekFrame(uint32_t frame);
+    // Runs one of the tracker window's play, stop, speed or tempo commands
+    // with the editor state, as one step the audio thread never splits.
+    void scoreCommand(ScoreCommand command);
+    // Hold ("fast forward") while the key is down.
+    void setHold(bool held) { player_->setHold(held); }
+    void auditionNote(int channel, uint8_t note, uint8_t instrument);
+
+    // ---- edits (each one locked step; the play range stays inside the score) ----
+    void writeRegister(int reg, uint8_t value);
+    void writeScoreCell(uint32_t row, int channel, const ScoreCell& value);
+    void writeScoreRow(uint32_t row, const ScoreRow& value);
+    void setScoreLength(uint32_t length);
+    void setScoreTempo(uint16_t tempo);
+    void setSoundSpeed(uint32_t speed);
+    void clearScore();
+    void storeInstrument(int n, const InstrumentRecord& record);
+    void storeSynthWave(int slot, const WaveSteps& wave);
+    // Several changes to one instrument's record in one step: edit(InstrumentRecord&).
+    template <class Edit>
+    void editInstrument(int n, Edit&& edit) {
+        if (n < 1 || n > instrumentCount) return;
+        std::lock_guard<std::mutex> lock(chip_->chipLock);
+        edit(bank_->record(n));
+    }
+    void setChannelMuted(int channel, bool muted);
+
+    // ---- chip and output settings ----
+    // Clock buttons 0..2; a score always plays at the Atari ST clock. Returns the mode in force.
+    int setClockMode(int mode);
+    // Enumerates the devices, probes the selected one and starts the audio
+    // thread; on no device the output reports deviceError.
+    void startAudio();
+    void stopAudio() { output_->stopAudioThread(); }
+    // The output rate (row of the rate table) and oversampling, as their menus do.
+    void setOutputRate(int rateIndex);
+    void setOversampling(int index);
+    // Rate and oversampling for a program without the audio thread (ymtool render).
+    void setRenderFormat(int rateIndex, int oversamplingIndex);
+    void selectDevice(int k) { output_->selectDevice(k); }
+    void setBufferCount(int count) { output_->setBufferCount(count); }
+    void setPumpSleepMs(int ms) { output_->setPumpSleepMs(ms); }
+
+    // ---- rendering without the audio thread (ymtool, tests, benchmarks) ----
+    // The frame the pump would render next, with the song or score moved on.
+    uint32_t renderNextFrame(int16_t* out) override;
+    // Applies the song's next frame without rendering (register listings: a
+    // song's registers change only between frames).
+    void advanceSongFrame();
+
+    // ---- taps for the displays ----
+    ChipSnapshot snapshot();
+    // The samples handed to the device, stamped with the frame number.
+    const SampleTap& sampleTap() const { return *sampleTap_; }
+    // Frames the device has finished playing since the output path was built.
+    uint64_t framesPlayed() const;
+    StudioEvents takeEvents();
+    // After the audio thread hit a write error: finishes the export and tells the user.
+    bool pollExportError(Prompt& prompt) { return output_->pollExportError(prompt); }
+
+    // Frames rendered since the last start of playback, and the length of the
+    // first pass once it has been rendered (0 until then): a song's first end
+    // or a score's first pass over its play range.
+    uint64_t framesSinceStart() const { return framesSinceStart_.load(); }
+    uint64_t firstPassFrames() const { return firstPassFrames_.load(); }
+
+private:
+    void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) override;
+    // Caller holds the chip lock.
+    void restartPassCountLocked();
+
+    std::unique_ptr<Chip> chip_;
+    Song song_;
+    Score score_;
+    std::unique_ptr<InstrumentBank> bank_;
+    std::unique_ptr<ScorePlayer> player_;
+    std::unique_ptr<SampleTap> sampleTap_;
+    std::unique_ptr<AudioOutput> output_;
+    TrackerFileState files_;
+    TrackerEditorState editor_;
+
+    // Audio thread's pass bookkeeping (under the chip lock; read through the atomics).
+    std::atomic<uint64_t> framesSinceStart_{0};
+    std::atomic<uint64_t> firstPassFrames_{0};
+    uint32_t passEndsAtStart_ = 0;  // the player's passEnds when playback last started
+};
+
+}  // namespace ym

@@ -1,0 +1,209 @@
+// The studio's operations without an audio thread: score edits keep the play
+// range inside the score and mark it changed, the song transport, the taps
+// and the signals drained by the window side.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "audio/waveout.h"
+#include "songs/song_fixtures.h"
+#include "studio/studio.h"
+
+namespace ym {
+namespace {
+
+struct StudioRig {
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
+    std::vector<int16_t> frame = std::vector<int16_t>(maxSamplesPerFrame);
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) studio->renderNextFrame(frame.data());
+    }
+};
+
+// A 64-row score playing from the start, a row every frame step.
+void playScore(StudioRig& rig) {
+    Studio& s = *rig.studio;
+    s.setScoreTempo(0);
+    for (uint32_t r = 0; r < 64; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r), 0, 0, 0, 0});
+    s.chip().trackerMode.store(1);
+    s.scoreCommand(ScoreCommand::PlayFromStart);
+    s.score().scoreChanged = false;
+}
+
+TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
+    struct Case {
+        const char* name;
+        uint32_t markBegin, markEnd;  // complete mark when markEnd > 0
+        uint32_t newLength;
+    } cases[] = {
+        {"whole score, cut below the play row", 0, 0, 20},
+        {"whole score, cut to one row", 0, 0, 1},
+        {"marked block past the new end", 40, 50, 30},
+        {"marked block cut through", 10, 50, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioRig rig;
+        Studio& s = *rig.studio;
+        playScore(rig);
+        if (c.markEnd > 0) {
+            s.editor().markState = MarkState::Complete;
+            s.editor().markBegin = c.markBegin;
+            s.editor().markEnd = c.markEnd;
+            s.scoreCommand(ScoreCommand::PlayFromBeginMark);
+        }
+        rig.frames(35);  // a row a frame: the play row is past the new end now
+        ASSERT_GE(s.score().playRow.load(), c.newLength);
+        s.score().scoreChanged = false;
+
+        s.setScoreLength(c.newLength);
+        const Score& score = s.score();
+        EXPECT_EQ(score.scoreLength, c.newLength);
+        EXPECT_LE(score.playToRow.load(), score.scoreLength);
+        EXPECT_LT(score.playFromRow.load(), score.playToRow.load());
+        EXPECT_GE(score.playRow.load(), score.playFromRow.load());
+        EXPECT_LT(score.playRow.load(), score.playToRow.load());
+        EXPECT_TRUE(score.scoreChanged);
+        // Playback goes on inside the new score.
+        for (int i = 0; i < 40; ++i) {
+            rig.frames(1);
+            EXPECT_LT(s.score().playRow.load(), c.newLength);
+        }
+    }
+}
+
+TEST(StudioScoreEdits, EveryEditMarksTheScoreChanged) {
+    const std::vector<std::pair<const char*, std::function<void(Studio&)>>> edits = {
+        {"cell", [](Studio& s) { s.writeScoreCell(3, 1, ScoreCell{20, 1, 0, 0, 0}); }},
+        {"row", [](Studio& s) { s.writeScoreRow(4, ScoreRow{}); }},
+        {"length", [](Studio& s) { s.setScoreLength(32); }},
+        {"tempo", [](Studio& s) { s.setScoreTempo(7); }},
+        {"sound speed", [](Studio& s) { s.setSoundSpeed(3); }},
+        {"tempo button", [](Studio& s) { s.scoreCommand(ScoreCommand::TempoUp); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        StudioRig rig;
+        EXPECT_FALSE(rig.studio->score().scoreChanged);
+        edit(*rig.studio);
+        EXPECT_TRUE(rig.studio->score().scoreChanged);
+    }
+    StudioRig rig;
+    rig.studio->setScoreLength(10);
+    rig.studio->clearScore();
+    EXPECT_FALSE(rig.studio->score().scoreChanged);
+}
+
+TEST(StudioScoreEdits, StaleCursorOrMarkCannotStartPastTheEnd) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    playScore(rig);
+    s.editor().cursorRow = 500;  // left over from a longer score
+    s.scoreCommand(ScoreCommand::PlayFromCursor);
+    EXPECT_LT(s.score().playRow.load(), s.score().scoreLength);
+    s.editor().markState = MarkState::Complete;
+    s.editor().markBegin = 100;
+    s.editor().markEnd = 120;
+    s.scoreCommand(ScoreCommand::PlayFromBeginMark);
+    EXPECT_LE(s.score().playToRow.load(), s.score().scoreLength);
+    EXPECT_LT(s.score().playRow.load(), s.score().playToRow.load());
+}
+
+TEST(StudioSongTransport, PlayPauseStopSeekAndTheFirstPass) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
+    EXPECT_TRUE(s.takeEvents().songChanged);
+    EXPECT_FALSE(s.takeEvents().songChanged);  // drained
+
+    s.seekFrame(5);
+    EXPECT_EQ(s.song().songPosition.load(), 5u);
+    s.seekFrame(1000);
+    EXPECT_EQ(s.song().songPosition.load(), 11u);  // held inside the song
+    s.seekFrame(0);
+
+    s.play();
+    rig.frames(4);
+    ChipSnapshot snap = s.snapshot();
+    EXPECT_EQ(snap.playState, PlayState::Playing);
+    EXPECT_EQ(snap.songPosition, 4u);
+    EXPECT_EQ(snap.frameCount, 12u);
+    s.seekFrame(9);  // the slider is disabled while playing
+    EXPECT_EQ(s.song().songPosition.load(), 4u);
+
+    s.pause();
+    EXPECT_EQ(s.snapshot().playState, PlayState::Paused);
+    rig.frames(3);
+    EXPECT_EQ(s.song().songPosition.load(), 4u);  // paused: nothing moves
+    s.play();
+    EXPECT_EQ(s.firstPassFrames(), 0u);
+    rig.frames(8);
+    EXPECT_EQ(s.firstPassFrames(), 8u);  // frames 4..11 played, then the loop
+
+    s.stop();
+    snap = s.snapshot();
+    EXPECT_EQ(snap.playState, PlayState::Stopped);
+    EXPECT_EQ(snap.songPosition, 0u);
+    EXPECT_EQ(snap.registers[regVolA] | snap.registers[regVolB] | snap.registers[regVolC], 0);
+}
+
+TEST(StudioSongTransport, FailedLoadKeepsTheSongAndSaysWhy) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
+    const std::string bad = dir.write("bad.ym", {'Y', 'M', '9', '!', 0, 0});
+    const Status st = s.loadSong(bad);
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.message.find(bad), std::string::npos) << st.message;
+    EXPECT_EQ(s.song().frameCount, 12u);
+}
+
+TEST(StudioTaps, SamplesHandedToTheDeviceAreStamped) {
+    // The pump hands each frame over with its running number; the tap keeps them.
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    FrameSource& source = s.output().source;
+    std::vector<int16_t> frame(882);
+    for (uint64_t f = 0; f < 3; ++f) {
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = int16_t(f * 1000 + i % 1000);
+        source.frameHandedOver(frame.data(), uint32_t(frame.size()), f);
+    }
+    std::vector<int16_t> out(10);
+    ASSERT_EQ(s.sampleTap().copyEndingAtFrame(1, out.data(), 10), 10u);
+    EXPECT_EQ(out[9], int16_t(1000 + 881 % 1000));
+    EXPECT_EQ(s.sampleTap().latestFrame()->rate, 44100u);
+}
+
+TEST(StudioOutput, OversamplingFollowsTheRatesLimit) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    s.setOutputRate(5);  // 192000 Hz allows no oversampling
+    EXPECT_EQ(s.chip().oversamplingIndex, 0);
+    s.setOversampling(2);
+    EXPECT_EQ(s.chip().oversamplingIndex, 0);
+    s.setOutputRate(0);
+    s.setOversampling(3);
+    EXPECT_EQ(s.chip().mixVariant, 3);
+    EXPECT_EQ(s.chip().noiseHoldReload, 7);
+}
+
+TEST(StudioEvents, AdvanceRequestsAreDrainedOnce) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    s.chip().advanceRequest.store(AdvanceRequest::NextEntry);
+    StudioEvents e = s.takeEvents();
+    EXPECT_TRUE(e.entryEnded);
+    EXPECT_FALSE(e.playbackEnded);
+    EXPECT_FALSE(s.takeEvents().entryEnded);
+    s.chip().advanceRequest.store(AdvanceRequest::StopPlaying);
+    EXPECT_TRUE(s.takeEvents().playbackEnded);
+}
+
+}  // namespace
+}  // namespace ym

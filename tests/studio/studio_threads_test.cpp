@@ -1,0 +1,221 @@
+// The window side works on the studio while another thread renders frames as
+// the audio thread does. Meant for the ThreadSanitizer build too, which must
+// stay silent; the play-command test also checks what the audio side saw.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "audio/waveout.h"
+#include "songs/song_fixtures.h"
+#include "studio/studio.h"
+
+namespace ym {
+namespace {
+
+// Renders frames unpaced on its own thread until destroyed.
+class RenderThread {
+public:
+    explicit RenderThread(Studio& studio)
+        : thread_([this, &studio] {
+              std::vector<int16_t> frame(maxSamplesPerFrame);
+              while (!stop_.load()) {
+                  studio.renderNextFrame(frame.data());
+                  frames_.fetch_add(1);
+                  // The lock is not fair: without a pause between frames the
+                  // window side could wait for it through hundreds of them.
+                  std::this_thread::sleep_for(std::chrono::microseconds(50));
+              }
+          }) {}
+    ~RenderThread() {
+        stop_.store(true);
+        thread_.join();
+    }
+    uint64_t frames() const { return frames_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> frames_{0};
+    std::thread thread_;
+};
+
+struct StudioRig {
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
+};
+
+TEST(StudioThreads, SongLoadsAndSeeksWhilePlaying) {
+    songtest::TempDir dir;
+    songtest::YmHeader h;
+    h.loop = 5;
+    const std::string a = dir.write("a.ym", songtest::ym56(h, songtest::busyFrames(12)));
+    const std::string b = dir.write("b.ym", songtest::ym3("YM3b", songtest::busyFrames(7), 2));
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(a).ok);
+    s.play();
+    {
+        RenderThread audio(s);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(s.loadSong(i % 2 ? a : b).ok);
+            s.seekFrame(3);  // nothing while playing
+            (void)s.snapshot();
+        }
+    }
+    EXPECT_EQ(s.chip().playState.load(), PlayState::Playing);
+}
+
+// A seek that starts while the render's end-of-song rebuild holds the chip
+// (playState Stopped for that moment) must find playback running again and do
+// nothing, not rewind the registers behind the render's back.
+TEST(StudioThreads, SeekWaitingForTheRebuildDoesNothingOncePlaying) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
+    s.play();
+    for (int i = 0; i < 4; ++i) s.advanceSongFrame();
+    Chip& chip = s.chip();
+    std::unique_lock<std::mutex> rebuild(chip.chipLock);
+    chip.playState.store(PlayState::Stopped);
+    std::thread ui([&] { s.seekFrame(0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The rebuild ends: the render has written the chip and plays on.
+    chip.writeRegister(0, 0x77);
+    const uint32_t streamPosition = s.song().streamPosition;
+    chip.playState.store(PlayState::Playing);
+    rebuild.unlock();
+    ui.join();
+    EXPECT_EQ(s.snapshot().registers[0], 0x77);
+    EXPECT_EQ(s.song().streamPosition, streamPosition);
+    EXPECT_EQ(s.song().songPosition.load(), 4u);
+}
+
+// Records the row each start of the score player reads first.
+class FirstRowProbe : public TickClient {
+public:
+    explicit FirstRowProbe(ScorePlayer& p) : player_(p) {}
+    void frameStart() override { player_.frameStart(); }
+    void trackerTick() override {
+        const bool starting = player_.applyOverride;
+        const uint64_t before = player_.rowsRead;
+        const uint32_t row = player_.score.playRow.load();
+        player_.trackerTick();
+        if (starting && player_.rowsRead != before) {
+            firstRow.store(row);
+            starts.fetch_add(1);
+        }
+    }
+    std::atomic<uint32_t> firstRow{0};
+    std::atomic<uint32_t> starts{0};
+
+private:
+    ScorePlayer& player_;
+};
+
+// "Play from cursor" pressed while a score plays must start at the cursor:
+// the play range and the start that reads it are one step the render never
+// splits (stored apart, the render could move playRow on in between).
+TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    s.setScoreLength(256);
+    s.setScoreTempo(0);  // a row every frame step: playRow moves on nearly every frame
+    for (uint32_t r = 0; r < 256; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r % 96), 0, 0, 0, 0});
+    s.chip().trackerMode.store(1);
+    FirstRowProbe probe(s.player());
+    s.chip().setTickClient(&probe);
+    s.scoreCommand(ScoreCommand::PlayFromStart);
+
+    std::mt19937 rng(7);
+    int wrong = 0;
+    const int presses = 300;
+    {
+        RenderThread audio(s);
+        for (int i = 0; i < presses; ++i) {
+            const uint32_t cursor = rng() % 256;
+            // Pressed at any moment of a frame, as a key press comes.
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
+            const uint32_t startsBefore = probe.starts.load();
+            s.editor().cursorRow = cursor;
+            s.scoreCommand(ScoreCommand::PlayFromCursor);
+            while (probe.starts.load() == startsBefore) std::this_thread::yield();
+            if (probe.firstRow.load() != cursor) ++wrong;
+        }
+    }
+    s.chip().setTickClient(&s.player());
+    EXPECT_EQ(wrong, 0) << "of " << presses << " starts";
+}
+
+TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    InstrumentRecord lead;
+    lead.toneOn = lead.toneAfter = 1;
+    lead.instVolume = 15;
+    s.storeInstrument(1, lead);
+    for (uint32_t row = 0; row < 16; row += 2) s.writeScoreCell(row, 0, ScoreCell{uint8_t(40 + row), 1, 0, 0, 0});
+    s.chip().trackerMode.store(1);
+    RenderThread audio(s);
+    for (int i = 0; i < 30; ++i) {
+        s.editor().cursorRow = uint32_t(i % 20);
+        s.scoreCommand(i % 2 ? ScoreCommand::PlayFromCursor : ScoreCommand::PlayFromStart);
+        s.setHold(i % 2 == 0);
+        s.player().follow.instrumentFollow = i % 3 == 0;
+        s.scoreCommand(ScoreCommand::TempoUp);
+        s.scoreCommand(ScoreCommand::SoundSpeedDown);
+        s.writeScoreCell(uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});
+        s.setScoreLength(uint32_t(8 + i % 20));
+        s.editInstrument(1, [&](InstrumentRecord& r) { r.arpTimes = uint16_t(i); });
+        s.setChannelMuted(i % 3, i % 2 == 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.scoreCommand(ScoreCommand::StopButton);
+        s.auditionNote(i % 3, 49, 1);
+        s.scoreCommand(ScoreCommand::SoundSpeedUp);
+        (void)s.snapshot();
+    }
+    EXPECT_GT(audio.frames(), 0u);
+}
+
+// Loads, saves and clears through the file commands while the render reads
+// the score and the bank.
+TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "studio_files_threads";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    AnswerYesPrompt prompt;
+    TrackerFileState& state = s.trackerFiles();
+    state.folders = {dir.string(), dir.string(), dir.string()};
+    state.autoLoadInstrumentBank = true;
+    s.writeScoreCell(0, 0, {10, 1, 0, 0, 0});
+    s.editInstrument(1, [](InstrumentRecord& r) { r.instVolume = 15; });
+    s.storeSynthWave(0, WaveSteps{3});
+    state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
+    TrackerFiles t = s.trackerFileCommands(prompt);
+    ASSERT_TRUE(saveScore(t, (dir / "a.sco").string()));
+    ASSERT_TRUE(s.loadScore((dir / "a.sco").string(), prompt));
+    s.scoreCommand(ScoreCommand::PlayFromStart);
+
+    RenderThread audio(s);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(s.loadScore((dir / "a.sco").string(), prompt));
+        s.scoreCommand(ScoreCommand::PlayFromStart);
+        s.setScoreTempo(uint16_t(i));
+        s.setSoundSpeed(uint32_t(1 + i % 6));
+        s.writeScoreCell(5, 1, ScoreCell{20, 0, 0, 0, 0});
+        s.editInstrument(1, [](InstrumentRecord& r) { r.noiseOn = 1; });
+        s.clearScore();
+        newInstrumentBank(t);
+    }
+    EXPECT_GT(audio.frames(), 0u);
+}
+
+}  // namespace
+}  // namespace ym
