@@ -10,7 +10,8 @@
 
 namespace ym {
 
-// Reads the whole file into out. Files over maxBytes are refused.
+// Reads the whole file into out. Files over maxBytes, and anything that is
+// not a regular file (a folder, a named pipe, a device), are refused at once.
 Status readWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
 
 // Writes data to a temporary file beside path and renames it over path, so a
