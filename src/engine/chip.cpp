@@ -134,8 +134,8 @@ void Chip::writeSelected(uint8_t value) {
             break;
         }
         case regEnvShape:
-            envelopeStart = envelopeCursor = envelopeShape(value & 15);
-            envelopeCounter = 0xFFFFF;  // first step of the new shape at the next tick
+            envelopeStart = envelopeShape(value & 15);
+            restartEnvelope();
             envelopeHeld = false;
             break;
         default:

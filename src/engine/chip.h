@@ -116,6 +116,17 @@ public:
     uint8_t readRegister(int reg);
     const std::array<uint8_t, 16>& registers() const { return chipRegisters; }
 
+    // A counter value past every half period and envelope step: the counter
+    // runs out at the very next tick.
+    static constexpr uint32_t restartCount = 0xFFFFF;
+    // The channel's tone flips at the next tick.
+    void restartTone(int channel) { ch[size_t(channel)].toneCounter = restartCount; }
+    // The envelope starts its shape again, its first step at the next tick.
+    void restartEnvelope() {
+        envelopeCursor = envelopeStart;
+        envelopeCounter = restartCount;
+    }
+
     // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed);
     void makeFreqList();

@@ -150,8 +150,7 @@ void ScorePlayer::handleCell(int c, const ScoreCell& cell) {
 }
 
 void ScorePlayer::restartBuzzer(uint8_t waveNumber) {
-    chip.envelopeCursor = chip.envelopeStart;
-    chip.envelopeCounter = 0xFFFFF;
+    chip.restartEnvelope();
     writeReg(regEnvShape, uint8_t(8 + 2 * waveNumber));
     ++envelopeRestarts;
 }
@@ -172,7 +171,7 @@ void ScorePlayer::triggerNote(int c, uint8_t note) {
     s.curNote = clampNote(m);
     s.pitchIndex = pitchOfNote(s.curNote);
 
-    if (r.toneRestart) k.toneCounter = 0xFFFFF;
+    if (r.toneRestart) chip.restartTone(c);
 
     s.buzzerActive = 0;
     if (r.buzzerOn) {
