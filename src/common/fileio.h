@@ -1,4 +1,8 @@
 // Whole-file reads with a size limit, and saves that never destroy the old file.
+//
+// Module common (depends on nothing): status results, prompts, paths and file
+// helpers shared by every other module. Nothing here keeps shared state; any
+// thread may call it, though the audio thread never does file work.
 #pragma once
 
 #include <cstdint>
