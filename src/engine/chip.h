@@ -4,9 +4,9 @@
 // exists per program. Nothing here takes a lock: the audio thread renders
 // frames and the window thread writes registers, so while the audio thread
 // runs every call on a Chip (and every read of its plain fields) happens with
-// `chipLock` held, and the studio layer is the code that takes it. Calls made
-// before the audio thread starts, or by a program without one (ymtool render,
-// tests), need no lock. The atomics at the end are the words the two threads
+// `chipLock` held, and the studio layer is the code that takes it (functions
+// marked YM_REQUIRES say so, and clang checks the studio against them). Calls
+// made before the audio thread starts, or while it is stopped, need no lock. The atomics at the end are the words the two threads
 // share without it.
 #pragma once
 
@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+
+#include "common/thread_annotations.h"
 
 namespace ym {
 
@@ -110,50 +112,50 @@ public:
     // ---- bus ----
     void selectRegister(int number) { selectedRegister = number & 15; }
     uint8_t readSelected() const { return chipRegisters[selectedRegister]; }
-    void writeSelected(uint8_t value);
+    void writeSelected(uint8_t value) YM_REQUIRES(chipLock);
     // Select and access in one call.
-    void writeRegister(int reg, uint8_t value);
-    uint8_t readRegister(int reg);
+    void writeRegister(int reg, uint8_t value) YM_REQUIRES(chipLock);
+    uint8_t readRegister(int reg) YM_REQUIRES(chipLock);
     const std::array<uint8_t, 16>& registers() const { return chipRegisters; }
 
     // A counter value past every half period and envelope step: the counter
     // runs out at the very next tick.
     static constexpr uint32_t restartCount = 0xFFFFF;
     // The channel's tone flips at the next tick.
-    void restartTone(int channel) { ch[size_t(channel)].toneCounter = restartCount; }
+    void restartTone(int channel) YM_REQUIRES(chipLock) { ch[size_t(channel)].toneCounter = restartCount; }
     // The envelope starts its shape again, its first step at the next tick.
-    void restartEnvelope() {
+    void restartEnvelope() YM_REQUIRES(chipLock) {
         envelopeCursor = envelopeStart;
         envelopeCounter = restartCount;
     }
 
     // ---- tables and reset ----
-    void makeNoiseTable(uint32_t seed);
-    void makeFreqList();
+    void makeNoiseTable(uint32_t seed) YM_REQUIRES(chipLock);
+    void makeFreqList() YM_REQUIRES(chipLock);
     // Silences the chip and restarts its counters; nothing while a song plays.
-    void resetChip();
+    void resetChip() YM_REQUIRES(chipLock);
 
     // Renders samplesPerFrame samples into out. Returns the number of samples written.
-    uint32_t renderFrame(int16_t* out);
+    uint32_t renderFrame(int16_t* out) YM_REQUIRES(chipLock);
 
     // ---- clocks, rate and oversampling ----
     // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum. While a score is
     // loaded only the Atari ST clock is accepted; returns the mode in force.
-    int selectClockMode(int mode);
+    int selectClockMode(int mode) YM_REQUIRES(chipLock);
     // Sets the clock from a song header (must be >= minimumChipClock);
     // clockMode follows only when the clock is one of the three modes.
-    void setChipClockFromSong(uint32_t clock);
+    void setChipClockFromSong(uint32_t clock) YM_REQUIRES(chipLock);
     // Applies outputRateIndex / oversamplingIndex to the engine values
     // (oversampling lowered to the row's limit).
     void applyOutputSettings();
-    void setOversampling(int index);
+    void setOversampling(int index) YM_REQUIRES(chipLock);
     static uint32_t resampleStepFor(uint32_t rate) { return uint32_t((uint64_t(tickRate) * 1000) / rate); }
 
     void setTickClient(TickClient* client) { tickClient = client; }
 
     // ---- state (names as the design uses them) ----
     // Guards everything above and below but the atomics; taken by the studio layer.
-    std::mutex chipLock;
+    AnnotatedMutex chipLock;
 
     std::array<uint8_t, 16> chipRegisters{};
     int selectedRegister = 0;

@@ -63,7 +63,7 @@ Status saveScore(TrackerFiles& t, const std::string& path) {
     ScoreContent copy(t.score);
     const std::vector<uint8_t> image = buildScoreImage(copy, t.bank);
     {
-        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        LockHolder lock(t.chip.chipLock);
         installScoreContent(t.score, std::move(copy));
     }
 
@@ -141,7 +141,7 @@ Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
     {
         // One locked step: the player never sees the new rows with the old
         // tempo, clock or play range.
-        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        LockHolder lock(t.chip.chipLock);
         installScoreContent(t.score, std::move(parsed->content));
         t.score.scoreChanged = false;
         for (int i = 1; i <= instrumentCount; ++i)
@@ -227,7 +227,7 @@ Status loadInstrument(TrackerFiles& t, const std::string& path) {
         current.waveNumber = uint8_t(slot);
     }
     {
-        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *work);
     }
     if (!parsed.problem.empty()) t.prompt.tell(warningCaption, parsed.problem, MessageIcon::Warning);
@@ -255,7 +255,7 @@ Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
     BankReadInfo info;
     if (Status st = parseBankImage(data, path, *loaded, info); !st) return told(t.prompt, st);
     {
-        std::lock_guard<std::mutex> lock(t.chip.chipLock);
+        LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *loaded);
     }
     t.state.currentInstrument = 1;
@@ -272,7 +272,7 @@ Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path) {
 
 void newInstrumentBank(TrackerFiles& t) {
     if (!confirmClearAllInstruments(t)) return;
-    std::lock_guard<std::mutex> lock(t.chip.chipLock);
+    LockHolder lock(t.chip.chipLock);
     clearMainInstrumentBank(t.bank);
 }
 

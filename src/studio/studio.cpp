@@ -7,13 +7,16 @@
 
 namespace ym {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = LockHolder;
 
 Studio::Studio(WaveOut& device, const StudioOptions& options)
     : chip_(std::make_unique<Chip>()),
       bank_(std::make_unique<InstrumentBank>()),
       sampleTap_(std::make_unique<SampleTap>()) {
-    // Nothing else runs yet: no lock needed until the audio thread starts.
+    player_ = std::make_unique<ScorePlayer>(*chip_, score_, *bank_);
+    // Nothing else runs yet; the lock only keeps the rule simple.
+    Lock lock(chip_->chipLock);
+    playerLockHeld();
     chip_->makeNoiseTable(options.noiseSeed);
     chip_->makeFreqList();
     chip_->resetChip();
@@ -21,7 +24,6 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
     clearTrackerScore(score_);
     ym::setScoreLength(score_, 64);
     score_.scoreChanged = false;
-    player_ = std::make_unique<ScorePlayer>(*chip_, score_, *bank_);
     chip_->setTickClient(player_.get());
     player_->stopScore();
     output_ = std::make_unique<AudioOutput>(*chip_, static_cast<FrameSource&>(*this), device);
@@ -50,6 +52,7 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
     TrackerFiles t = trackerFileCommands(prompt);
     if (Status st = loadScoreCommand(t, path); !st) return st;
     Lock lock(chip_->chipLock);
+    playerLockHeld();
     chip_->trackerMode.store(1);
     player_->iniScore();
     chip_->songChanged.store(1);
@@ -60,6 +63,7 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
 Status Studio::startScore(const std::string& path, const std::string& bankPath, Prompt& prompt) {
     {
         Lock lock(chip_->chipLock);
+        playerLockHeld();
         clearInstruments(*bank_);
         clearTrackerScore(score_);
         ym::setScoreLength(score_, 64);
@@ -75,6 +79,7 @@ Status Studio::startScore(const std::string& path, const std::string& bankPath, 
         if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
     }
     Lock lock(chip_->chipLock);
+    playerLockHeld();
     chip_->trackerMode.store(1);
     player_->playFromStart();
     chip_->songChanged.store(1);
@@ -97,13 +102,13 @@ Status Studio::saveSong(const std::string& path) {
 
 void Studio::play() {
     Lock lock(chip_->chipLock);
-    Chip& c = *chip_;
-    if (c.trackerMode.load() == 0) {
-        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
-        c.playState.store(PlayState::Stopped);
-        c.resetChip();
-        updatePlayerRegisters(song_, c);  // the chip rebuilt at the position
-        c.playState.store(PlayState::Playing);
+    playerLockHeld();
+    if (chip_->trackerMode.load() == 0) {
+        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->playState.store(PlayState::Stopped);
+        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_);  // the chip rebuilt at the position
+        chip_->playState.store(PlayState::Playing);
     } else {
         player_->iniScore();
         score_.playFromRow = editor_.cursorRow;
@@ -111,20 +116,20 @@ void Studio::play() {
         score_.playRow = 0;
         editor_.cursorRow = 0;
         keepPlayRangeInScore(score_);
-        c.playState.store(PlayState::Playing);
+        chip_->playState.store(PlayState::Playing);
     }
     restartPassCountLocked();
 }
 
 void Studio::pause() {
     Lock lock(chip_->chipLock);
-    Chip& c = *chip_;
-    if (c.trackerMode.load() == 0) {
-        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
-        c.playState.store(PlayState::Paused);
-        c.resetChip();  // silent; the position stays
+    playerLockHeld();
+    if (chip_->trackerMode.load() == 0) {
+        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->playState.store(PlayState::Paused);
+        chip_->resetChip();  // silent; the position stays
     } else {
-        c.playState.store(PlayState::Paused);
+        chip_->playState.store(PlayState::Paused);
         player_->stopScore();
     }
 }
@@ -133,55 +138,54 @@ void Studio::stop() {
     chip_->advanceRequest.store(AdvanceRequest::None);
     if (output_->exporting()) output_->finishExport();
     Lock lock(chip_->chipLock);
-    Chip& c = *chip_;
-    if (c.trackerMode.load() == 0) {
-        for (ChipChannel& k : c.ch) k.wavePlayer.waveActive = 0;
-        c.playState.store(PlayState::Stopped);
+    playerLockHeld();
+    if (chip_->trackerMode.load() == 0) {
+        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->playState.store(PlayState::Stopped);
         song_.streamPosition = 0;
         song_.songPosition.store(0);
-        updatePlayerRegisters(song_, c);
-        c.resetChip();
+        updatePlayerRegisters(song_, *chip_);
+        chip_->resetChip();
     } else {
-        c.playState.store(PlayState::Stopped);
+        chip_->playState.store(PlayState::Stopped);
         player_->stopScore();
     }
 }
 
 void Studio::seekFrame(uint32_t frame) {
     Lock lock(chip_->chipLock);
-    Chip& c = *chip_;
-    if (c.playState.load() == PlayState::Playing) return;  // the slider is disabled while playing
-    if (c.trackerMode.load() == 0) {
+    if (chip_->playState.load() == PlayState::Playing) return;  // the slider is disabled while playing
+    if (chip_->trackerMode.load() == 0) {
         if (song_.frameCount == 0) return;
         song_.songPosition.store(std::min(frame, song_.frameCount - 1));
-        if (c.playState.load() == PlayState::Stopped) {
-            updatePlayerRegisters(song_, c);
-            c.resetChip();
+        if (chip_->playState.load() == PlayState::Stopped) {
+            updatePlayerRegisters(song_, *chip_);
+            chip_->resetChip();
         }
-    } else if (c.playState.load() == PlayState::Stopped) {
+    } else if (chip_->playState.load() == PlayState::Stopped) {
         score_.playRow = std::min(frame, score_.scoreLength - 1);
     }
 }
 
 void Studio::scoreCommand(ScoreCommand command) {
-    ScorePlayer& p = *player_;
     TrackerEditorState& ed = editor_;
     Lock lock(chip_->chipLock);
+    playerLockHeld();
     switch (command) {
-    case ScoreCommand::PlayFromStart: p.playFromStart(); break;
-    case ScoreCommand::PlayFromBeginMark: p.playFromBeginMark(ed); break;
-    case ScoreCommand::PlayFromCursor: p.playFromCursor(ed); break;
-    case ScoreCommand::PlayFromCursorMark: p.playFromCursorMark(ed); break;
-    case ScoreCommand::PlayButton: p.playButton(ed); break;
-    case ScoreCommand::PlayFromCursorButton: p.playFromCursorButton(ed); break;
-    case ScoreCommand::RewindButton: p.rewindButton(ed); break;
-    case ScoreCommand::StopPlaying: p.stopPlaying(ed); break;
-    case ScoreCommand::StopButton: p.stopButton(ed); break;
-    case ScoreCommand::StopJumpToPosition: p.stopJumpToPosition(ed); break;
-    case ScoreCommand::SoundSpeedDown: p.soundSpeedDown(); break;
-    case ScoreCommand::SoundSpeedUp: p.soundSpeedUp(); break;
-    case ScoreCommand::TempoDown: p.tempoDown(ed); break;
-    case ScoreCommand::TempoUp: p.tempoUp(ed); break;
+    case ScoreCommand::PlayFromStart: player_->playFromStart(); break;
+    case ScoreCommand::PlayFromBeginMark: player_->playFromBeginMark(ed); break;
+    case ScoreCommand::PlayFromCursor: player_->playFromCursor(ed); break;
+    case ScoreCommand::PlayFromCursorMark: player_->playFromCursorMark(ed); break;
+    case ScoreCommand::PlayButton: player_->playButton(ed); break;
+    case ScoreCommand::PlayFromCursorButton: player_->playFromCursorButton(ed); break;
+    case ScoreCommand::RewindButton: player_->rewindButton(ed); break;
+    case ScoreCommand::StopPlaying: player_->stopPlaying(ed); break;
+    case ScoreCommand::StopButton: player_->stopButton(ed); break;
+    case ScoreCommand::StopJumpToPosition: player_->stopJumpToPosition(ed); break;
+    case ScoreCommand::SoundSpeedDown: player_->soundSpeedDown(); break;
+    case ScoreCommand::SoundSpeedUp: player_->soundSpeedUp(); break;
+    case ScoreCommand::TempoDown: player_->tempoDown(ed); break;
+    case ScoreCommand::TempoUp: player_->tempoUp(ed); break;
     }
     // A range taken from a stale mark or cursor must not point past the score.
     keepPlayRangeInScore(score_);
@@ -190,6 +194,7 @@ void Studio::scoreCommand(ScoreCommand command) {
 
 void Studio::auditionNote(int channel, uint8_t note, uint8_t instrument) {
     Lock lock(chip_->chipLock);
+    playerLockHeld();
     player_->auditionNote(channel, note, instrument);
 }
 
@@ -280,9 +285,9 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
 
 uint32_t Studio::renderNextFrame(int16_t* out) {
     Lock lock(chip_->chipLock);
-    Chip& c = *chip_;
-    if (c.trackerMode.load(std::memory_order_relaxed) != 0) {
-        const uint32_t n = c.renderFrame(out);  // runs the score player
+    playerLockHeld();
+    if (chip_->trackerMode.load(std::memory_order_relaxed) != 0) {
+        const uint32_t n = chip_->renderFrame(out);  // runs the score player
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
         const ScorePlayer& p = *player_;
@@ -292,10 +297,10 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
             firstPassFrames_.store(frames);
         return n;
     }
-    const uint32_t n = c.renderFrame(out);
-    const bool playing = c.playState.load() == PlayState::Playing;
+    const uint32_t n = chip_->renderFrame(out);
+    const bool playing = chip_->playState.load() == PlayState::Playing;
     const uint32_t before = song_.songPosition.load();
-    advanceStreamFrame(song_, c);
+    advanceStreamFrame(song_, *chip_);
     if (playing) {
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
@@ -326,14 +331,13 @@ void Studio::restartPassCountLocked() {
 ChipSnapshot Studio::snapshot() {
     ChipSnapshot s;
     Lock lock(chip_->chipLock);
-    const Chip& c = *chip_;
-    s.registers = c.chipRegisters;
-    s.playState = c.playState.load();
-    s.trackerMode = c.trackerMode.load() != 0;
+    s.registers = chip_->chipRegisters;
+    s.playState = chip_->playState.load();
+    s.trackerMode = chip_->trackerMode.load() != 0;
     s.songPosition = song_.songPosition.load();
     s.frameCount = song_.frameCount;
-    s.envelopeLevel = c.envelopeLevel;
-    for (size_t i = 0; i < 3; ++i) s.channelVolume[i] = c.ch[i].channelVolume;
+    s.envelopeLevel = chip_->envelopeLevel;
+    for (size_t i = 0; i < 3; ++i) s.channelVolume[i] = chip_->ch[i].channelVolume;
     s.playRow = score_.playRow.load();
     s.followInstrument = player_->follow.currentInstrument.load();
     return s;

@@ -145,7 +145,7 @@ public:
     template <class Edit>
     void editInstrument(int n, Edit&& edit) {
         if (n < 1 || n > instrumentCount) return;
-        std::lock_guard<std::mutex> lock(chip_->chipLock);
+        LockHolder lock(chip_->chipLock);
         edit(bank_->record(n));
     }
     void setChannelMuted(int channel, bool muted);
@@ -192,7 +192,10 @@ public:
 private:
     void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) override;
     // Caller holds the chip lock.
-    void restartPassCountLocked();
+    void restartPassCountLocked() YM_REQUIRES(chip_->chipLock);
+    // Tells the analysis that the player's chip lock is held with ours: the
+    // player plays on this studio's chip, so they are one mutex.
+    void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
 
     std::unique_ptr<Chip> chip_;
     Song song_;

@@ -160,29 +160,29 @@ public:
 
     // ---- play control ----
     // Prepares a start at playRow: instruments and tempo in force there, channels cleared.
-    void iniScore();
-    void stopScore();
+    void iniScore() YM_REQUIRES(chip.chipLock);
+    void stopScore() YM_REQUIRES(chip.chipLock);
     // Tracker window commands. Each play command ends with playState Playing;
     // each stop command with playState Stopped. The editor state's cursor moves
     // where a command says so.
-    void playFromStart();
-    void playFromBeginMark(const TrackerEditorState& ed);
-    void playFromCursor(const TrackerEditorState& ed);
-    void playFromCursorMark(const TrackerEditorState& ed);
-    void playButton(TrackerEditorState& ed);
-    void playFromCursorButton(const TrackerEditorState& ed);
-    void rewindButton(const TrackerEditorState& ed);
-    void stopPlaying(TrackerEditorState& ed);
-    void stopButton(TrackerEditorState& ed);
-    void stopJumpToPosition(TrackerEditorState& ed);
-    void soundSpeedDown();
-    void soundSpeedUp();
-    void tempoDown(const TrackerEditorState& ed);
-    void tempoUp(const TrackerEditorState& ed);
+    void playFromStart() YM_REQUIRES(chip.chipLock);
+    void playFromBeginMark(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursor(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursorMark(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void playButton(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursorButton(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void rewindButton(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void stopPlaying(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void stopButton(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void stopJumpToPosition(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void soundSpeedDown() YM_REQUIRES(chip.chipLock);
+    void soundSpeedUp() YM_REQUIRES(chip.chipLock);
+    void tempoDown(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void tempoUp(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
     void setHold(bool held) { fastForward.store(held ? 1 : 0); }
     // Keyboard note for channel 0..2 (note 253 on key release); sounds at the
     // next frame step while nothing plays.
-    void auditionNote(int channel, uint8_t note, uint8_t instrument);
+    void auditionNote(int channel, uint8_t note, uint8_t instrument) YM_REQUIRES(chip.chipLock);
 
 
     // ---- state (names as the design uses them) ----
@@ -239,7 +239,7 @@ private:
     void applyVibrato(ChannelState& s, int8_t e);
     void noiseBendMove(int c);
 
-    void writeReg(int r, uint8_t v) {
+    void writeReg(int r, uint8_t v) YM_REQUIRES(chip.chipLock) {
         chip.selectRegister(r);
         chip.writeSelected(v);
     }

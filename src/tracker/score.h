@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/chip.h"
+
 namespace ym {
 
 class Chip;
@@ -129,7 +131,7 @@ void writeScoreRow(Score& score, uint32_t row, const ScoreRow& value);
 void setScoreLength(Score& score, uint32_t length);  // held in 1..40960
 void setScoreTempo(Score& score, uint16_t tempo);    // also sets activeTempo
 // Held in 1..6; also sets the chip's trackerTickInterval to match.
-void setSoundSpeed(Score& score, Chip& chip, uint32_t speed);
+void setSoundSpeed(Score& score, Chip& chip, uint32_t speed) YM_REQUIRES(chip.chipLock);
 // The play range after the score got shorter: playToRow at most scoreLength,
 // playFromRow and playRow inside the range.
 void keepPlayRangeInScore(Score& score);
