@@ -3,6 +3,15 @@
 # under ThreadSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== include rules"
+# Qt only in the window code, SDL only in the audio backend file.
+sources=(src tests bench fuzz tools)
+bad=$(grep -rlIE '^\s*#\s*include\s*<Q[A-Za-z0-9_]*[/>]' "${sources[@]}" | grep -vE '^src/(gui|app/ymstudio)/' || true)
+[ -z "$bad" ] || { printf 'Qt headers belong in src/gui/ and src/app/ymstudio/ only; included by:\n%s\n' "$bad"; exit 1; }
+bad=$(grep -rlIE '^\s*#\s*include\s*[<"](SDL2/)?SDL[A-Za-z0-9_]*\.h[>"]' "${sources[@]}" | grep -vx 'src/audio/waveout_sdl.cpp' || true)
+[ -z "$bad" ] || { printf 'SDL headers belong in src/audio/waveout_sdl.cpp only; included by:\n%s\n' "$bad"; exit 1; }
+
 scripts/deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
@@ -17,10 +26,11 @@ echo "== threaded tests under ThreadSanitizer"
 # No -Werror here: GCC 12 reports false overflows in std::vector under -fsanitize=thread.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
       -DYM_SANITIZE=thread -DYM_BENCH=OFF >/dev/null
-# Tests that run more than one thread carry "Thread" in their names.
-cmake --build build-tsan -j"$jobs" --target ymtool test_songs test_tracker test_audio
+# Tests that run more than one thread live in *_threads_test.cpp files: their
+# programs make the threaded_tests target and their tests carry the label.
+cmake --build build-tsan -j"$jobs" --target threaded_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest -j"$jobs" --output-on-failure --timeout 900 -R Thread) | tee -a "$summary"
+   ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error -L threaded) | tee -a "$summary"
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -30,29 +30,4 @@ public:
     std::vector<std::string> questions, messages;
 };
 
-// Answers every question the same way and records what was said.
-class ScriptedPrompt : public Prompt {
-public:
-    explicit ScriptedPrompt(bool answer = true) : answer_(answer) {}
-    bool ask(const std::string& caption, const std::string& text) override {
-        questions.push_back(text);
-        captions.push_back(caption);
-        if (!answers.empty()) {
-            bool a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        }
-        return answer_;
-    }
-    void tell(const std::string& caption, const std::string& text, MessageIcon) override {
-        captions.push_back(caption);
-        messages.push_back(text);
-    }
-    std::vector<bool> answers;  // consumed first, then the default answer
-    std::vector<std::string> questions, messages, captions;
-
-private:
-    bool answer_;
-};
-
 }  // namespace ym

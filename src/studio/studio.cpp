@@ -167,6 +167,28 @@ void Studio::seekFrame(uint32_t frame) {
     }
 }
 
+void Studio::restart() {
+    Lock lock(chip_->chipLock);
+    playerLockHeld();
+    const PlayState former = chip_->playState.load();
+    if (chip_->trackerMode.load() == 0) {
+        // While playing the seek does nothing: playback goes on from frame 0
+        // with the chip as it stood.
+        if (former == PlayState::Stopped) {
+            song_.songPosition.store(0);
+            updatePlayerRegisters(song_, *chip_);
+            chip_->resetChip();
+        }
+        song_.streamPosition = 0;
+        song_.songPosition.store(0);
+    } else {
+        score_.playRow = 0;
+        player_->iniScore();
+    }
+    chip_->playState.store(former);
+    restartPassCountLocked();
+}
+
 void Studio::scoreCommand(ScoreCommand command) {
     TrackerEditorState& ed = editor_;
     Lock lock(chip_->chipLock);
@@ -279,6 +301,11 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
     chip_->outputRateIndex = rateIndex;
     chip_->oversamplingIndex = oversamplingIndex;
     chip_->applyOutputSettings();
+}
+
+bool Studio::startExport(Prompt& prompt) {
+    const std::string name = chip_->trackerMode.load() ? files_.lastScoreName : song_.songFileName;
+    return output_->startExport(name, prompt, [this] { play(); });
 }
 
 // ---------------------------------------------------------------- rendering

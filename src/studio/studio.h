@@ -124,6 +124,11 @@ public:
     void stop();
     // Seek to a frame of the song (held inside it); the registers follow at once when not playing.
     void seekFrame(uint32_t frame);
+    // Previous without a playlist: back to the start of the song or score,
+    // playing on when it played. (Entries of a playlist come with the playlist.)
+    void restart();
+    // Next: nothing without a playlist.
+    void next() {}
     // Runs one of the tracker window's play, stop, speed or tempo commands
     // with the editor state, as one step the audio thread never splits.
     void scoreCommand(ScoreCommand command);
@@ -165,6 +170,14 @@ public:
     void selectDevice(int k) { output_->selectDevice(k); }
     void setBufferCount(int count) { output_->setBufferCount(count); }
     void setPumpSleepMs(int ms) { output_->setPumpSleepMs(ms); }
+
+    // ---- WAV export ----
+    // "Start Exporting To Wav": the file named after the song (or score) in
+    // the export folder, at the export rate, then Play. Problems are told
+    // through the prompt; true when an export started.
+    bool startExport(Prompt& prompt);
+    void finishExport() { output_->finishExport(); }
+    void toggleOneShot() { output_->toggleOneShot(); }
 
     // ---- rendering without the audio thread (ymtool, tests, benchmarks) ----
     // The frame the pump would render next, with the song or score moved on.

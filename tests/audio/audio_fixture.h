@@ -4,30 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <cstring>
-#include <unistd.h>
-#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "audio/output.h"
-#include "audio/waveout_fake.h"
 #include "engine/chip.h"
 #include "songs/song.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+#include "support/waveout_fake.h"
 
 namespace ymtest {
-
-inline std::string tempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ym_audio_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 // A YM3! file of `frames` frames: channel A with a period and a volume that
 // change every frame, channel B with a slower sweep, noise on C.
@@ -107,17 +100,6 @@ inline long firstDifference(const std::vector<int16_t>& a, const std::vector<int
     return -1;
 }
 
-inline std::vector<uint8_t> readBytes(const std::string& path) {
-    std::vector<uint8_t> d;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return d;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) d.insert(d.end(), buf, buf + n);
-    std::fclose(fp);
-    return d;
-}
-
 inline uint32_t le32at(const std::vector<uint8_t>& d, size_t o) {
     return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
 }
@@ -145,6 +127,14 @@ struct SongFrames : ym::FrameSource {
     ym::Chip* chip;
     ym::Song* song;
     std::atomic<int> ended{0};  // times the song went back to its loop frame while playing
+};
+
+// A chip, a song and the scripted device, with the song as the frame source.
+struct Env {
+    ym::Chip chip;
+    ym::Song song;
+    ym::FakeWaveOut fake;
+    SongFrames frames{chip, song};
 };
 
 // Path without a thread: what rebuildOutputPath does minus the thread.

@@ -1,6 +1,6 @@
 // `ymtool play` and `ymtool devices` end to end through SDL's file-writing
-// and dummy drivers. ymtool runs the audio thread and SDL's own, so the
-// suite is named Threaded* for the sanitizer run.
+// and dummy drivers. ymtool runs the audio thread and SDL's own, so these
+// are threaded tests: the sanitizer run covers them.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,18 +9,11 @@
 #include <thread>
 
 #include "audio_fixture.h"
+#include "support/run_tool.h"
 
 using namespace ymtest;
 
 namespace {
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Runs a shell command line; returns the exit status (-1 when it did not exit).
-int shell(const std::string& command) {
-    int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 std::vector<int16_t> rawSamples(const std::vector<uint8_t>& d) {
     std::vector<int16_t> s(d.size() / 2);
@@ -40,19 +33,20 @@ std::string readText(const std::string& path) {
 }
 
 TEST(ThreadedPlayEndToEnd, PlaysTheSamplesRenderProduces) {
-    const std::string dir = tempDir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const std::string song = writeSweepSong(dir, 400);
     struct Case { const char* rate; const char* over; uint32_t samplesPerFrame; };
     for (Case c : {Case{"44100", "3", 882}, Case{"48000", "2", 960}}) {
         SCOPED_TRACE(c.rate);
         const std::string raw = dir + "/disk.raw", played = dir + "/played.wav", rendered = dir + "/rendered.wav";
         const std::string settings = std::string(" --rate ") + c.rate + " --oversample " + c.over;
-        ASSERT_EQ(shell(std::string("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=") + quoted(raw) +
-                        " " + quoted(YMTOOL_PATH) + " play " + quoted(song) + settings +
-                        " --buffers 16 --export " + quoted(played) + " 2>" + quoted(dir + "/play.err")),
+        ASSERT_EQ(runShell(std::string("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=") + quoted(raw) +
+                           " " + quoted(ymtoolPath()) + " play " + quoted(song) + settings +
+                           " --buffers 16 --export " + quoted(played) + " 2>" + quoted(dir + "/play.err")),
                   0)
             << readText(dir + "/play.err");
-        ASSERT_EQ(shell(quoted(YMTOOL_PATH) + " render " + quoted(song) + settings + " -o " + quoted(rendered)), 0);
+        ASSERT_EQ(runShell(quoted(ymtoolPath()) + " render " + quoted(song) + settings + " -o " + quoted(rendered)), 0);
 
         auto reference = wavSamples(readBytes(rendered));
         ASSERT_EQ(reference.size(), 400u * c.samplesPerFrame);
@@ -71,16 +65,17 @@ TEST(ThreadedPlayEndToEnd, PlaysTheSamplesRenderProduces) {
 }
 
 TEST(ThreadedPlayEndToEnd, PlaysAScoreAsRenderDoes) {
-    const std::string dir = tempDir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const std::string score = std::string(YM_SOURCE_DIR) + "/data/Tracker Score/Startup.sco";
     const std::string played = dir + "/score_played.wav", rendered = dir + "/score_rendered.wav";
     // Three seconds, with the start-up bank found in the program's own folder layout.
-    ASSERT_EQ(shell("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=" + quoted(dir + "/score.raw") + " " +
-                    quoted(YMTOOL_PATH) + " play " + quoted(score) + " --seconds 3 --export " + quoted(played) +
-                    " 2>" + quoted(dir + "/score.err")),
+    ASSERT_EQ(runShell("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=" + quoted(dir + "/score.raw") +
+                       " " + quoted(ymtoolPath()) + " play " + quoted(score) + " --seconds 3 --export " +
+                       quoted(played) + " 2>" + quoted(dir + "/score.err")),
               0)
         << readText(dir + "/score.err");
-    ASSERT_EQ(shell(quoted(YMTOOL_PATH) + " render " + quoted(score) + " --frames 150 -o " + quoted(rendered)), 0);
+    ASSERT_EQ(runShell(quoted(ymtoolPath()) + " render " + quoted(score) + " --frames 150 -o " + quoted(rendered)), 0);
     auto reference = wavSamples(readBytes(rendered));
     ASSERT_EQ(reference.size(), 150u * 882);
     auto exported = wavSamples(readBytes(played));
@@ -91,20 +86,22 @@ TEST(ThreadedPlayEndToEnd, PlaysAScoreAsRenderDoes) {
 }
 
 TEST(ThreadedPlayEndToEnd, InterruptStopsCleanlyAndFinishesTheExport) {
-    const std::string dir = tempDir();
+    TempDir tmp;
+    const std::string dir = tmp.path();
     const std::string song = writeSweepSong(dir, 3000);  // 60 s
     const std::string wav = dir + "/interrupted.wav";
+    const std::string tool = ymtoolPath();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(YMTOOL_PATH, "ymtool", "play", song.c_str(), "--export", wav.c_str(), "--cpu", "medium",
+        execl(tool.c_str(), "ymtool", "play", song.c_str(), "--export", wav.c_str(), "--cpu", "medium",
               static_cast<char*>(nullptr));
         _exit(127);
     }
     // Interrupt once playback runs (the export has samples).
     auto started = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (readBytes(wav).size() < 44 + 1764 * 10 && std::chrono::steady_clock::now() < started)
+    while (readBytesIfPresent(wav).size() < 44 + 1764 * 10 && std::chrono::steady_clock::now() < started)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(pid, SIGINT);
     int status = 0;
@@ -127,16 +124,17 @@ TEST(ThreadedPlayEndToEnd, InterruptStopsCleanlyAndFinishesTheExport) {
 }
 
 TEST(ThreadedPlayEndToEnd, DevicesAndNoDevice) {
-    const std::string dir = tempDir();
-    ASSERT_EQ(shell("SDL_AUDIODRIVER=dummy " + quoted(YMTOOL_PATH) + " devices >" + quoted(dir + "/out.txt")), 0);
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    ASSERT_EQ(runShell("SDL_AUDIODRIVER=dummy " + quoted(ymtoolPath()) + " devices >" + quoted(dir + "/out.txt")), 0);
     const std::string list = readText(dir + "/out.txt");
     EXPECT_NE(list.find("1: System audio output device"), std::string::npos) << list;
     EXPECT_NE(list.find("rates: 44100 48000 88200 96000 132300 192000"), std::string::npos) << list;
 
     // A driver that does not exist: no device, the tool says so and gives status 3.
     const std::string song = writeSweepSong(dir, 10);
-    EXPECT_EQ(shell("SDL_AUDIODRIVER=nosuchdriver " + quoted(YMTOOL_PATH) + " play " + quoted(song) + " 2>" +
-                    quoted(dir + "/err.txt")),
+    EXPECT_EQ(runShell("SDL_AUDIODRIVER=nosuchdriver " + quoted(ymtoolPath()) + " play " + quoted(song) + " 2>" +
+                       quoted(dir + "/err.txt")),
               3);
     EXPECT_NE(readText(dir + "/err.txt").find("Audio Device Error"), std::string::npos);
 }

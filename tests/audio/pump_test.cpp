@@ -10,7 +10,6 @@ namespace {
 class PumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = tempDir();
         songPath = writeSweepSong(dir, 300);
         startSong(*chip, song, songPath);
         out = std::make_unique<ym::AudioOutput>(*chip, frames, fake);
@@ -25,7 +24,9 @@ protected:
             fake.playNext(rng() % 4);
         }
     }
-    std::string dir, songPath;
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    std::string songPath;
     std::unique_ptr<ym::Chip> chip = std::make_unique<ym::Chip>();
     ym::Song song;
     ym::FakeWaveOut fake;

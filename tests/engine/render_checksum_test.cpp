@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "engine/chip.h"
+#include "support/checksum.h"
 
 using namespace ym;
 
 namespace {
-
-uint64_t fnv1a(const std::vector<int16_t>& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (int16_t v : s) {
-        for (int b = 0; b < 2; ++b) {
-            h ^= uint8_t(uint16_t(v) >> (8 * b));
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 // 40 frames that use tones, noise, the envelope and volume changes.
 uint64_t renderScript(int rateIndex, int oversampling) {
@@ -46,7 +36,7 @@ uint64_t renderScript(int rateIndex, int oversampling) {
         uint32_t n = chip.renderFrame(frame.data());
         all.insert(all.end(), frame.begin(), frame.begin() + n);
     }
-    return fnv1a(all);
+    return ymtest::fnv1a(all);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/chip.h"
 #include "songs/song.h"
+#include "support/checksum.h"
 
 using namespace ym;
 
@@ -25,18 +26,14 @@ uint64_t renderChecksum(const std::string& path, int frames) {
     chip->resetChip();
     updatePlayerRegisters(song, *chip);
     chip->playState = PlayState::Playing;
-    uint64_t h = 1469598103934665603ull;
+    ymtest::Fnv1a h;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int f = 0; f < frames; ++f) {
         const uint32_t n = chip->renderFrame(frame.data());
         advanceStreamFrame(song, *chip);
-        for (uint32_t i = 0; i < n; ++i)
-            for (int b = 0; b < 2; ++b) {
-                h ^= uint8_t(uint16_t(frame[i]) >> (8 * b));
-                h *= 1099511628211ull;
-            }
+        h.addSamples(frame.data(), n);
     }
-    return h;
+    return h.value();
 }
 
 }  // namespace

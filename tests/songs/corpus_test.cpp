@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "song_fixtures.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(Corpus, EveryFileMatchesTheManifest) {
         SCOPED_TRACE(row[cFile]);
         ++files;
         ym::Song song;
-        ym::Status st = ym::parseSongImage(songtest::readFile(path), path, song);
+        ym::Status st = ym::parseSongImage(ymtest::readBytes(path), path, song);
         // Not a register dump, and a truncated LHA stream.
         if (row[cSig] == "MIX1" || row[cFile].find("frenetic") != std::string::npos) {
             EXPECT_FALSE(st.ok);

@@ -3,15 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/chip.h"
 #include "songs/song.h"
+#include "support/temp_dir.h"
 
 namespace songtest {
 
@@ -134,33 +131,8 @@ inline std::vector<Writes> decode(const ym::Song& s) {
     return out;
 }
 
-// A folder of its own under the system temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ymsongs-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::string p = file(name);
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 std::streamsize(bytes.size()));
-        return p;
-    }
-
-private:
-    std::string path_;
-};
-
-inline std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+// The studio tests use the temporary folder by this name.
+using ymtest::TempDir;
 
 // A chip started as the program starts it.
 inline void startChip(ym::Chip& chip) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "song_fixtures.h"
+#include "support/file_bytes.h"
 
 using namespace songtest;
+using ymtest::readBytes;
 
 namespace {
 
@@ -273,7 +276,7 @@ TEST(SongStream, YmtRoundTrip) {
     const std::vector<uint8_t> stream = rig.song.registerStream;
     const std::string first = dir.file("one.ymt"), second = dir.file("two.ymt");
     ASSERT_TRUE(ym::saveYmt(rig.song, rig.chip.clockMode, first).ok);
-    const auto image = readFile(first);
+    const auto image = readBytes(first);
     ASSERT_GE(image.size(), 50u);
     EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "ABE!");
     EXPECT_EQ(image[4], 2);
@@ -294,7 +297,7 @@ TEST(SongStream, YmtRoundTrip) {
     EXPECT_EQ(back.chip.clockMode, 2);
     EXPECT_EQ(back.chip.chipClock, 1773400u);
     ASSERT_TRUE(ym::saveYmt(back.song, back.chip.clockMode, second).ok);
-    EXPECT_EQ(readFile(second), image);
+    EXPECT_EQ(readBytes(second), image);
 }
 
 // A .ymt laid out by hand: the reader follows the layout literally.

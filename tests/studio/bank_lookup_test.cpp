@@ -5,12 +5,13 @@
 #include <fstream>
 
 #include "studio/file_commands.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 TEST(MatchingBankFolder, BesideTheScoreThenTheProgramsBankFolder) {
-    const fs::path root = fs::path(testing::TempDir()) / "bank_lookup";
-    fs::remove_all(root);
+    ymtest::TempDir tmp;
+    const fs::path root = tmp.path();
     fs::create_directories(root / "Tracker Score");
     fs::create_directories(root / "Instruments Bank");
     const std::string score = (root / "Tracker Score" / "Tune.sco").string();
@@ -21,5 +22,4 @@ TEST(MatchingBankFolder, BesideTheScoreThenTheProgramsBankFolder) {
     EXPECT_EQ(ym::matchingBankFolder(score), (root / "Instruments Bank").string());
     touch(root / "Tracker Score" / "Tune.bnk");
     EXPECT_EQ(ym::matchingBankFolder(score), (root / "Tracker Score").string());  // beside wins
-    fs::remove_all(root);
 }

@@ -11,8 +11,11 @@
 
 #include "common/fileio.h"
 #include "engine/chip.h"
-#include "tracker/bank_file.h"
 #include "studio/file_commands.h"
+#include "support/file_bytes.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "tracker/bank_file.h"
 #include "tracker/score_file.h"
 
 namespace ym {
@@ -20,19 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using ymtest::readBytes;
 
-Bytes readAll(const std::string& path) {
-    Bytes out;
-    EXPECT_TRUE(readWholeFile(path, out, 1 << 20)) << path;
-    return out;
-}
 void writeAll(const std::string& path, const Bytes& data) { ASSERT_TRUE(writeFileAtomic(path, data)); }
 
 struct Rig {
     Rig() {
-        dir = fs::path(testing::TempDir()) / ("ymfiles_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                                                 std::to_string(++count));
-        fs::remove_all(dir);
         fs::create_directories(dir / "scores");
         fs::create_directories(dir / "banks");
         state.folders = {(dir / "scores").string(), (dir / "banks").string(), (dir / "ins").string()};
@@ -40,8 +36,8 @@ struct Rig {
     }
     std::string score(const std::string& name) const { return (dir / "scores" / name).string(); }
     std::string bankFile(const std::string& name) const { return (dir / "banks" / name).string(); }
-    static inline int count = 0;
-    fs::path dir;
+    ymtest::TempDir tmp;
+    const fs::path dir = tmp.path();
     Score sc;
     InstrumentBank bank;
     std::unique_ptr<Chip> chip = std::make_unique<Chip>();
@@ -77,14 +73,14 @@ TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     EXPECT_EQ(r.prompt.questions[2], "Overwrite old SoundBank \"" + bank + "\"" + spaces17);
     auto saved = std::make_unique<InstrumentBank>();
     BankReadInfo info;
-    ASSERT_TRUE(parseBankImage(readAll(bank), bank, *saved, info));
+    ASSERT_TRUE(parseBankImage(readBytes(bank), bank, *saved, info));
     EXPECT_EQ(saved->instrumentNames[1], "Lead");
 
     // "Save All" saves both without a question.
     EXPECT_EQ(saveAllPath(r.state), path);
     ASSERT_TRUE(saveAll(r.t));
     EXPECT_EQ(r.prompt.questions.size(), 3u);
-    ASSERT_TRUE(parseBankImage(readAll(bank), bank, *saved, info));
+    ASSERT_TRUE(parseBankImage(readBytes(bank), bank, *saved, info));
     EXPECT_EQ(saved->instrumentNames[1], "Changed");
     EXPECT_EQ(r.state.saveAllMode, SaveAllMode::Off);
 }
@@ -193,7 +189,7 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
     const std::string chosen = (r.dir / "ins" / "pad.ins").string();
     ASSERT_TRUE(saveInstrument(r.t, chosen));  // a synth instrument is saved as .sns
     const std::string sns = (r.dir / "ins" / "pad.sns").string();
-    EXPECT_EQ(readAll(sns).size(), snsRecordSize);
+    EXPECT_EQ(readBytes(sns).size(), snsRecordSize);
 
     // Loading it back into instrument 9: its old wave slot 3 is shared with
     // instrument 5, so it stays and the wave goes into the first empty slot.
@@ -273,7 +269,7 @@ TEST(BankCommands, LoadNewAndFailedBanks) {
     EXPECT_FALSE(loadInstrumentBank(r.t, r.bankFile("bad.bnk")));
     EXPECT_EQ(r.bank.instrumentNames[4], "Kick");
     // Cut short: what was read is loaded and the user is told.
-    Bytes cut = readAll(path + ".bnk");
+    Bytes cut = readBytes(path + ".bnk");
     cut.resize(cut.size() - 10);
     writeAll(r.bankFile("cut.bnk"), cut);
     ASSERT_TRUE(loadInstrumentBank(r.t, r.bankFile("cut.bnk")));

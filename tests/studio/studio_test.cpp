@@ -7,22 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "audio/waveout.h"
 #include "songs/song_fixtures.h"
 #include "studio/studio.h"
+#include "studio/studio_rig.h"
 
 namespace ym {
 namespace {
-
-struct StudioRig {
-    std::unique_ptr<WaveOut> device = makeNullWaveOut();
-    std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
-    std::vector<int16_t> frame = std::vector<int16_t>(maxSamplesPerFrame);
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) studio->renderNextFrame(frame.data());
-    }
-};
 
 // A 64-row score playing from the start, a row every frame step.
 void playScore(StudioRig& rig) {
@@ -150,6 +140,42 @@ TEST(StudioSongTransport, PlayPauseStopSeekAndTheFirstPass) {
     EXPECT_EQ(snap.playState, PlayState::Stopped);
     EXPECT_EQ(snap.songPosition, 0u);
     EXPECT_EQ(snap.registers[regVolA] | snap.registers[regVolB] | snap.registers[regVolC], 0);
+}
+
+TEST(StudioSongTransport, RestartGoesBackToTheStartAndKeepsPlaying) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
+    s.play();
+    rig.frames(5);
+    s.restart();
+    EXPECT_EQ(s.snapshot().playState, PlayState::Playing);
+    EXPECT_EQ(s.song().songPosition.load(), 0u);
+    rig.frames(1);
+    EXPECT_EQ(s.song().songPosition.load(), 1u);
+    s.stop();
+    s.seekFrame(7);
+    s.restart();
+    EXPECT_EQ(s.snapshot().playState, PlayState::Stopped);
+    EXPECT_EQ(s.song().songPosition.load(), 0u);
+}
+
+TEST(StudioSongTransport, ExportIsNamedAfterTheSongAndPlays) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    AnswerYesPrompt prompt;
+    EXPECT_FALSE(s.startExport(prompt));  // nothing loaded
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    ASSERT_TRUE(s.loadSong(dir.write("Tune.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
+    ASSERT_TRUE(s.startExport(prompt));
+    EXPECT_EQ(s.snapshot().playState, PlayState::Playing);
+    EXPECT_TRUE(s.output().exporting());
+    const std::string path = s.output().exportPath();
+    EXPECT_NE(path.find("Tune.wav"), std::string::npos) << path;
+    s.stop();  // finishes the export
+    EXPECT_FALSE(s.output().exporting());
 }
 
 TEST(StudioSongTransport, FailedLoadKeepsTheSongAndSaysWhy) {

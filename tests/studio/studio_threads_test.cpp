@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "audio/waveout.h"
 #include "songs/song_fixtures.h"
+#include "support/temp_dir.h"
 #include "studio/studio.h"
+#include "studio/studio_rig.h"
 
 namespace ym {
 namespace {
@@ -36,16 +37,15 @@ public:
         thread_.join();
     }
     uint64_t frames() const { return frames_.load(); }
+    // So the window side's work overlaps rendering for sure.
+    void waitForFirstFrame() const {
+        while (frames_.load() == 0) std::this_thread::yield();
+    }
 
 private:
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> frames_{0};
     std::thread thread_;
-};
-
-struct StudioRig {
-    std::unique_ptr<WaveOut> device = makeNullWaveOut();
-    std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
 };
 
 TEST(StudioThreads, SongLoadsAndSeeksWhilePlaying) {
@@ -161,6 +161,7 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
     for (uint32_t row = 0; row < 16; row += 2) s.writeScoreCell(row, 0, ScoreCell{uint8_t(40 + row), 1, 0, 0, 0});
     s.chip().trackerMode.store(1);
     RenderThread audio(s);
+    audio.waitForFirstFrame();
     for (int i = 0; i < 30; ++i) {
         s.editor().cursorRow = uint32_t(i % 20);
         s.scoreCommand(i % 2 ? ScoreCommand::PlayFromCursor : ScoreCommand::PlayFromStart);
@@ -185,9 +186,8 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
 // the score and the bank.
 TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / "studio_files_threads";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    ymtest::TempDir tmp;
+    const fs::path dir = tmp.path();
     StudioRig rig;
     Studio& s = *rig.studio;
     AnswerYesPrompt prompt;
@@ -204,6 +204,7 @@ TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
     s.scoreCommand(ScoreCommand::PlayFromStart);
 
     RenderThread audio(s);
+    audio.waitForFirstFrame();
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(s.loadScore((dir / "a.sco").string(), prompt));
         s.scoreCommand(ScoreCommand::PlayFromStart);

@@ -1,4 +1,4 @@
-#include "audio/waveout_fake.h"
+#include "support/waveout_fake.h"
 
 #include <thread>
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "support/checksum.h"
 #include "tracker/player_rig.h"
 
 namespace ym::test {
@@ -280,16 +281,14 @@ TEST(PlayerControl, SpeedAndTempoCommandsStopAtTheirLimits) {
 // A small score with every kind of instrument, rendered through the engine.
 uint64_t renderChecksum(PlayerRig& rig, int frames, int32_t& peak) {
     std::vector<int16_t> frame(maxSamplesPerFrame);
-    uint64_t sum = 1469598103934665603ull;
+    ymtest::Fnv1a sum;
     peak = 0;
     for (int f = 0; f < frames; ++f) {
         const uint32_t n = rig.chip->renderFrame(frame.data());
-        for (uint32_t i = 0; i < n; ++i) {
-            sum = (sum ^ uint16_t(frame[i])) * 1099511628211ull;
-            peak = std::max(peak, std::abs(int32_t(frame[i])));
-        }
+        sum.addSamples(frame.data(), n);
+        for (uint32_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int32_t(frame[i])));
     }
-    return sum;
+    return sum.value();
 }
 
 void smallScore(PlayerRig& rig) {

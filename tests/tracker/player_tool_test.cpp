@@ -3,34 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "audio/waveout.h"
 #include "common/fileio.h"
 #include "songs/song.h"
-#include "tracker/bank_file.h"
-#include "audio/waveout.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "tracker/bank_file.h"
 #include "tracker/score_file.h"
 
 namespace ym::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string runTool(const std::string& args, int& status) {
-    std::string out;
-    FILE* p = popen((std::string(YMTOOL_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
-}
+using ymtest::quoted;
+using ymtest::runTool;
+using ymtest::ToolRun;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -82,8 +75,6 @@ TEST(PlayerStartupTune, OnePassShowsEveryFeature) {
 class ScoreToolTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "player_tool";
-        fs::create_directories(dir);
         auto content = std::make_unique<ScoreContent>();
         auto bank = std::make_unique<InstrumentBank>();
         clearMainInstrumentBank(*bank);
@@ -101,46 +92,47 @@ protected:
         ASSERT_TRUE(writeFileAtomic((dir / "tiny.sco").string(), buildScoreImage(*content, *bank)).ok);
         ASSERT_TRUE(writeFileAtomic((dir / "tiny.bnk").string(), buildBankImage(*bank)).ok);
     }
-    fs::path dir;
+    ymtest::TempDir tmp;
+    const fs::path dir = tmp.path();
 };
 
 TEST_F(ScoreToolTest, RegistersPerFrameAndPerTick) {
-    int status = -1;
-    const std::string score = "'" + (dir / "tiny.sco").string() + "'";
-    const std::vector<std::string> frames = lines(runTool("registers " + score, status));
-    ASSERT_EQ(status, 0);
+    const std::string score = quoted((dir / "tiny.sco").string());
+    ToolRun run = runTool("registers " + score);
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> frames = lines(run.out);
     // One pass: 4 rows of 2 frame steps, each 6 x 6684 engine ticks, at 39690 ticks per frame.
     EXPECT_NEAR(double(frames.size()), 8 * 6 * 6684 / 39690.0, 1.5);
     EXPECT_EQ(frames[0], "0 00 00 00 00 00 00 00 ff 00 00 00 00 00 00 00 00") << "before the first tick";
     EXPECT_EQ(frames[1].substr(0, 8), "1 f0 00 ") << "note 49 is period 240";
     EXPECT_EQ(frames[1].size(), 1 + 16 * 3u);
 
-    const std::vector<std::string> ticks = lines(runTool("registers " + score + " --per-tick --frames 50", status));
-    ASSERT_EQ(status, 0);
+    run = runTool("registers " + score + " --per-tick --frames 50");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> ticks = lines(run.out);
     EXPECT_EQ(ticks.size(), 297u);
     EXPECT_EQ(ticks[0], "0 f0 00 00 00 00 00 00 08 0f 00 00 00 00 00 00 00");
     EXPECT_EQ(ticks[296].substr(0, 4), "296 ");
 }
 
 TEST_F(ScoreToolTest, BankOptionRenderAndConvert) {
-    int status = -1;
-    const std::string score = "'" + (dir / "tiny.sco").string() + "'";
+    const std::string score = quoted((dir / "tiny.sco").string());
     // Without its bank the instrument is all zero: silent, tone off.
     fs::rename(dir / "tiny.bnk", dir / "other.bnk");
-    std::vector<std::string> frames = lines(runTool("registers " + score + " --frames 3", status));
+    std::vector<std::string> frames = lines(runTool("registers " + score + " --frames 3").out);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1].substr(0, 28), "1 f0 00 00 00 00 00 00 09 00") << "tone off, volume 0";
-    frames = lines(runTool("registers " + score + " --frames 3 --bank '" + (dir / "other.bnk").string() + "'", status));
+    frames = lines(runTool("registers " + score + " --frames 3 --bank " + quoted((dir / "other.bnk").string())).out);
     EXPECT_EQ(frames[1], "1 f0 00 00 00 00 00 00 08 0f 00 00 00 00 00 00 00");
 
-    const std::string bank = " --bank '" + (dir / "other.bnk").string() + "'";
-    runTool("render " + score + bank + " --rate 48000 --oversample 1 -o '" + (dir / "tiny.wav").string() + "'", status);
-    ASSERT_EQ(status, 0);
+    const std::string bank = " --bank " + quoted((dir / "other.bnk").string());
+    ASSERT_EQ(runTool("render " + score + bank + " --rate 48000 --oversample 1 -o " + quoted((dir / "tiny.wav").string()))
+                  .exitCode,
+              0);
     // One pass ends in the frame where row 0 is read again: 8 frame steps of 40104 ticks, frame 9 of 39690.
     EXPECT_EQ(fs::file_size(dir / "tiny.wav"), 44 + 9 * 960 * 2u);
 
-    runTool("convert " + score + bank + " -o '" + (dir / "tiny.ymt").string() + "'", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(runTool("convert " + score + bank + " -o " + quoted((dir / "tiny.ymt").string())).exitCode, 0);
     Song song;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readWholeFile((dir / "tiny.ymt").string(), bytes, 1 << 20).ok);
