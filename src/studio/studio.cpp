@@ -167,6 +167,31 @@ void Studio::seekFrame(uint32_t frame) {
     }
 }
 
+void Studio::trimSong(SongTrim trim, uint32_t position) {
+    Lock lock(chip_->chipLock);
+    ym::trimSong(song_, trim, position);
+    // A stopped song's position follows a shorter end (the slider's maximum).
+    if (chip_->playState.load() == PlayState::Stopped && song_.frameCount > 0 &&
+        song_.songPosition.load() >= song_.frameCount) {
+        song_.songPosition.store(song_.frameCount - 1);
+        updatePlayerRegisters(song_, *chip_);
+        chip_->resetChip();
+    }
+}
+
+void Studio::cutSongStart(uint32_t position) {
+    // Built apart, without the lock: only this thread writes the song, and
+    // the render never sees a stream half rewritten.
+    CutStart cut = buildCutStart(song_, position);
+    Lock lock(chip_->chipLock);
+    installCutStart(song_, std::move(cut));
+    if (chip_->playState.load() == PlayState::Stopped) {
+        updatePlayerRegisters(song_, *chip_);
+        chip_->resetChip();
+    }
+    restartPassCountLocked();
+}
+
 void Studio::restart() {
     Lock lock(chip_->chipLock);
     playerLockHeld();

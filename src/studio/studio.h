@@ -28,6 +28,7 @@
 #include "common/status.h"
 #include "engine/chip.h"
 #include "songs/song.h"
+#include "songs/trim.h"
 #include "studio/file_commands.h"
 #include "studio/sample_tap.h"
 #include "tracker/instrument.h"
@@ -124,6 +125,11 @@ public:
     void stop();
     // Seek to a frame of the song (held inside it); the registers follow at once when not playing.
     void seekFrame(uint32_t frame);
+    // The song information window's loop and length buttons; `position` is
+    // its slider's position (cut the end there).
+    void trimSong(SongTrim trim, uint32_t position);
+    // Cuts the frames before `position` off the song; the position goes back to 0.
+    void cutSongStart(uint32_t position);
     // Previous without a playlist: back to the start of the song or score,
     // playing on when it played. (Entries of a playlist come with the playlist.)
     void restart();

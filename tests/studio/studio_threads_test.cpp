@@ -63,6 +63,9 @@ TEST(StudioThreads, SongLoadsAndSeeksWhilePlaying) {
         for (int i = 0; i < 40; ++i) {
             ASSERT_TRUE(s.loadSong(i % 2 ? a : b).ok);
             s.seekFrame(3);  // nothing while playing
+            s.cutSongStart(2);
+            s.trimSong(SongTrim::LengthUp, 0);
+            s.trimSong(SongTrim::CutEnd, 6);
             (void)s.snapshot();
         }
     }
