@@ -15,6 +15,7 @@
 #include "songs/song.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
+#include "studio/time_text.h"
 
 namespace ymtool {
 
@@ -26,13 +27,6 @@ constexpr int noDeviceStatus = 3;
 
 std::atomic<int> interrupted{0};
 extern "C" void onInterrupt(int) { interrupted.store(1); }
-
-// Frame time: minutes, seconds, frames (3175 frames -> "01:03:25").
-std::string frameTime(uint32_t n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", n / 3000, (n / 50) % 60, n % 50);
-    return buf;
-}
 
 class StderrPrompt final : public ym::Prompt {
 public:
@@ -221,8 +215,8 @@ int play(const Args& a) {
         auto now = std::chrono::steady_clock::now();
         if (display && now - lastShown >= std::chrono::milliseconds(100)) {
             lastShown = now;
-            std::fprintf(stderr, "\r%s / %s ", frameTime(uint32_t(playPosition(studio))).c_str(),
-                         frameTime(uint32_t(length)).c_str());
+            std::fprintf(stderr, "\r%s / %s ", ym::frameTimeText(uint32_t(playPosition(studio))).c_str(),
+                         ym::frameTimeText(uint32_t(length)).c_str());
         }
     }
     if (display) std::fputc('\n', stderr);
