@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/output.h"  // the buffer count limits
 #include "common/profile_file.h"
 #include "common/status.h"
 
@@ -52,8 +53,6 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-inline constexpr int32_t minBufferCount = 3;
-inline constexpr int32_t maxBufferCount = 127;
 // How much of the saved device name is compared with the present devices.
 inline constexpr size_t deviceNameMatchLength = 32;
 
