@@ -1,0 +1,28 @@
+// The remembered folders at start: each of the five that is empty or gone is
+// replaced by its default folder under the program's folder (created when
+// missing), and the user is told which were reset.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "studio/settings.h"
+
+namespace ym {
+
+// In the order the check runs: Ym Files, PlayList, Tracker, Instruments Bank, Instrument.
+enum class RememberedFolder { YmFiles, PlayList, Tracker, InstrumentsBank, Instrument };
+using FolderResets = std::array<bool, 5>;
+
+// The default folder's name under the program's folder.
+const char* defaultFolderName(RememberedFolder folder);
+
+// Checks the five folder settings (the "Sample" folder is never checked).
+// A replaced setting holds programDir/name/ with a trailing separator; a
+// folder that cannot be created is not reported, as the setting still names it.
+FolderResets checkFolders(Settings& settings, const std::string& programDir);
+
+// The directory notice's text; empty when no folder was reset.
+std::string directoryNoticeText(const FolderResets& resets);
+
+}  // namespace ym
