@@ -122,6 +122,13 @@ void installSong(Song& song, Song& fresh, Chip& chip) {
     chip.playState.store(previousState);
 }
 
+void rebuildSongTitle(Song& song) {
+    auto present = [](const std::string& t) { return !t.empty() && t != " "; };
+    song.songTitle = present(song.songName) ? song.songName : song.songFileName;
+    if (present(song.composerName)) song.songTitle += " / " + song.composerName;
+    if (present(song.converterName)) song.songTitle += " / " + song.converterName;
+}
+
 Status loadYmFile(Song& song, Chip& chip, const std::string& path) {
     std::vector<uint8_t> bytes;
     Status st = readWholeFile(path, bytes, maxSongFileBytes);

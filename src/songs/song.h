@@ -84,6 +84,10 @@ void installSong(Song& song, Song& fresh, Chip& chip) YM_REQUIRES(chip.chipLock)
 std::vector<uint8_t> buildYmtImage(Song& song, int clockMode);
 Status saveYmt(Song& song, int clockMode, const std::string& path);
 
+// The title: the song name when there is one (neither empty nor " "), else
+// the file name, then " / " and each further text that is present.
+void rebuildSongTitle(Song& song);
+
 // Song texts are 8-bit: a character's code is its byte. These convert to and
 // from text shown elsewhere.
 std::string latin1ToUtf8(const std::string& bytes);

@@ -236,12 +236,7 @@ Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name
     if (!st) return st;
 
     out.songFileName = baseNameNoExtension(name);
-    // The title: the song name when there is one, else the file name, then
-    // " / " and each further text that is present.
-    auto present = [](const std::string& t) { return !t.empty() && t != " "; };
-    out.songTitle = present(out.songName) ? out.songName : out.songFileName;
-    if (present(out.composerName)) out.songTitle += " / " + out.composerName;
-    if (present(out.converterName)) out.songTitle += " / " + out.converterName;
+    rebuildSongTitle(out);
     for (std::string* t : {&out.songName, &out.composerName, &out.converterName})
         if (t->empty()) *t = " ";
     out.streamPosition = 0;

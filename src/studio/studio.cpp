@@ -87,6 +87,14 @@ Status Studio::startScore(const std::string& path, const std::string& bankPath, 
     return Status::success();
 }
 
+void Studio::setSongTexts(const std::string& name, const std::string& composer, const std::string& converter) {
+    song_.songName = name;
+    song_.composerName = composer;
+    song_.converterName = converter;
+    rebuildSongTitle(song_);
+    chip_->songChanged.store(1);  // the caption follows on the next tick
+}
+
 void Studio::installSong(Song& fresh) {
     Lock lock(chip_->chipLock);
     ym::installSong(song_, fresh, *chip_);

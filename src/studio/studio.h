@@ -113,6 +113,9 @@ public:
     // or `bankPath` after it, trackerMode 1, "Play From Start".
     Status startScore(const std::string& path, const std::string& bankPath, Prompt& prompt);
     Status saveSong(const std::string& path);
+    // The song information window's three texts (8-bit); the title follows.
+    // The render never reads them, so no lock is needed.
+    void setSongTexts(const std::string& name, const std::string& composer, const std::string& converter);
     // Installs a song built in memory (a recorded score, a generator's song)
     // as a load does; `fresh` is left empty.
     void installSong(Song& fresh);

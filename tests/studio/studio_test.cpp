@@ -178,6 +178,26 @@ TEST(StudioSongTransport, ExportIsNamedAfterTheSongAndPlays) {
     EXPECT_FALSE(s.output().exporting());
 }
 
+TEST(StudioSongTexts, TitleFollowsTheTexts) {
+    songtest::TempDir dir;
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    ASSERT_TRUE(s.loadSong(dir.write("Tune.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(3)))).ok);
+    (void)s.takeEvents();
+    const struct {
+        const char *name, *composer, *converter, *title;
+    } cases[] = {
+        {"Song", "Me", "", "Song / Me"},
+        {" ", "Me", "Conv", "Tune / Me / Conv"},
+        {"", " ", " ", "Tune"},
+    };
+    for (const auto& c : cases) {
+        s.setSongTexts(c.name, c.composer, c.converter);
+        EXPECT_EQ(s.song().songTitle, c.title);
+        EXPECT_TRUE(s.takeEvents().songChanged);
+    }
+}
+
 TEST(StudioSongTransport, FailedLoadKeepsTheSongAndSaysWhy) {
     songtest::TempDir dir;
     StudioRig rig;
