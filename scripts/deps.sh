@@ -2,7 +2,8 @@
 # Installs the Debian packages the project builds and tests with (skips when present).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libsdl2-dev liblhasa-dev lhasa clang jlha-utils)
+          qt6-base-dev qt6-base-dev-tools libsdl2-dev liblhasa-dev lhasa clang jlha-utils
+          fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

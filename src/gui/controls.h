@@ -1,0 +1,52 @@
+// Small green-on-black controls drawn in code: glyph buttons (the design's
+// speed buttons), meter bars and track bars.
+#pragma once
+
+#include <QAbstractButton>
+#include <QSlider>
+#include <QString>
+#include <QWidget>
+
+namespace ym::gui {
+
+// A flat button that draws its own glyph; checkable ones show their state.
+// Takes no keyboard focus, so a click never steals keys from elsewhere.
+class GlyphButton : public QAbstractButton {
+public:
+    enum class Glyph { Tone, Noise, Envelope, Text, Lamp };
+
+    GlyphButton(Glyph glyph, QWidget* parent = nullptr);
+
+    void setGlyphText(const QString& text) { glyphText_ = text; update(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Glyph glyph_;
+    QString glyphText_;
+};
+
+// A horizontal meter: a bar in the text colour on black, full at the maximum
+// (and above it).
+class MeterBar : public QWidget {
+public:
+    explicit MeterBar(int maximum, QWidget* parent = nullptr);
+
+    void setValue(int value);
+    int value() const { return value_; }
+    int maximum() const { return maximum_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int maximum_;
+    int value_ = 0;
+};
+
+// A track bar of the design: no ticks, thumb 11 pixels long, out of the Tab
+// chain. Vertical ones have their minimum at the top.
+QSlider* makeTrackBar(Qt::Orientation orientation, int minimum, int maximum, QWidget* parent);
+
+}  // namespace ym::gui

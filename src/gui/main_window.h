@@ -1,0 +1,154 @@
+// The main window: the register test bench (a control per chip register,
+// writing the chip when no song plays), its register displays, meters,
+// oscilloscope, title, clock and buffer panels, and the 20 ms timer that
+// shows the chip's state.
+//
+// Thin by design: it lays controls out, draws, and turns clicks into studio
+// operations. Everything runs on the window thread.
+#pragma once
+
+#include <QButtonGroup>
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "studio/studio.h"
+
+class QSlider;
+
+namespace ym::gui {
+
+class GlyphButton;
+class MeterBar;
+class NiloPanel;
+
+class MainWindow : public QMainWindow {
+public:
+    // Client area of the fixed-size window (outer 524 x 310 with border,
+    // caption and menu bar).
+    static constexpr int clientWidth = 518;
+    static constexpr int clientHeight = 266;
+    static constexpr int timerIntervalMs = 20;
+    // The design caption; a song's title follows it after three spaces.
+    static inline const QString fixedTitle = QStringLiteral("YM Studio");
+
+    explicit MainWindow(Studio& studio, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // One tick of the display timer; public so tests can step it.
+    void onTimerTick();
+
+    // The controls and displays, for tests. Channels are 0..2 (A, B, C).
+    GlyphButton* toneButton(int channel) const { return toneButtons_[size_t(channel)]; }
+    GlyphButton* noiseButton(int channel) const { return noiseButtons_[size_t(channel)]; }
+    GlyphButton* envelopeModeButton(int channel) const { return envelopeModeButtons_[size_t(channel)]; }
+    GlyphButton* envelopeRestartButton() const { return envelopeRestartButton_; }
+    GlyphButton* clockButton(int mode) const { return clockButtons_[size_t(mode)]; }
+    QSlider* volumeSlider(int channel) const { return volumeSliders_[size_t(channel)]; }
+    QSlider* periodSlider(int channel) const { return periodSliders_[size_t(channel)]; }
+    QSlider* noiseSlider() const { return noiseSlider_; }
+    QSlider* envelopeShapeSlider() const { return envelopeShapeSlider_; }
+    QSlider* envelopePeriodSlider() const { return envelopePeriodSlider_; }
+    QSlider* bufferSlider() const { return bufferSlider_; }
+    // Meters 0..2 are the channel volumes, 3 their sum.
+    MeterBar* meter(int index) const { return meters_[size_t(index)]; }
+    QString volumeText(int channel) const { return valueTexts_[size_t(channel)].left; }
+    QString periodText(int channel) const { return valueTexts_[size_t(channel)].right; }
+    QString noiseText() const { return valueTexts_[noisePanel].left; }
+    QString envelopeShapeText() const { return valueTexts_[envelopePanel].left; }
+    QString envelopePeriodText() const { return valueTexts_[envelopePanel].right; }
+    QString clockLabel() const;
+    QString bufferText() const;
+    QString formatText() const { return formatText_; }
+    const QImage& scopeImage() const { return scopeImage_; }
+    const QImage& titleImage() const { return titleImage_; }
+    bool titleEffectActive() const { return titleEffectActive_; }
+
+private:
+    // The five register panels: channels A, B, C, noise, envelope.
+    static constexpr size_t noisePanel = 3;
+    static constexpr size_t envelopePanel = 4;
+    struct ValueTexts {
+        QString left;   // volume, noise period or envelope shape
+        QString right;  // tone or envelope period
+    };
+
+    void buildTestBench(QWidget* client);
+    void buildRegisterPanels(QWidget* client);
+    void buildDisplays(QWidget* client);
+
+    bool songPlaying();
+    uint8_t chipRegister(int reg);
+    void setValueText(size_t panel, bool right, const QString& text);
+
+    // Register writes from the controls.
+    void onMixerToggle(int bit);
+    void onEnvelopeModeToggle(int channel);
+    void onEnvelopeRestart();
+    void onVolumeChanged(int channel, int position);
+    void onPeriodChanged(int channel, int position);
+    void onNoiseChanged(int position);
+    void onEnvelopeShapeChanged(int position);
+    void onEnvelopePeriodChanged(int position);
+    void onClockButton(int mode);
+    void onBufferChanged(int position);
+
+    // Parts of the tick.
+    void showRegisters(const std::array<uint8_t, 16>& r);
+    void drawScope();
+    void drawTitle();
+    void showClockMode(int mode);
+
+    Studio& studio_;
+    QTimer timer_;
+    ChipSnapshot snapshot_;
+    int clockMode_ = 0;
+
+    std::array<GlyphButton*, 3> toneButtons_{};
+    std::array<GlyphButton*, 3> noiseButtons_{};
+    std::array<GlyphButton*, 3> envelopeModeButtons_{};
+    GlyphButton* envelopeRestartButton_ = nullptr;
+    std::array<GlyphButton*, 3> clockButtons_{};
+    QButtonGroup clockGroup_;
+
+    std::array<NiloPanel*, 5> registerPanels_{};
+    std::array<ValueTexts, 5> valueTexts_{};
+    std::array<QSlider*, 3> volumeSliders_{};
+    std::array<QSlider*, 3> periodSliders_{};
+    QSlider* noiseSlider_ = nullptr;
+    QSlider* envelopeShapeSlider_ = nullptr;
+    QSlider* envelopePeriodSlider_ = nullptr;
+    std::array<MeterBar*, 4> meters_{};
+
+    NiloPanel* clockPanel_ = nullptr;
+    NiloPanel* formatPanel_ = nullptr;
+    QString formatText_ = QStringLiteral("YM:---");
+    NiloPanel* bufferPanel_ = nullptr;
+    QSlider* bufferSlider_ = nullptr;
+
+    // Oscilloscope: three traces, newest first, drawn into one reused image.
+    static constexpr int traceLength = 401;
+    static constexpr int tracePoints = 393;
+    NiloPanel* scopePanel_ = nullptr;
+    QImage scopeImage_;
+    std::array<std::array<int16_t, traceLength>, 3> scopeTraces_{};
+    std::vector<int16_t> scopeSamples_;
+
+    // Title panel: the captured title lettering laid over rings that follow
+    // the channel volumes.
+    struct TitlePixel {
+        int x, y;
+        QRgb colour;  // 0x00RRGGBB
+    };
+    NiloPanel* titlePanel_ = nullptr;
+    QImage titleImage_;
+    std::vector<TitlePixel> titlePixels_;
+    bool titleEffectActive_ = false;
+    bool titleShowsRings_ = false;
+};
+
+}  // namespace ym::gui

@@ -1,0 +1,56 @@
+#include "gui/nilo_panel.h"
+
+#include <QPainter>
+
+#include "gui/palette.h"
+
+namespace ym::gui {
+
+NiloPanel::NiloPanel(QWidget* parent) : QFrame(parent), colour_(Qt::black) {
+    setFrameShape(QFrame::NoFrame);
+    setFont(smallFont());
+    // The whole surface is painted here: nothing behind it needs drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void NiloPanel::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
+void NiloPanel::setBevel(Bevel bevel) {
+    bevel_ = bevel;
+    update();
+}
+
+void NiloPanel::setCaption(const QString& caption, Qt::Alignment alignment) {
+    caption_ = caption;
+    alignment_ = alignment;
+    update();
+}
+
+void NiloPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), colour_);
+    if (bevel_ != Bevel::None) {
+        // Green-tinted bevel to suit the black panels.
+        const QColor light(0, 150, 0), dark(0, 45, 0);
+        const QColor& topLeft = bevel_ == Bevel::Raised ? light : dark;
+        const QColor& bottomRight = bevel_ == Bevel::Raised ? dark : light;
+        const int r = width() - 1, b = height() - 1;
+        p.setPen(topLeft);
+        p.drawLine(0, 0, r, 0);
+        p.drawLine(0, 0, 0, b);
+        p.setPen(bottomRight);
+        p.drawLine(0, b, r, b);
+        p.drawLine(r, 0, r, b);
+    }
+    if (!caption_.isEmpty()) {
+        p.setPen(textColour());
+        p.setFont(font());
+        p.drawText(rect().adjusted(2, 1, -2, -1), int(alignment_), caption_);
+    }
+    if (handler_) handler_(p);
+}
+
+}  // namespace ym::gui

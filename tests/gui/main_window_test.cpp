@@ -1,0 +1,225 @@
+// The main window's test bench against a studio without a sound device:
+// real clicks on the buttons, slider moves as a drag makes them, and timer
+// ticks stepped by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "audio/waveout.h"
+#include "gui/controls.h"
+#include "gui/main_window.h"
+#include "gui/widget_test_kit.h"
+#include "studio/studio.h"
+
+namespace ym::gui {
+namespace {
+
+class MainWindowTest : public testing::Test {
+protected:
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    Studio studio{*device};
+    MainWindow window{studio};
+
+    uint8_t reg(int r) { return studio.snapshot().registers[size_t(r)]; }
+
+    static void drag(QSlider* slider, int position) { testkit::drag(slider, position); }
+    static void click(QAbstractButton* button) { testkit::click(button); }
+};
+
+TEST_F(MainWindowTest, HasTheFixedClientSize) {
+    EXPECT_EQ(window.width(), MainWindow::clientWidth);
+    EXPECT_EQ(window.height(), MainWindow::clientHeight);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("YM Studio"));
+    EXPECT_EQ(window.clockLabel(), QStringLiteral("Atari ST!.   "));
+    EXPECT_TRUE(window.clockButton(0)->isChecked());
+}
+
+TEST_F(MainWindowTest, VolumeSliderWritesVolumeAndTheTickShowsIt) {
+    ASSERT_EQ(reg(regVolA) & 16, 0);
+    drag(window.volumeSlider(0), 12);
+    EXPECT_EQ(reg(regVolA), 12);
+    window.onTimerTick();
+    EXPECT_EQ(window.volumeText(0), QStringLiteral("12"));
+    EXPECT_EQ(window.meter(0)->value(), 12);
+    EXPECT_EQ(window.meter(3)->value(), 12 + (reg(regVolB) & 15) + (reg(regVolC) & 15));
+}
+
+TEST_F(MainWindowTest, VolumeSliderKeepsTheEnvelopeModeBit) {
+    click(window.envelopeModeButton(0));
+    ASSERT_EQ(reg(regVolA) & 16, 16);
+    window.onTimerTick();
+    drag(window.volumeSlider(0), 12);
+    EXPECT_EQ(reg(regVolA), 28);
+}
+
+TEST_F(MainWindowTest, ToneButtonClickedTwiceRestoresTheMixer) {
+    window.onTimerTick();
+    const uint8_t before = reg(regMixer);
+    const bool wasDown = window.toneButton(1)->isChecked();
+    click(window.toneButton(1));
+    EXPECT_EQ(reg(regMixer), before ^ 2);
+    window.onTimerTick();
+    EXPECT_EQ(window.toneButton(1)->isChecked(), !wasDown);
+    click(window.toneButton(1));
+    EXPECT_EQ(reg(regMixer), before);
+    window.onTimerTick();
+    EXPECT_EQ(window.toneButton(1)->isChecked(), wasDown);
+}
+
+TEST_F(MainWindowTest, NoiseButtonInvertsItsMixerBit) {
+    const uint8_t before = reg(regMixer);
+    click(window.noiseButton(2));
+    EXPECT_EQ(reg(regMixer), before ^ 32);
+}
+
+TEST_F(MainWindowTest, NothingIsWrittenWhileASongPlaysAndTheTickPutsControlsBack) {
+    studio.play();
+    window.onTimerTick();
+    const auto before = studio.snapshot().registers;
+    const bool toneDown = window.toneButton(0)->isChecked();
+    const int volume = window.volumeSlider(2)->value();
+
+    click(window.toneButton(0));
+    drag(window.volumeSlider(2), volume == 9 ? 3 : 9);
+    drag(window.periodSlider(1), 1000);
+    drag(window.noiseSlider(), 17);
+    drag(window.envelopePeriodSlider(), 300);
+    click(window.envelopeModeButton(1));
+    EXPECT_EQ(studio.snapshot().registers, before);
+    EXPECT_NE(window.toneButton(0)->isChecked(), toneDown);  // the click moved the button only
+
+    window.onTimerTick();
+    EXPECT_EQ(window.toneButton(0)->isChecked(), toneDown);
+    EXPECT_EQ(window.volumeSlider(2)->value(), volume);
+    EXPECT_EQ(window.periodSlider(1)->value(), std::min(before[regToneBHi] * 256 + before[regToneBLo], 4094));
+    EXPECT_EQ(window.noiseSlider()->value(), before[regNoise] & 31);
+    EXPECT_EQ(studio.snapshot().registers, before);
+}
+
+TEST_F(MainWindowTest, PeriodSlidersWriteLowThenHighByte) {
+    drag(window.periodSlider(2), 0x3A7);
+    EXPECT_EQ(reg(regToneCLo), 0xA7);
+    EXPECT_EQ(reg(regToneCHi), 0x03);
+    drag(window.envelopePeriodSlider(), 0x1234);
+    EXPECT_EQ(reg(regEnvLo), 0x34);
+    EXPECT_EQ(reg(regEnvHi), 0x12);
+    drag(window.noiseSlider(), 30);
+    EXPECT_EQ(reg(regNoise), 30);
+    drag(window.envelopeShapeSlider(), 10);
+    EXPECT_EQ(reg(regEnvShape), 10);
+}
+
+TEST_F(MainWindowTest, TonePeriod4095ShowsItsValueWithTheSliderAt4094) {
+    studio.writeRegister(regToneALo, 0xFF);
+    studio.writeRegister(regToneAHi, 0x0F);
+    window.onTimerTick();
+    EXPECT_EQ(window.periodText(0), QStringLiteral("4095"));
+    EXPECT_EQ(window.periodSlider(0)->value(), 4094);
+    // The slider's handler wrote its end position back into the pair.
+    EXPECT_EQ(reg(regToneALo), 0xFE);
+    EXPECT_EQ(reg(regToneAHi), 0x0F);
+}
+
+TEST_F(MainWindowTest, EnvelopeModeWithVolumeZeroShowsAFullMeter) {
+    studio.writeRegister(regVolA, 16);
+    window.onTimerTick();
+    EXPECT_GE(window.meter(0)->value(), window.meter(0)->maximum());
+    EXPECT_EQ(window.volumeSlider(0)->value(), 0);
+    EXPECT_EQ(window.volumeText(0), QStringLiteral("00"));
+    EXPECT_TRUE(window.envelopeModeButton(0)->isChecked());
+}
+
+TEST_F(MainWindowTest, EnvelopePeriodSevenShowsFiveDigits) {
+    studio.writeRegister(regEnvLo, 7);
+    studio.writeRegister(regEnvHi, 0);
+    window.onTimerTick();
+    EXPECT_EQ(window.envelopePeriodText(), QStringLiteral("00007"));
+    EXPECT_EQ(window.envelopePeriodSlider()->value(), 7);
+}
+
+TEST_F(MainWindowTest, EnvelopeRestartWritesTheShapeAgain) {
+    // Shape 9 falls once and stays at 0; the restart makes it fall again.
+    drag(window.envelopePeriodSlider(), 256);
+    drag(window.envelopeShapeSlider(), 9);
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (int i = 0; i < 25; ++i) studio.renderNextFrame(frame.data());
+    ASSERT_EQ(studio.snapshot().envelopeLevel, 0u);
+    click(window.envelopeRestartButton());
+    EXPECT_EQ(reg(regEnvShape), 9);
+    studio.renderNextFrame(frame.data());
+    EXPECT_GT(studio.snapshot().envelopeLevel, 0u);
+    EXPECT_FALSE(window.envelopeRestartButton()->isChecked());
+}
+
+TEST_F(MainWindowTest, ClockButtonsChangeTheClockAndItsLabel) {
+    click(window.clockButton(2));
+    EXPECT_EQ(studio.chip().clockMode, 2);
+    EXPECT_EQ(window.clockLabel(), QStringLiteral("Spectrum!"));
+    click(window.clockButton(1));
+    EXPECT_EQ(window.clockLabel(), QStringLiteral("Amstrad!  "));
+    EXPECT_TRUE(window.clockButton(1)->isChecked());
+    EXPECT_FALSE(window.clockButton(2)->isChecked());
+}
+
+TEST_F(MainWindowTest, BufferSliderSetsTheBufferCount) {
+    drag(window.bufferSlider(), 7);
+    EXPECT_EQ(studio.output().bufferCount(), 7);
+    EXPECT_EQ(window.bufferText(), QStringLiteral("Buffer : 007"));
+}
+
+TEST_F(MainWindowTest, TitleRingsFollowVolumesAndFadeWhenStopped) {
+    EXPECT_FALSE(window.titleEffectActive());
+    studio.writeRegister(regVolA, 16);
+    studio.play();
+    window.onTimerTick();
+    EXPECT_TRUE(window.titleEffectActive());
+    // The innermost ring carries channel A's volume in blue.
+    const QRgb centre = window.titleImage().pixel(41, 31);
+    EXPECT_EQ(qBlue(centre), 255);
+    studio.stop();  // silences the chip
+    window.onTimerTick();
+    EXPECT_FALSE(window.titleEffectActive());
+}
+
+TEST_F(MainWindowTest, LoadedSongNamesTheCaptionAndTheFormat) {
+    EXPECT_EQ(window.formatText(), QStringLiteral("YM:---"));
+    ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
+    window.onTimerTick();
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("YM Studio   ") + QString::fromStdString(studio.song().songTitle));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("First Light")));
+    EXPECT_EQ(window.formatText(), QStringLiteral("YM:") + QString::fromStdString(studio.song().formatLabel));
+    EXPECT_EQ(window.clockLabel(), QStringLiteral("Atari ST!.   "));
+}
+
+TEST_F(MainWindowTest, MissingDeviceShowsAudioDeviceError) {
+    studio.startAudio();
+    window.onTimerTick();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Audio Device Error"));
+}
+
+TEST_F(MainWindowTest, ScopeShowsTheGridAndASilentTrace) {
+    window.onTimerTick();
+    const QImage& scope = window.scopeImage();
+    ASSERT_EQ(scope.size(), QSize(398, 87));
+    EXPECT_EQ(scope.pixel(22, 50) & 0xFFFFFFu, 0x005500u);   // vertical grid line
+    EXPECT_EQ(scope.pixel(100, 43) & 0xFFFFFFu, 0x00FF00u);  // silence on the middle line
+    EXPECT_EQ(scope.pixel(100, 20) & 0xFFFFFFu, 0x000000u);
+}
+
+TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
+    window.show();
+    window.onTimerTick();
+    const QPixmap shot = window.grab();
+    EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight));
+    // YM_SCREENSHOT names a file to keep the picture in.
+    if (const char* path = std::getenv("YM_SCREENSHOT")) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+    }
+}
+
+}  // namespace
+}  // namespace ym::gui
