@@ -139,6 +139,8 @@ TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
     const int presses = 300;
     {
         RenderThread audio(s);
+        // The first start must be behind us, or it could pass for the first press's.
+        while (probe.starts.load() == 0) std::this_thread::yield();
         for (int i = 0; i < presses; ++i) {
             const uint32_t cursor = rng() % 256;
             // Pressed at any moment of a frame, as a key press comes.
