@@ -112,7 +112,7 @@ public:
     // Buffers handed to the device and not yet played (any thread).
     int queuedBuffers() const;
 
-    // ---- "Cpu Allocations": 20 Low, 15 Medium, 10 High ----
+    // ---- "Cpu Allocations": 20 Low, 15 Medium, 10 High (other values from the settings file: 1..1000) ----
     void setPumpSleepMs(int ms);
     int pumpSleepMs() const { return pumpSleepMs_.load(); }
 

@@ -318,6 +318,38 @@ void Studio::startAudio() {
     output_->probeAndRestartOutput();
 }
 
+void Studio::startWithSettings(const Settings& s) {
+    output_->stopAudioThread();
+    chip_->outputRateIndex = s.outputRateIndex;
+    chip_->oversamplingIndex = s.oversamplingIndex;
+    output_->setExportRate(s.exportRateIndex);
+    output_->setBufferCount(s.bufferCount);
+    output_->setPumpSleepMs(s.pumpSleepMs);
+    files_.folders.trackerScoreDir = s.trackerScoreDir;
+    files_.folders.instrumentBankDir = s.instrumentBankDir;
+    files_.folders.instrumentDir = s.instrumentDir;
+    files_.autoLoadInstrumentBank = s.autoLoadInstrumentBank == 1;
+    output_->enumerateDevices();
+    const std::string wanted = deviceNameToMatch(s);
+    for (int k = 0; k < std::min(output_->deviceCount, deviceMenuSize); ++k) {
+        const std::string& name = output_->deviceNames[size_t(k)];
+        if (!wanted.empty() && name == wanted && name != "No Sound Device") output_->selectedDevice = k;
+    }
+    output_->probeAndRestartOutput();
+}
+
+void Studio::storeSettings(Settings& s) const {
+    s.outputRateIndex = chip_->outputRateIndex;
+    s.oversamplingIndex = chip_->oversamplingIndex;
+    s.exportRateIndex = output_->exportRateIndex();
+    s.bufferCount = output_->bufferCount();
+    if (output_->deviceCount > 0) s.deviceName = output_->deviceNames[size_t(output_->selectedDevice)];
+    s.trackerScoreDir = files_.folders.trackerScoreDir;
+    s.instrumentBankDir = files_.folders.instrumentBankDir;
+    s.instrumentDir = files_.folders.instrumentDir;
+    s.autoLoadInstrumentBank = files_.autoLoadInstrumentBank ? 1 : 0;
+}
+
 void Studio::setOutputRate(int rateIndex) {
     // Stops the audio thread before it touches the chip's rate.
     output_->selectOutputRate(rateIndex);

@@ -31,6 +31,7 @@
 #include "songs/trim.h"
 #include "studio/file_commands.h"
 #include "studio/sample_tap.h"
+#include "studio/settings.h"
 #include "tracker/instrument.h"
 #include "tracker/player.h"
 #include "tracker/score.h"
@@ -170,6 +171,13 @@ public:
     // Enumerates the devices, probes the selected one and starts the audio
     // thread; on no device the output reports deviceError.
     void startAudio();
+    // Start-up from the settings: rate, oversampling, export rate, buffers,
+    // the audio thread's sleep, tracker folders and auto-load, the saved
+    // device by name (the last exact match of the first eight; else the
+    // first), then startAudio(). Call before the audio thread runs.
+    void startWithSettings(const Settings& settings);
+    // What the studio holds of the settings, written back at the end.
+    void storeSettings(Settings& settings) const;
     void stopAudio() { output_->stopAudioThread(); }
     // The output rate (row of the rate table) and oversampling, as their menus do.
     void setOutputRate(int rateIndex);

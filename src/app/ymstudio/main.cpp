@@ -1,12 +1,26 @@
-// YM Studio: the desktop program. Builds the studio on the system's audio
-// device, starts the audio thread and shows the main window.
+// YM Studio: the desktop program. Reads the settings, checks the remembered
+// folders, builds the studio on the system's audio device with the saved
+// choices, shows the main window, and writes the settings when it ends
+// (also on SIGINT and SIGTERM, so a logout or Ctrl+C loses nothing).
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "audio/waveout.h"
+#include "common/paths.h"
 #include "gui/main_window.h"
+#include "studio/folders.h"
+#include "studio/settings.h"
 #include "studio/studio.h"
 
 namespace {
@@ -21,18 +35,80 @@ uint32_t noiseSeed() {
     return uint32_t(value);
 }
 
+std::atomic<bool> closeRequested{false};
+extern "C" void onCloseSignal(int) { closeRequested.store(true); }
+
+// -9999 centres the window; so does a remembered place that lies on no screen.
+void placeWindow(QWidget& window, int x, int y) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect wanted(x, y, window.width(), window.height());
+    bool onScreen = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->geometry().intersects(wanted)) onScreen = true;
+    if (x == -9999 || y == -9999 || !onScreen) {
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        x = area.x() + area.width() / 2 - window.width() / 2;
+        y = area.y() + area.height() / 2 - window.height() / 2;
+    }
+    window.move(x, y);
+}
+
+void warn(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+
+    const std::string home = ym::programDir();
+    std::error_code ec;
+    std::filesystem::create_directories(home, ec);
+    ym::Status settingsProblem;
+    ym::Settings settings = ym::loadSettings(ym::settingsFilePath(), &settingsProblem);
+    const ym::FolderResets resets = ym::checkFolders(settings, home);
+
     std::unique_ptr<ym::WaveOut> device = ym::makeSdlWaveOut();
     ym::StudioOptions options;
     options.noiseSeed = noiseSeed();
     ym::Studio studio(*device, options);
-    studio.startAudio();
+    studio.startWithSettings(settings);
+
     ym::gui::MainWindow window(studio);
+    placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
+
+    // The signal only raises a flag; the window thread closes as the close box does.
+    std::signal(SIGINT, onCloseSignal);
+    std::signal(SIGTERM, onCloseSignal);
+    QTimer signalWatch;
+    QObject::connect(&signalWatch, &QTimer::timeout, [&window] {
+        if (!closeRequested.load()) return;
+        // A message box still open would keep the program alive.
+        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        window.close();
+    });
+    signalWatch.start(50);
+
+    // Shown once the event loop runs, over the main window.
+    const std::string notice = ym::directoryNoticeText(resets);
+    QTimer::singleShot(0, [notice, settingsProblem] {
+        if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
+        if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
+    });
+
     const int result = app.exec();
+
+    // A running export is finished, the audio thread joined, then the settings written.
+    if (studio.output().exporting()) studio.stop();
     studio.stopAudio();
+    studio.storeSettings(settings);
+    settings.mainWindowX = window.x();
+    settings.mainWindowY = window.y();
+    if (ym::Status st = ym::saveSettings(ym::settingsFilePath(), settings); !st)
+        std::fprintf(stderr, "ymstudio: %s\n", st.message.c_str());
     return result;
 }
