@@ -101,6 +101,39 @@ void Studio::installSong(Song& fresh) {
     restartPassCountLocked();
 }
 
+Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
+    const std::string ext = extensionLower(path);
+    if (ext == "ymt" || ext == "ym" || ext == "bin") {
+        if (Status st = loadSong(path); !st) {
+            prompt.tell(errorCaption, st.message, MessageIcon::Error);
+            return st;
+        }
+        play();
+        return Status::success();
+    }
+    if (ext == "sco" || ext == "mco") {
+        const bool autoLoad = files_.autoLoadInstrumentBank;
+        files_.autoLoadInstrumentBank = true;
+        TrackerFiles t = trackerFileCommands(prompt);
+        const Status st = loadTrackerScore(t, path);  // tells its own failures
+        files_.autoLoadInstrumentBank = autoLoad;
+        if (!st) return st;
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        chip_->trackerMode.store(1);
+        player_->iniScore();
+        score_.playRow = 0;
+        score_.playFromRow = 0;
+        score_.playToRow = score_.scoreLength;
+        chip_->playState.store(PlayState::Playing);
+        chip_->songChanged.store(1);
+        restartPassCountLocked();
+        return Status::success();
+    }
+    chip_->playState.store(PlayState::Playing);  // nothing loaded; the play button shows pressed
+    return Status::success();
+}
+
 Status Studio::saveSong(const std::string& path) {
     // The window thread is the song's only writer: reading it needs no lock.
     return saveYmt(song_, chip_->clockMode, path);

@@ -114,6 +114,11 @@ public:
     // or `bankPath` after it, trackerMode 1, "Play From Start".
     Status startScore(const std::string& path, const std::string& bankPath, Prompt& prompt);
     Status saveSong(const std::string& path);
+    // The song named on the command line: .ymt/.ym/.bin as a song, .sco/.mco
+    // as a score with its bank (auto-load on for this load only); then it
+    // plays. Another extension loads nothing and "plays" (silence). A load
+    // that fails is told through the prompt and leaves the program stopped.
+    Status openStartFile(const std::string& path, Prompt& prompt);
     // The song information window's three texts (8-bit); the title follows.
     // The render never reads them, so no lock is needed.
     void setSongTexts(const std::string& name, const std::string& composer, const std::string& converter);

@@ -198,6 +198,38 @@ TEST(StudioSongTexts, TitleFollowsTheTexts) {
     }
 }
 
+TEST(StudioStartFile, OpensSongsAndScoresAndStaysStoppedOnFailure) {
+    songtest::TempDir dir;
+    const std::string data = std::string(YM_SOURCE_DIR) + "/data/";
+    {
+        StudioRig rig;
+        AnswerYesPrompt prompt;
+        ASSERT_TRUE(rig.studio->openStartFile(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(5))), prompt).ok);
+        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
+        EXPECT_FALSE(rig.studio->snapshot().trackerMode);
+    }
+    {
+        StudioRig rig;
+        AnswerYesPrompt prompt;
+        rig.studio->trackerFiles().autoLoadInstrumentBank = false;
+        rig.studio->trackerFiles().folders.instrumentBankDir = data + "Instruments Bank";  // the remembered folder
+        ASSERT_TRUE(rig.studio->openStartFile(data + "Tracker Score/Startup.sco", prompt).ok);
+        EXPECT_TRUE(rig.studio->snapshot().trackerMode);
+        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
+        EXPECT_FALSE(rig.studio->trackerFiles().autoLoadInstrumentBank);  // given back
+        EXPECT_TRUE(rig.studio->bank().record(1).anyNonZero()) << "the bank came along";
+    }
+    {
+        StudioRig rig;
+        AnswerYesPrompt prompt;
+        EXPECT_FALSE(rig.studio->openStartFile(dir.write("bad.ym", {'Y', 'M', '9', '!'}), prompt).ok);
+        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Stopped);
+        EXPECT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(rig.studio->openStartFile(dir.write("notes.txt", {'x'}), prompt).ok);
+        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
+    }
+}
+
 TEST(StudioSongTransport, FailedLoadKeepsTheSongAndSaysWhy) {
     songtest::TempDir dir;
     StudioRig rig;

@@ -1,7 +1,10 @@
 // YM Studio: the desktop program. Reads the settings, checks the remembered
 // folders, builds the studio on the system's audio device with the saved
-// choices, shows the main window, and writes the settings when it ends
-// (also on SIGINT and SIGTERM, so a logout or Ctrl+C loses nothing).
+// choices, shows the main window, opens and plays the file named as the
+// first argument, and writes the settings when it ends (also on SIGINT and
+// SIGTERM, so a logout or Ctrl+C loses nothing).
+//
+//   ymstudio [FILE]     FILE: .ymt, .ym, .bin (songs), .sco, .mco (scores)
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -53,6 +56,27 @@ void placeWindow(QWidget& window, int x, int y) {
     window.move(x, y);
 }
 
+// Questions and messages as modal boxes; texts exactly as given (plain text:
+// a file name may hold '<').
+class MessageBoxPrompt final : public ym::Prompt {
+public:
+    bool ask(const std::string& caption, const std::string& text) override {
+        QMessageBox box(QMessageBox::Question, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
+    }
+    void tell(const std::string& caption, const std::string& text, ym::MessageIcon icon) override {
+        const QMessageBox::Icon qtIcon = icon == ym::MessageIcon::Warning ? QMessageBox::Warning
+                                         : icon == ym::MessageIcon::Error ? QMessageBox::Critical
+                                                                          : QMessageBox::Information;
+        QMessageBox box(qtIcon, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+};
+
 void warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
@@ -95,7 +119,11 @@ int main(int argc, char** argv) {
 
     // Shown once the event loop runs, over the main window.
     const std::string notice = ym::directoryNoticeText(resets);
-    QTimer::singleShot(0, [notice, settingsProblem] {
+    MessageBoxPrompt prompt;
+    const std::string startFile = argc > 1 ? argv[1] : "";  // only the first argument counts
+    QTimer::singleShot(0, [&studio, &prompt, startFile, notice, settingsProblem] {
+        // The start file plays first; the notice comes last, as the windows are made.
+        if (!startFile.empty()) studio.openStartFile(startFile, prompt);
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
     });
