@@ -13,6 +13,40 @@ GlyphButton::GlyphButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent)
     setFont(smallFont());
 }
 
+void GlyphButton::drawTransportGlyph(QPainter& p, const QColor& ink) {
+    // Filled shapes, centred, 8 pixels high: bars and triangles as on a tape deck.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const int cx = width() / 2, cy = height() / 2;
+    const auto triangle = [&p](int tipX, int baseX, int midY) {
+        const QPoint points[3] = {{baseX, midY - 4}, {baseX, midY + 4}, {tipX, midY}};
+        p.drawPolygon(points, 3);
+    };
+    switch (glyph_) {
+    case Glyph::Previous:
+        p.drawRect(cx - 5, cy - 4, 2, 9);
+        triangle(cx - 3, cx + 4, cy);
+        break;
+    case Glyph::Stop:
+        p.drawRect(cx - 4, cy - 4, 9, 9);
+        break;
+    case Glyph::Next:
+        triangle(cx + 3, cx - 4, cy);
+        p.drawRect(cx + 4, cy - 4, 2, 9);
+        break;
+    case Glyph::Play:
+        triangle(cx + 4, cx - 3, cy);
+        break;
+    case Glyph::Pause:
+        p.drawRect(cx - 4, cy - 4, 3, 9);
+        p.drawRect(cx + 2, cy - 4, 3, 9);
+        break;
+    default:
+        break;
+    }
+}
+
 void GlyphButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool down = isDown() || isChecked();
@@ -66,6 +100,9 @@ void GlyphButton::paintEvent(QPaintEvent*) {
         break;
     case Glyph::Lamp:
         p.fillRect(rect().adjusted(2, 2, -2, -2), down ? textColour() : QColor(0, 30, 0));
+        break;
+    default:
+        drawTransportGlyph(p, ink);
         break;
     }
 }

@@ -7,13 +7,15 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace ym::gui {
 
 // A flat button that draws its own glyph; checkable ones show their state.
 // Takes no keyboard focus, so a click never steals keys from elsewhere.
 class GlyphButton : public QAbstractButton {
 public:
-    enum class Glyph { Tone, Noise, Envelope, Text, Lamp };
+    enum class Glyph { Tone, Noise, Envelope, Text, Lamp, Previous, Stop, Next, Play, Pause };
 
     GlyphButton(Glyph glyph, QWidget* parent = nullptr);
 
@@ -23,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawTransportGlyph(QPainter& p, const QColor& ink);
+
     Glyph glyph_;
     QString glyphText_;
 };

@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "gui/nilo_panel.h"
 #include "gui/palette.h"
+#include "studio/time_text.h"
 
 namespace ym::gui {
 
@@ -19,8 +20,12 @@ namespace ym::gui {
 //   SpeedButton10     (423,4) 84x17                  envelope restart
 //   Panel24           (8,4) 89x17    clock; SpeedButton11/13/14 at (62,2) (70,2) (78,2) 8x12
 //   NiloPanel8        (8,25) 89x32   buffer; TrackBar3 at (2,13) 85x12, 3..127
-//   NiloPanel10       (8,63) 89x63   transport
-//   NiloPanel11       (8,133) 89x29  time
+//   NiloPanel10       (8,63) 89x63   transport: SpeedButton16 (2,4) 26x22 previous,
+//                     SpeedButton17 (28,4) 33x22 stop, SpeedButton20 (61,4) 26x22 next,
+//                     SpeedButton15 (20,26) 26x22 play, SpeedButton18 (46,26) 26x22 pause,
+//                     TrackBar1 (3,47) 83x12 position
+//   NiloPanel11       (8,133) 89x29  time: position text (4,2), length text (4,13),
+//                     SpeedButton12 (78,2) 8x12 remaining-time toggle
 //   Panel29           (8,168) 89x17  format
 //   NiloPanel9/7      (8,192) 89x67, inside (2,2) 85x63   title
 //   NiloPanel12/1     (107,25) 402x91, inside (2,2) 398x87  oscilloscope
@@ -104,6 +109,7 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
     clockMode_ = studio_.chip().clockMode;
     showClockMode(clockMode_);
     showRegisters(snapshot_.registers);
+    showTransport();
     drawScope();
     drawTitle();
 
@@ -231,9 +237,7 @@ void MainWindow::buildRegisterPanels(QWidget* client) {
 }
 
 void MainWindow::buildDisplays(QWidget* client) {
-    // Transport and time panels: their controls come with the transport.
-    makePanel(client, QRect(8, 63, 89, 63), NiloPanel::Bevel::Raised);
-    makePanel(client, QRect(8, 133, 89, 29), NiloPanel::Bevel::Raised);
+    buildTransport(client);
     formatPanel_ = makePanel(client, QRect(8, 168, 89, 17));
     formatPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 4, 2, formatText_); });
 
@@ -265,6 +269,134 @@ void MainWindow::buildDisplays(QWidget* client) {
     scopeImage_.fill(Qt::black);
     scopeSamples_.resize(maxSamplesPerFrame);
     scopePanel_->setPaintHandler([this](QPainter& p) { p.drawImage(0, 1, scopeImage_); });
+}
+
+void MainWindow::buildTransport(QWidget* client) {
+    using Glyph = GlyphButton::Glyph;
+    NiloPanel* transport = makePanel(client, QRect(8, 63, 89, 63), NiloPanel::Bevel::Raised);
+    const auto makeButton = [transport](Glyph glyph, QRect geometry, const char* tip) {
+        auto* b = new GlyphButton(glyph, transport);
+        b->setGeometry(geometry);
+        b->setToolTip(QString::fromLatin1(tip));
+        return b;
+    };
+    previousButton_ = makeButton(Glyph::Previous, QRect(2, 4, 26, 22), "Previous");
+    stopButton_ = makeButton(Glyph::Stop, QRect(28, 4, 33, 22), "Stop");
+    nextButton_ = makeButton(Glyph::Next, QRect(61, 4, 26, 22), "Next");
+    playButton_ = makeButton(Glyph::Play, QRect(20, 26, 26, 22), "Play");
+    pauseButton_ = makeButton(Glyph::Pause, QRect(46, 26, 26, 22), "Pause");
+    // Exactly one of play, pause and stop is down; stop at start.
+    transportGroup_.setExclusive(true);
+    for (GlyphButton* b : {playButton_, pauseButton_, stopButton_}) {
+        b->setCheckable(true);
+        transportGroup_.addButton(b);
+    }
+    stopButton_->setChecked(true);
+    connect(playButton_, &QAbstractButton::clicked, this, [this] { onPlayClicked(); });
+    connect(pauseButton_, &QAbstractButton::clicked, this, [this] { onPauseClicked(); });
+    connect(stopButton_, &QAbstractButton::clicked, this, [this] { onStopClicked(); });
+    connect(previousButton_, &QAbstractButton::clicked, this, [this] { onPreviousClicked(); });
+    connect(nextButton_, &QAbstractButton::clicked, this, [this] { onNextClicked(); });
+
+    positionSlider_ = makeTrackBar(Qt::Horizontal, 0, 0, transport);
+    positionSlider_->setGeometry(3, 47, 83, 12);
+    connect(positionSlider_, &QSlider::valueChanged, this, [this](int v) { onPositionChanged(v); });
+
+    timePanel_ = makePanel(client, QRect(8, 133, 89, 29), NiloPanel::Bevel::Raised);
+    timePanel_->setPaintHandler([this](QPainter& p) {
+        drawTextAt(p, 4, 2, framedPositionText());
+        drawTextAt(p, 4, 13, framedLengthText());
+    });
+    remainingButton_ = new GlyphButton(Glyph::Lamp, timePanel_);
+    remainingButton_->setCheckable(true);
+    remainingButton_->setGeometry(78, 2, 8, 12);
+    remainingButton_->setToolTip(QStringLiteral("Remaining time"));
+    connect(remainingButton_, &QAbstractButton::clicked, this, [this] { onRemainingToggled(); });
+}
+
+void MainWindow::onPlayClicked() {
+    studio_.play();
+    showTransport();
+}
+
+void MainWindow::onPauseClicked() {
+    studio_.pause();
+    showTransport();
+}
+
+void MainWindow::onStopClicked() {
+    studio_.stop();
+    setSliderPosition(0);
+    showTransport();
+}
+
+void MainWindow::onPreviousClicked() {
+    // Without a playlist: back to the start, playing on when it played.
+    studio_.restart();
+    setSliderPosition(0);
+    showTransport();
+}
+
+void MainWindow::onNextClicked() {
+    studio_.next();
+    showTransport();
+}
+
+void MainWindow::onPositionChanged(int position) {
+    // The studio ignores it while a song plays (the slider is disabled then).
+    studio_.seekFrame(uint32_t(std::max(position, 0)));
+    showTransport();
+}
+
+void MainWindow::onRemainingToggled() {
+    showRemaining_ = remainingButton_->isChecked();
+    showTransport();
+}
+
+void MainWindow::setSliderPosition(int position) {
+    const QSignalBlocker block(positionSlider_);
+    positionSlider_->setValue(position);
+}
+
+QString MainWindow::framedTime(const QString& text) const {
+    if (snapshot_.trackerMode) return QStringLiteral("   ") + text + QStringLiteral("   ");
+    return QStringLiteral("     ") + text + QStringLiteral("   ");
+}
+
+// Slider range, enabled state and position, and the time texts, from the
+// studio as it stands now.
+void MainWindow::showTransport() {
+    snapshot_ = studio_.snapshot();
+    const bool playing = snapshot_.playState == PlayState::Playing;
+    QString position, length;
+    int maximum = 0, sliderAt = positionSlider_->value();
+    if (snapshot_.trackerMode) {
+        const Score& score = studio_.score();
+        maximum = int(score.scoreLength);
+        if (playing) sliderAt = int(snapshot_.playRow);
+        const uint32_t row = snapshot_.playState != PlayState::Stopped ? snapshot_.playRow : studio_.editor().cursorRow;
+        const ScoreTimes times = scoreTimes(score, row);
+        length = QString::fromStdString(times.length);
+        position = QString::fromStdString(showRemaining_ ? times.remaining : times.position);
+    } else {
+        const uint32_t frames = snapshot_.frameCount;
+        const uint32_t at = std::min(snapshot_.songPosition, frames);
+        maximum = int(frames);
+        sliderAt = int(at);
+        length = QString::fromStdString(frameTimeText(frames));
+        position = QString::fromStdString(frameTimeText(showRemaining_ ? frames - at : at));
+    }
+    {
+        const QSignalBlocker block(positionSlider_);
+        positionSlider_->setMaximum(maximum);
+        positionSlider_->setValue(sliderAt);
+    }
+    positionSlider_->setEnabled(!(playing && !snapshot_.trackerMode));
+    if (position != positionText_ || length != lengthText_) {
+        positionText_ = position;
+        lengthText_ = length;
+        timePanel_->update();
+    }
 }
 
 bool MainWindow::songPlaying() { return studio_.snapshot().playState == PlayState::Playing; }
@@ -355,7 +487,10 @@ void MainWindow::onBufferChanged(int position) {
 void MainWindow::onTimerTick() {
     const StudioEvents events = studio_.takeEvents();
     if (events.deviceError) setWindowTitle(QStringLiteral("Audio Device Error"));
-    if (events.playbackEnded) studio_.stop();
+    if (events.playbackEnded) {
+        stopButton_->setChecked(true);
+        onStopClicked();
+    }
     // A slow tick must not queue further ticks behind it.
     timer_.stop();
     if (events.songChanged) {
@@ -366,7 +501,7 @@ void MainWindow::onTimerTick() {
             showClockMode(studio_.chip().clockMode);
         }
     }
-    snapshot_ = studio_.snapshot();
+    showTransport();  // takes the snapshot
     drawScope();
     drawTitle();
     showRegisters(snapshot_.registers);

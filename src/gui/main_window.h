@@ -68,6 +68,21 @@ public:
     const QImage& titleImage() const { return titleImage_; }
     bool titleEffectActive() const { return titleEffectActive_; }
 
+    // Transport and time panel.
+    GlyphButton* previousButton() const { return previousButton_; }
+    GlyphButton* stopButton() const { return stopButton_; }
+    GlyphButton* nextButton() const { return nextButton_; }
+    GlyphButton* playButton() const { return playButton_; }
+    GlyphButton* pauseButton() const { return pauseButton_; }
+    QSlider* positionSlider() const { return positionSlider_; }
+    GlyphButton* remainingButton() const { return remainingButton_; }
+    // The bare texts; the panel draws them framed by spaces.
+    QString positionText() const { return positionText_; }
+    QString lengthText() const { return lengthText_; }
+    // As drawn on the time panel.
+    QString framedPositionText() const { return framedTime(positionText_); }
+    QString framedLengthText() const { return framedTime(lengthText_); }
+
 private:
     // The five register panels: channels A, B, C, noise, envelope.
     static constexpr size_t noisePanel = 3;
@@ -80,6 +95,19 @@ private:
     void buildTestBench(QWidget* client);
     void buildRegisterPanels(QWidget* client);
     void buildDisplays(QWidget* client);
+    void buildTransport(QWidget* client);
+
+    // Transport.
+    void onPlayClicked();
+    void onPauseClicked();
+    void onStopClicked();
+    void onPreviousClicked();
+    void onNextClicked();
+    void onPositionChanged(int position);
+    void onRemainingToggled();
+    void setSliderPosition(int position);
+    void showTransport();
+    QString framedTime(const QString& text) const;
 
     bool songPlaying();
     uint8_t chipRegister(int reg);
@@ -123,6 +151,19 @@ private:
     QSlider* envelopeShapeSlider_ = nullptr;
     QSlider* envelopePeriodSlider_ = nullptr;
     std::array<MeterBar*, 4> meters_{};
+
+    GlyphButton* previousButton_ = nullptr;
+    GlyphButton* stopButton_ = nullptr;
+    GlyphButton* nextButton_ = nullptr;
+    GlyphButton* playButton_ = nullptr;
+    GlyphButton* pauseButton_ = nullptr;
+    QButtonGroup transportGroup_;
+    QSlider* positionSlider_ = nullptr;
+    NiloPanel* timePanel_ = nullptr;
+    GlyphButton* remainingButton_ = nullptr;
+    bool showRemaining_ = false;
+    QString positionText_;
+    QString lengthText_;
 
     NiloPanel* clockPanel_ = nullptr;
     NiloPanel* formatPanel_ = nullptr;

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "audio/waveout.h"
+#include "common/prompt.h"
 #include "gui/controls.h"
 #include "gui/main_window.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
+#include "studio/time_text.h"
 
 namespace ym::gui {
 namespace {
@@ -210,8 +212,161 @@ TEST_F(MainWindowTest, ScopeShowsTheGridAndASilentTrace) {
     EXPECT_EQ(scope.pixel(100, 20) & 0xFFFFFFu, 0x000000u);
 }
 
+TEST_F(MainWindowTest, StopIsDownAtStartAndTheTimePanelIsEmptyOfASong) {
+    EXPECT_TRUE(window.stopButton()->isChecked());
+    EXPECT_FALSE(window.playButton()->isChecked());
+    EXPECT_FALSE(window.pauseButton()->isChecked());
+    EXPECT_FALSE(window.previousButton()->isCheckable());
+    EXPECT_FALSE(window.nextButton()->isCheckable());
+    EXPECT_FALSE(window.remainingButton()->isChecked());
+    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(window.lengthText(), QStringLiteral("00:00:00"));
+}
+
+class TransportTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
+        window.onTimerTick();
+        frameCount = studio.snapshot().frameCount;
+        ASSERT_GT(frameCount, 150u);
+    }
+    void renderFrames(int n) {
+        std::vector<int16_t> frame(maxSamplesPerFrame);
+        for (int i = 0; i < n; ++i) studio.renderNextFrame(frame.data());
+    }
+    PlayState state() { return studio.snapshot().playState; }
+    uint32_t position() { return studio.snapshot().songPosition; }
+    static QString time(uint32_t frames) { return QString::fromStdString(frameTimeText(frames)); }
+
+    uint32_t frameCount = 0;
+};
+
+TEST_F(TransportTest, PlayPauseAndStopFollowTheStateTable) {
+    EXPECT_EQ(window.positionSlider()->maximum(), int(frameCount));
+
+    click(window.playButton());
+    EXPECT_EQ(state(), PlayState::Playing);
+    EXPECT_TRUE(window.playButton()->isChecked());
+    EXPECT_FALSE(window.stopButton()->isChecked());
+    EXPECT_FALSE(window.positionSlider()->isEnabled());
+
+    renderFrames(40);
+    window.onTimerTick();
+    const uint32_t at = position();
+    EXPECT_GT(at, 0u);
+    EXPECT_EQ(window.positionSlider()->value(), int(at));
+
+    click(window.pauseButton());
+    EXPECT_EQ(state(), PlayState::Paused);
+    EXPECT_TRUE(window.pauseButton()->isChecked());
+    EXPECT_FALSE(window.playButton()->isChecked());
+    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_EQ(position(), at);  // paused where it stood
+
+    click(window.playButton());  // continues at the same frame
+    EXPECT_EQ(state(), PlayState::Playing);
+    EXPECT_EQ(position(), at);
+
+    click(window.stopButton());
+    EXPECT_EQ(state(), PlayState::Stopped);
+    EXPECT_TRUE(window.stopButton()->isChecked());
+    EXPECT_FALSE(window.playButton()->isChecked());
+    EXPECT_FALSE(window.pauseButton()->isChecked());
+    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_EQ(position(), 0u);
+    EXPECT_EQ(window.positionSlider()->value(), 0);
+    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+}
+
+TEST_F(TransportTest, TimeTextsShowLengthPositionAndRemainingTime) {
+    EXPECT_EQ(window.lengthText(), time(frameCount));
+    EXPECT_EQ(window.framedLengthText(), QStringLiteral("     ") + time(frameCount) + QStringLiteral("   "));
+    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+
+    click(window.playButton());
+    renderFrames(60);
+    window.onTimerTick();
+    const uint32_t at = position();
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(window.positionText(), time(at));
+    EXPECT_EQ(window.framedPositionText(), QStringLiteral("     ") + time(at) + QStringLiteral("   "));
+
+    click(window.remainingButton());
+    EXPECT_TRUE(window.remainingButton()->isChecked());
+    EXPECT_EQ(window.positionText(), time(frameCount - at));
+    window.onTimerTick();
+    EXPECT_EQ(window.positionText(), time(frameCount - position()));
+    EXPECT_EQ(window.lengthText(), time(frameCount));
+
+    click(window.remainingButton());
+    EXPECT_FALSE(window.remainingButton()->isChecked());
+    EXPECT_EQ(window.positionText(), time(position()));
+}
+
+TEST_F(TransportTest, SliderWhileStoppedSeeksAndShowsTheFrame) {
+    drag(window.positionSlider(), 100);
+    EXPECT_EQ(position(), 100u);
+    EXPECT_EQ(state(), PlayState::Stopped);
+    EXPECT_EQ(window.positionText(), time(100));
+    window.onTimerTick();
+    EXPECT_EQ(window.positionSlider()->value(), 100);
+
+    click(window.playButton());  // play starts at the slider's frame
+    EXPECT_EQ(position(), 100u);
+}
+
+TEST_F(TransportTest, SliderWhilePausedSeeks) {
+    click(window.playButton());
+    renderFrames(10);
+    click(window.pauseButton());
+    drag(window.positionSlider(), 120);
+    EXPECT_EQ(position(), 120u);
+    EXPECT_EQ(state(), PlayState::Paused);
+}
+
+TEST_F(TransportTest, PreviousGoesBackToTheStartAndKeepsPlaying) {
+    click(window.playButton());
+    renderFrames(30);
+    window.onTimerTick();
+    ASSERT_GT(position(), 0u);
+    click(window.previousButton());
+    EXPECT_EQ(position(), 0u);
+    EXPECT_EQ(state(), PlayState::Playing);
+    EXPECT_EQ(window.positionSlider()->value(), 0);
+    EXPECT_TRUE(window.playButton()->isChecked());
+}
+
+TEST_F(TransportTest, NextWithoutAPlaylistChangesNothing) {
+    drag(window.positionSlider(), 50);
+    click(window.nextButton());
+    EXPECT_EQ(position(), 50u);
+    EXPECT_EQ(state(), PlayState::Stopped);
+    EXPECT_TRUE(window.stopButton()->isChecked());
+}
+
+TEST_F(MainWindowTest, ScoreTimesUseThreeSpacesEachSide) {
+    AnswerYesPrompt prompt;
+    ASSERT_TRUE(studio.loadScore(YM_SOURCE_DIR "/data/Tracker Score/Startup.sco", prompt).ok);
+    window.onTimerTick();
+    ASSERT_TRUE(studio.snapshot().trackerMode);
+    const ScoreTimes times = scoreTimes(studio.score(), studio.editor().cursorRow);
+    EXPECT_EQ(window.lengthText(), QString::fromStdString(times.length));
+    EXPECT_EQ(window.framedLengthText(), QStringLiteral("   ") + QString::fromStdString(times.length) + QStringLiteral("   "));
+    EXPECT_EQ(window.framedPositionText(), QStringLiteral("   ") + QString::fromStdString(times.position) + QStringLiteral("   "));
+    EXPECT_EQ(window.positionSlider()->maximum(), int(studio.score().scoreLength));
+    EXPECT_TRUE(window.positionSlider()->isEnabled());
+}
+
 TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
+    // A song paused a few seconds in, so the transport shows its texts.
+    ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
     window.show();
+    click(window.playButton());
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (int i = 0; i < 175; ++i) studio.renderNextFrame(frame.data());
+    click(window.pauseButton());
     window.onTimerTick();
     const QPixmap shot = window.grab();
     EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight));
