@@ -53,22 +53,15 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
     if (Status st = loadScoreCommand(t, path); !st) return st;
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    chip_->trackerMode.store(1);
     player_->iniScore();
-    chip_->songChanged.store(1);
-    restartPassCountLocked();
+    scoreInstalledLocked();
     return Status::success();
 }
 
 Status Studio::startScore(const std::string& path, const std::string& bankPath, Prompt& prompt) {
     {
         Lock lock(chip_->chipLock);
-        playerLockHeld();
-        clearInstruments(*bank_);
-        clearTrackerScore(score_);
-        ym::setScoreLength(score_, 64);
-        score_.scoreChanged = false;
-        player_->stopScore();
+        clearTrackerLocked();
     }
     files_.autoLoadInstrumentBank = true;
     files_.folders.instrumentBankDir = matchingBankFolder(path);
@@ -80,10 +73,8 @@ Status Studio::startScore(const std::string& path, const std::string& bankPath, 
     }
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    chip_->trackerMode.store(1);
     player_->playFromStart();
-    chip_->songChanged.store(1);
-    restartPassCountLocked();
+    scoreInstalledLocked();
     return Status::success();
 }
 
@@ -120,14 +111,12 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
         if (!st) return st;
         Lock lock(chip_->chipLock);
         playerLockHeld();
-        chip_->trackerMode.store(1);
         player_->iniScore();
         score_.playRow = 0;
         score_.playFromRow = 0;
         score_.playToRow = score_.scoreLength;
         chip_->playState.store(PlayState::Playing);
-        chip_->songChanged.store(1);
-        restartPassCountLocked();
+        scoreInstalledLocked();
         return Status::success();
     }
     chip_->playState.store(PlayState::Playing);  // nothing loaded; the play button shows pressed
@@ -443,6 +432,21 @@ void Studio::advanceSongFrame() {
 void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
     // outputRate changes only while the audio thread is stopped.
     sampleTap_->push(samples, count, frameNumber, chip_->outputRate);
+}
+
+void Studio::clearTrackerLocked() {
+    playerLockHeld();
+    clearInstruments(*bank_);
+    clearTrackerScore(score_);
+    ym::setScoreLength(score_, 64);
+    score_.scoreChanged = false;
+    player_->stopScore();
+}
+
+void Studio::scoreInstalledLocked() {
+    chip_->trackerMode.store(1);
+    chip_->songChanged.store(1);
+    restartPassCountLocked();
 }
 
 void Studio::restartPassCountLocked() {

@@ -228,6 +228,10 @@ private:
     void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) override;
     // Caller holds the chip lock.
     void restartPassCountLocked() YM_REQUIRES(chip_->chipLock);
+    // Bank and score cleared (score 64 rows, unchanged), the player idle.
+    void clearTrackerLocked() YM_REQUIRES(chip_->chipLock);
+    // A score was loaded and is the thing that plays now.
+    void scoreInstalledLocked() YM_REQUIRES(chip_->chipLock);
     // Tells the analysis that the player's chip lock is held with ours: the
     // player plays on this studio's chip, so they are one mutex.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}

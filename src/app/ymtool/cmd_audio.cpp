@@ -82,22 +82,9 @@ struct Settings {
 };
 
 int parseSettings(const Args& a, Settings& s) {
+    if (int rc = seedOption(a, s.seed)) return rc;
+    if (int rc = formatOptions(a, s.rateIndex, s.oversample)) return rc;
     unsigned long long v = 0;
-    if (a.has("--seed")) {
-        if (!parseNumber(a.get("--seed"), 0xFFFFFFFFull, v)) return fail("--seed must be a number 0..4294967295");
-        s.seed = uint32_t(v);
-    }
-    if (a.has("--rate")) {
-        s.rateIndex = -1;
-        if (parseNumber(a.get("--rate"), 1000000, v))
-            for (size_t i = 0; i < ym::rateTable.size(); ++i)
-                if (ym::rateTable[i].rate == v) s.rateIndex = int(i);
-        if (s.rateIndex < 0) return fail("--rate must be one of 44100, 48000, 88200, 96000, 132300, 192000");
-    }
-    if (a.has("--oversample")) {
-        if (!parseNumber(a.get("--oversample"), 3, v)) return fail("--oversample must be 0, 1, 2 or 3");
-        s.oversample = int(v);
-    }
     if (a.has("--buffers")) {
         if (!parseNumber(a.get("--buffers"), ym::maxBufferCount, v) || v < ym::minBufferCount)
             return fail("--buffers must be 3..127");
