@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -8,6 +9,8 @@
 #include "gui/controls.h"
 #include "gui/nilo_panel.h"
 #include "gui/palette.h"
+#include "gui/song_info_window.h"
+#include "gui/text_codec.h"
 #include "studio/time_text.h"
 
 namespace ym::gui {
@@ -98,7 +101,8 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
     auto* client = new Background(this);
     client->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client);
-    setFixedSize(clientWidth, clientHeight);
+    buildMenus();
+    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
 
     buildTestBench(client);
     buildRegisterPanels(client);
@@ -112,6 +116,7 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
     showTransport();
     drawScope();
     drawTitle();
+    refreshMenus();
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(timerIntervalMs);
@@ -494,7 +499,7 @@ void MainWindow::onTimerTick() {
     // A slow tick must not queue further ticks behind it.
     timer_.stop();
     if (events.songChanged) {
-        setWindowTitle(fixedTitle + QStringLiteral("   ") + QString::fromStdString(studio_.song().songTitle));
+        showSongTitle();
         if (!studio_.snapshot().trackerMode) {
             formatText_ = QStringLiteral("YM:") + QString::fromStdString(studio_.song().formatLabel);
             formatPanel_->update();
@@ -502,10 +507,43 @@ void MainWindow::onTimerTick() {
         }
     }
     showTransport();  // takes the snapshot
+    showSongInfo(events.songChanged);
     drawScope();
     drawTitle();
     showRegisters(snapshot_.registers);
     timer_.start();
+    showExportError();
+}
+
+void MainWindow::showSongTitle() {
+    // Song texts are Windows-1252 bytes.
+    setWindowTitle(fixedTitle + QStringLiteral("   ") + fromWindows1252(studio_.song().songTitle));
+}
+
+void MainWindow::attachSongInfo(SongInfoWindow* window) {
+    songInfoWindow_ = window;
+    if (!window) return;
+    connect(window, &SongInfoWindow::titleChanged, this, [this] { showSongTitle(); });
+    connect(window, &SongInfoWindow::lengthChanged, this, [this](uint32_t) { showTransport(); });
+    // Moving the main slider seeks, as when the user moves it.
+    connect(window, &SongInfoWindow::positionChosen, this, [this](int position) { positionSlider_->setValue(position); });
+    showSongInfo(true);
+}
+
+void MainWindow::showSongInfo(bool songChanged) {
+    if (!songInfoWindow_) return;
+    if (songChanged) {
+        songInfoWindow_->loadTexts();
+        songInfoWindow_->setPositionRange(positionSlider_->maximum());
+        songInfoWindow_->updateDisplay();
+    }
+    // A score's length follows its tempo; a song's changes only with a trim.
+    if (snapshot_.trackerMode) {
+        songInfoWindow_->setPositionRange(positionSlider_->maximum());
+        songInfoWindow_->showLengthText(lengthText_);
+    }
+    songInfoWindow_->setPosition(positionSlider_->value());
+    songInfoWindow_->showPositionText(positionText_);
 }
 
 void MainWindow::showRegisters(const std::array<uint8_t, 16>& r) {

@@ -16,8 +16,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/file_chooser.h"
+#include "gui/message_box_prompt.h"
+#include "studio/settings.h"
 #include "studio/studio.h"
 
+class QAction;
+class QActionGroup;
+class QMenu;
 class QSlider;
 
 namespace ym::gui {
@@ -25,6 +31,33 @@ namespace ym::gui {
 class GlyphButton;
 class MeterBar;
 class NiloPanel;
+class SongInfoWindow;
+
+// The menu's items, for the window and its tests.
+struct MainMenu {
+    QAction* loadSong = nullptr;
+    QAction* loadTrackerScore = nullptr;
+    QAction* loadPlaylist = nullptr;
+    QAction* saveSong = nullptr;
+    QAction* savePlaylist = nullptr;
+    QAction* exit = nullptr;
+    QAction* soundTracker = nullptr;
+    QAction* editSong = nullptr;
+    QAction* playlist = nullptr;
+    QAction* associate = nullptr;
+    QAction* disableSplash = nullptr;
+    QAction* play = nullptr;
+    QAction* pause = nullptr;
+    QAction* stop = nullptr;
+    std::array<QAction*, 8> devices{};
+    std::array<QAction*, 3> cpuAllocations{};  // Low, Medium, High
+    std::array<QAction*, 6> outputRates{};
+    std::array<QAction*, 4> oversampling{};
+    QAction* startExport = nullptr;
+    std::array<QAction*, 4> exportRates{};
+    QAction* oneShot = nullptr;
+    QAction* about = nullptr;
+};
 
 class MainWindow : public QMainWindow {
 public:
@@ -41,6 +74,19 @@ public:
 
     // One tick of the display timer; public so tests can step it.
     void onTimerTick();
+
+    // Where questions, messages and file dialogs go (tests answer them).
+    void setPrompt(Prompt& prompt) { prompt_ = &prompt; }
+    void setFileChooser(FileChooser& chooser) { chooser_ = &chooser; }
+    // The settings the menus show and change: check marks, remembered
+    // folders, options. Kept by reference until the window goes.
+    void attachSettings(Settings& settings);
+    // The song information window ("&Edit YM Score"), owned by the caller;
+    // the tick keeps its slider, texts and markers with the song.
+    void attachSongInfo(SongInfoWindow* window);
+    // Check marks, captions and enabled states of the menu from the studio.
+    void refreshMenus();
+    const MainMenu& menu() const { return menu_; }
 
     // The controls and displays, for tests. Channels are 0..2 (A, B, C).
     GlyphButton* toneButton(int channel) const { return toneButtons_[size_t(channel)]; }
@@ -96,6 +142,22 @@ private:
     void buildRegisterPanels(QWidget* client);
     void buildDisplays(QWidget* client);
     void buildTransport(QWidget* client);
+    void buildMenus();
+
+    // Menu commands.
+    void loadSongFile();
+    void loadTrackerScoreFile();
+    void saveSongFile();
+    void chooseOutputRate(int k);
+    void chooseOversampling(int j);
+    void chooseDevice(int k);
+    void chooseCpuAllocation(int ms);
+    void startExportCommand();
+    void chooseExportRate(int k);
+    void toggleSplash();
+    void runMenuTransport(GlyphButton* button);
+    void showBufferCount();
+    void showExportError();
 
     // Transport.
     void onPlayClicked();
@@ -130,8 +192,19 @@ private:
     void drawScope();
     void drawTitle();
     void showClockMode(int mode);
+    void showSongTitle();
+    void showSongInfo(bool songChanged);
 
     Studio& studio_;
+    MessageBoxPrompt messageBoxes_{this};
+    DialogFileChooser dialogs_;
+    Prompt* prompt_ = &messageBoxes_;
+    FileChooser* chooser_ = &dialogs_;
+    Settings ownSettings_;  // until the program attaches its own
+    Settings* settings_ = &ownSettings_;
+    SongInfoWindow* songInfoWindow_ = nullptr;
+    MainMenu menu_;
+    bool tellingExportError_ = false;
     QTimer timer_;
     ChipSnapshot snapshot_;
     int clockMode_ = 0;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/paths.h"
+#include "studio/startup_tune.h"
 
 namespace ym {
 
@@ -35,16 +36,22 @@ const char* defaultFolderName(RememberedFolder folder) {
 
 FolderResets checkFolders(Settings& settings, const std::string& programDir) {
     FolderResets resets{};
+    std::string newScoreFolder, newBankFolder;
     for (int i = 0; i < 5; ++i) {
         const auto folder = RememberedFolder(i);
         std::string& value = settingFor(settings, folder);
         std::error_code ec;
         if (!value.empty() && std::filesystem::is_directory(value, ec)) continue;
         const std::string path = joinPath(programDir, defaultFolderName(folder));
-        std::filesystem::create_directories(path, ec);  // a failure is not reported
+        const bool created = std::filesystem::create_directories(path, ec);  // a failure is not reported
+        if (created && folder == RememberedFolder::Tracker) newScoreFolder = path;
+        if (created && folder == RememberedFolder::InstrumentsBank) newBankFolder = path;
         value = path + "/";
         resets[size_t(i)] = true;
     }
+    // A folder made just now gets its part of the start-up tune; like the
+    // folder itself, a file that cannot be written is not reported.
+    writeStartupTune(newScoreFolder, newBankFolder);
     return resets;
 }
 

@@ -1,6 +1,7 @@
 // The remembered folders at start: each of the five that is empty or gone is
 // replaced by its default folder under the program's folder (created when
-// missing), and the user is told which were reset.
+// missing), and the user is told which were reset. A "Tracker Score" or
+// "Instruments Bank" folder made by the check receives the start-up tune.
 #pragma once
 
 #include <array>
@@ -20,6 +21,9 @@ const char* defaultFolderName(RememberedFolder folder);
 // Checks the five folder settings (the "Sample" folder is never checked).
 // A replaced setting holds programDir/name/ with a trailing separator; a
 // folder that cannot be created is not reported, as the setting still names it.
+// "Startup.sco" goes into a "Tracker Score" folder the check created and
+// "Startup.bnk" into a created "Instruments Bank" folder; folders that were
+// already there are left as they are.
 FolderResets checkFolders(Settings& settings, const std::string& programDir);
 
 // The directory notice's text; empty when no folder was reset.

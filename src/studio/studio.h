@@ -200,6 +200,8 @@ public:
     bool startExport(Prompt& prompt);
     void finishExport() { output_->finishExport(); }
     void toggleOneShot() { output_->toggleOneShot(); }
+    // "Export Rate" entry k (0..3): the next export's rate.
+    void setExportRate(int k) { output_->setExportRate(k); }
 
     // ---- rendering without the audio thread (ymtool, tests, benchmarks) ----
     // The frame the pump would render next, with the song or score moved on.

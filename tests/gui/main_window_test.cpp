@@ -3,6 +3,8 @@
 // ticks stepped by hand.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -32,8 +34,8 @@ protected:
 };
 
 TEST_F(MainWindowTest, HasTheFixedClientSize) {
+    EXPECT_EQ(window.centralWidget()->size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight));
     EXPECT_EQ(window.width(), MainWindow::clientWidth);
-    EXPECT_EQ(window.height(), MainWindow::clientHeight);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("YM Studio"));
     EXPECT_EQ(window.clockLabel(), QStringLiteral("Atari ST!.   "));
     EXPECT_TRUE(window.clockButton(0)->isChecked());
@@ -369,7 +371,8 @@ TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
     click(window.pauseButton());
     window.onTimerTick();
     const QPixmap shot = window.grab();
-    EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight));
+    // The menu bar above the client area.
+    EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight + window.menuBar()->height()));
     // YM_SCREENSHOT names a file to keep the picture in.
     if (const char* path = std::getenv("YM_SCREENSHOT")) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +23,25 @@
 #include "audio/waveout.h"
 #include "common/paths.h"
 #include "gui/main_window.h"
+#include "gui/message_box_prompt.h"
+#include "gui/song_info_window.h"
 #include "studio/folders.h"
 #include "studio/settings.h"
 #include "studio/studio.h"
 
 namespace {
 
-// YMSTUDIO_NOISE_SEED makes the noise repeatable across runs (tests, captures).
+// The noise differs from run to run, seeded from the time of day, unless
+// YMSTUDIO_NOISE_SEED holds a number (tests, repeatable recordings).
 uint32_t noiseSeed() {
     const char* text = std::getenv("YMSTUDIO_NOISE_SEED");
-    if (!text || *text < '0' || *text > '9') return ym::defaultNoiseSeed;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (*end != '\0' || value > 0xFFFFFFFFul) return ym::defaultNoiseSeed;
-    return uint32_t(value);
+    if (text && *text >= '0' && *text <= '9') {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text, &end, 10);
+        if (*end == '\0' && value <= 0xFFFFFFFFul) return uint32_t(value);
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 std::atomic<bool> closeRequested{false};
@@ -55,27 +61,6 @@ void placeWindow(QWidget& window, int x, int y) {
     }
     window.move(x, y);
 }
-
-// Questions and messages as modal boxes; texts exactly as given (plain text:
-// a file name may hold '<').
-class MessageBoxPrompt final : public ym::Prompt {
-public:
-    bool ask(const std::string& caption, const std::string& text) override {
-        QMessageBox box(QMessageBox::Question, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
-                        QMessageBox::Yes | QMessageBox::No);
-        box.setTextFormat(Qt::PlainText);
-        return box.exec() == QMessageBox::Yes;
-    }
-    void tell(const std::string& caption, const std::string& text, ym::MessageIcon icon) override {
-        const QMessageBox::Icon qtIcon = icon == ym::MessageIcon::Warning ? QMessageBox::Warning
-                                         : icon == ym::MessageIcon::Error ? QMessageBox::Critical
-                                                                          : QMessageBox::Information;
-        QMessageBox box(qtIcon, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
-};
 
 void warn(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok);
@@ -101,7 +86,16 @@ int main(int argc, char** argv) {
     ym::Studio studio(*device, options);
     studio.startWithSettings(settings);
 
+    // The windows in the program's order: main, about, song information,
+    // playlist, tracker. The about, playlist and tracker windows are not
+    // built yet; their places are held by hidden windows.
     ym::gui::MainWindow window(studio);
+    window.attachSettings(settings);
+    QWidget aboutWindow;
+    ym::gui::SongInfoWindow songInfoWindow(studio, &window);
+    window.attachSongInfo(&songInfoWindow);
+    QWidget playlistWindow;
+    QWidget trackerWindow;
     placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
 
@@ -119,7 +113,7 @@ int main(int argc, char** argv) {
 
     // Shown once the event loop runs, over the main window.
     const std::string notice = ym::directoryNoticeText(resets);
-    MessageBoxPrompt prompt;
+    ym::gui::MessageBoxPrompt prompt(&window);
     const std::string startFile = argc > 1 ? argv[1] : "";  // only the first argument counts
     QTimer::singleShot(0, [&studio, &prompt, startFile, notice, settingsProblem] {
         // The start file plays first; the notice comes last, as the windows are made.

@@ -1,0 +1,35 @@
+// Choosing a file to open or save, behind an interface so window tests can
+// answer the dialogs themselves.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ym::gui {
+
+struct FileRequest {
+    QString caption;
+    QString folder;         // where the dialog starts
+    QString fileName;       // proposed name (without folder)
+    QString filters;        // Qt filter list, ";;" between filters
+    QString defaultSuffix;  // added when the chosen name has none
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen path, or empty when the user cancelled.
+    virtual QString openFile(QWidget* parent, const FileRequest& request) = 0;
+    // Does not ask about overwriting: the callers ask with their own text.
+    virtual QString saveFile(QWidget* parent, const FileRequest& request) = 0;
+};
+
+// The toolkit's file dialogs.
+class DialogFileChooser final : public FileChooser {
+public:
+    QString openFile(QWidget* parent, const FileRequest& request) override;
+    QString saveFile(QWidget* parent, const FileRequest& request) override;
+};
+
+}  // namespace ym::gui

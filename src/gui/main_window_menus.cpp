@@ -1,0 +1,341 @@
+// The main window's menu: files, options, the Run commands, the sound card
+// and export choices. Each item maps onto one studio operation; check marks
+// and enabled states are read back from the studio.
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "gui/controls.h"
+#include "gui/main_window.h"
+#include "gui/nilo_panel.h"
+#include "gui/song_info_window.h"
+#include "studio/file_commands.h"
+
+namespace ym::gui {
+
+namespace {
+
+constexpr std::array<int, 3> cpuSleepMs = {20, 15, 10};  // Low, Medium, High
+
+QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A remembered folder ends with a separator, as the folder check writes it.
+std::string folderOfFile(const QString& path) {
+    std::string folder = qtToNative(QFileInfo(path).absolutePath());
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+QAction* addItem(QMenu* menu, const char* text, const QKeySequence& shortcut = {}) {
+    QAction* a = menu->addAction(QString::fromLatin1(text));
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    return a;
+}
+
+}  // namespace
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    menu_.loadSong = addItem(file, "&Load YM-file", QKeySequence(Qt::ALT | Qt::Key_L));
+    menu_.loadTrackerScore = addItem(file, "Load &Tracker Score", QKeySequence(Qt::Key_F12));
+    menu_.loadPlaylist = addItem(file, "Load Playlist");
+    menu_.saveSong = addItem(file, "&Save YM-file", QKeySequence(Qt::ALT | Qt::Key_S));
+    menu_.savePlaylist = addItem(file, "Save Playlist");
+    menu_.exit = addItem(file, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(menu_.loadSong, &QAction::triggered, this, [this] { loadSongFile(); });
+    connect(menu_.loadTrackerScore, &QAction::triggered, this, [this] { loadTrackerScoreFile(); });
+    connect(menu_.saveSong, &QAction::triggered, this, [this] { saveSongFile(); });
+    connect(menu_.exit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* option = bar->addMenu(QStringLiteral("&Option"));
+    menu_.soundTracker = addItem(option, "Sound Tracker", QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu_.editSong = addItem(option, "&Edit YM Score", QKeySequence(Qt::CTRL | Qt::Key_E));
+    menu_.playlist = addItem(option, "PlayList", QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu_.associate = addItem(option, "Associate File With The Program");
+    menu_.disableSplash = addItem(option, "Disable Start Up Splash Screen");
+    menu_.associate->setCheckable(true);
+    menu_.disableSplash->setCheckable(true);
+    connect(menu_.editSong, &QAction::triggered, this, [this] {
+        if (!songInfoWindow_) return;
+        songInfoWindow_->setEnabled(true);
+        songInfoWindow_->show();
+        songInfoWindow_->raise();
+    });
+    connect(menu_.disableSplash, &QAction::triggered, this, [this] { toggleSplash(); });
+
+    QMenu* run = bar->addMenu(QStringLiteral("Run"));
+    menu_.play = addItem(run, "Play", QKeySequence(Qt::Key_F1));
+    menu_.pause = addItem(run, "Pause", QKeySequence(Qt::Key_F2));
+    menu_.stop = addItem(run, "Stop", QKeySequence(Qt::Key_F3));
+    connect(menu_.play, &QAction::triggered, this, [this] { runMenuTransport(playButton_); });
+    connect(menu_.pause, &QAction::triggered, this, [this] { runMenuTransport(pauseButton_); });
+    connect(menu_.stop, &QAction::triggered, this, [this] { runMenuTransport(stopButton_); });
+
+    QMenu* soundCard = bar->addMenu(QStringLiteral("SoundCard"));
+    QMenu* device = soundCard->addMenu(QStringLiteral("Device"));
+    auto* deviceGroup = new QActionGroup(this);
+    for (int k = 0; k < int(menu_.devices.size()); ++k) {
+        QAction* a = device->addAction(QStringLiteral("Device nr. %1").arg(k + 1));
+        a->setCheckable(true);
+        deviceGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { chooseDevice(k); });
+        menu_.devices[size_t(k)] = a;
+    }
+    QMenu* cpu = soundCard->addMenu(QStringLiteral("Cpu Allocations"));
+    // A value from the settings file other than the three checks none.
+    auto* cpuGroup = new QActionGroup(this);
+    cpuGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::array<const char*, 3> cpuNames = {"Low", "Medium", "High"};
+    for (size_t i = 0; i < cpuNames.size(); ++i) {
+        QAction* a = addItem(cpu, cpuNames[i]);
+        a->setCheckable(true);
+        cpuGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, ms = cpuSleepMs[i]] { chooseCpuAllocation(ms); });
+        menu_.cpuAllocations[i] = a;
+    }
+    QMenu* rates = soundCard->addMenu(QStringLiteral("Output Rate"));
+    auto* rateGroup = new QActionGroup(this);
+    rateGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int k = 0; k < int(rateTable.size()); ++k) {
+        QAction* a = addItem(rates, rateTable[size_t(k)].menuText);
+        a->setCheckable(true);
+        rateGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { chooseOutputRate(k); });
+        menu_.outputRates[size_t(k)] = a;
+    }
+    QMenu* oversampling = soundCard->addMenu(QStringLiteral("Oversampling"));
+    auto* oversamplingGroup = new QActionGroup(this);
+    oversamplingGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::array<const char*, 4> oversamplingNames = {"Over Sampling X0", "Over Sampling X2", "Over Sampling X4",
+                                                          "Over Sampling X8"};
+    for (int j = 0; j < 4; ++j) {
+        QAction* a = addItem(oversampling, oversamplingNames[size_t(j)]);
+        a->setCheckable(true);
+        oversamplingGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, j] { chooseOversampling(j); });
+        menu_.oversampling[size_t(j)] = a;
+    }
+
+    QMenu* exportMenu = bar->addMenu(QStringLiteral("Export Wav files"));
+    menu_.startExport = addItem(exportMenu, "Start Exporting To Wav");
+    connect(menu_.startExport, &QAction::triggered, this, [this] { startExportCommand(); });
+    QMenu* exportRate = exportMenu->addMenu(QStringLiteral("Export Rate"));
+    auto* exportGroup = new QActionGroup(this);
+    exportGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int k = 0; k < 4; ++k) {
+        QAction* a = addItem(exportRate, rateTable[size_t(k)].menuText);
+        a->setCheckable(true);
+        exportGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { chooseExportRate(k); });
+        menu_.exportRates[size_t(k)] = a;
+    }
+    menu_.oneShot = addItem(exportMenu, "One Shot");
+    menu_.oneShot->setCheckable(true);
+    connect(menu_.oneShot, &QAction::triggered, this, [this] {
+        studio_.toggleOneShot();
+        refreshMenus();
+    });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    menu_.about = addItem(help, "&About", QKeySequence(Qt::ALT | Qt::Key_A));
+
+    // The playlist, the tracker, the association and the about window come
+    // later; their items are in place and disabled until then.
+    for (QAction* a : {menu_.loadPlaylist, menu_.savePlaylist, menu_.soundTracker, menu_.playlist,
+                       menu_.associate, menu_.about})
+        a->setEnabled(false);
+
+    // Check marks follow the studio, also after changes made elsewhere.
+    for (QMenu* m : {file, option, run, soundCard, device, cpu, rates, oversampling, exportMenu, exportRate, help})
+        connect(m, &QMenu::aboutToShow, this, [this] { refreshMenus(); });
+}
+
+void MainWindow::attachSettings(Settings& settings) {
+    settings_ = &settings;
+    refreshMenus();
+}
+
+void MainWindow::refreshMenus() {
+    const AudioOutput& out = studio_.output();
+    const Chip& chip = studio_.chip();
+
+    // Without a usable device the first entry keeps its caption, disabled.
+    const int devices = std::min(out.deviceCount, int(menu_.devices.size()));
+    for (int k = 0; k < int(menu_.devices.size()); ++k) {
+        QAction* a = menu_.devices[size_t(k)];
+        if (k < devices) {
+            a->setText(QString::fromLocal8Bit(out.deviceNames[size_t(k)].c_str()));
+            a->setVisible(true);
+            a->setEnabled(true);
+        } else {
+            a->setText(QStringLiteral("Device nr. %1").arg(k + 1));
+            a->setVisible(k == 0);
+            a->setEnabled(false);
+        }
+        a->setChecked(k < devices && k == out.selectedDevice);
+    }
+
+    const int sleep = out.pumpSleepMs();
+    for (size_t i = 0; i < cpuSleepMs.size(); ++i) menu_.cpuAllocations[i]->setChecked(sleep == cpuSleepMs[i]);
+
+    // An index outside its table checks no item.
+    for (int k = 0; k < int(menu_.outputRates.size()); ++k) {
+        menu_.outputRates[size_t(k)]->setEnabled(out.menus.rateEnabled[size_t(k)]);
+        menu_.outputRates[size_t(k)]->setChecked(k == chip.outputRateIndex);
+    }
+    for (int j = 0; j < int(menu_.oversampling.size()); ++j) {
+        menu_.oversampling[size_t(j)]->setEnabled(out.menus.oversamplingEnabled[size_t(j)]);
+        menu_.oversampling[size_t(j)]->setChecked(j == chip.oversamplingIndex);
+    }
+    for (int k = 0; k < int(menu_.exportRates.size()); ++k) {
+        menu_.exportRates[size_t(k)]->setEnabled(out.menus.exportRatesEnabled);
+        menu_.exportRates[size_t(k)]->setChecked(k == out.exportRateIndex());
+    }
+    menu_.oneShot->setChecked(out.oneShot());
+    menu_.associate->setChecked(settings_->associateOption == 1);
+    menu_.disableSplash->setChecked(settings_->splashDisabled == 1);
+}
+
+// ---- files ----
+
+void MainWindow::loadSongFile() {
+    FileRequest request;
+    request.caption = QStringLiteral("Load YM-file");
+    request.folder = nativeToQt(settings_->ymFilesDir);
+    request.filters = QStringLiteral("YM songs (*.ymt *.YMT *.ym *.YM);;Register dumps (*.bin *.BIN);;All files (*)");
+    request.defaultSuffix = QStringLiteral("ymt");
+    const QString chosen = chooser_->openFile(this, request);
+    if (chosen.isEmpty()) return;
+    if (!QFileInfo::exists(chosen)) {
+        prompt_->tell("Load File", "file was not found" + std::string(19, ' '), MessageIcon::Information);
+        return;
+    }
+    settings_->ymFilesDir = folderOfFile(chosen);
+    // A failed load keeps the song that was there and says why.
+    if (Status st = studio_.loadSong(qtToNative(chosen)); !st) prompt_->tell(errorCaption, st.message, MessageIcon::Error);
+    showTransport();
+}
+
+void MainWindow::loadTrackerScoreFile() {
+    TrackerFiles files = studio_.trackerFileCommands(*prompt_);
+    if (!confirmLoadScore(files)) return;
+    FileRequest request;
+    request.caption = QStringLiteral("Load Score");
+    request.folder = nativeToQt(files.state.folders.trackerScoreDir);
+    request.fileName = nativeToQt(files.state.lastScoreName);
+    request.filters = QStringLiteral("New Atari Score (*.Sco *.sco *.SCO);;Old Atari Score (*.mco *.MCO)");
+    const QString chosen = chooser_->openFile(this, request);
+    if (chosen.isEmpty()) return;
+    // The score becomes what plays only when it loaded (the loader told why not).
+    studio_.loadScore(qtToNative(chosen), *prompt_);
+    showTransport();
+}
+
+void MainWindow::saveSongFile() {
+    FileRequest request;
+    request.caption = QStringLiteral("Save YM-file");
+    request.folder = nativeToQt(settings_->ymFilesDir);
+    request.fileName = nativeToQt(studio_.song().songFileName);
+    request.filters = QStringLiteral("YM Studio songs (*.ymt *.YMT)");
+    request.defaultSuffix = QStringLiteral("ymt");
+    const QString chosen = chooser_->saveFile(this, request);
+    if (chosen.isEmpty()) return;
+    if (QFileInfo::exists(chosen) &&
+        !prompt_->ask(confirmCaption, "Overwrite old file " + qtToNative(QFileInfo(chosen).fileName()) + std::string(18, ' ')))
+        return;
+    settings_->ymFilesDir = folderOfFile(chosen);
+    if (Status st = studio_.saveSong(qtToNative(chosen)); !st) prompt_->tell(errorCaption, st.message, MessageIcon::Error);
+}
+
+// ---- options and transport ----
+
+void MainWindow::toggleSplash() {
+    settings_->splashDisabled = settings_->splashDisabled == 1 ? 0 : 1;
+    refreshMenus();
+}
+
+void MainWindow::runMenuTransport(GlyphButton* button) {
+    // As a click: the button goes down, then its handler runs.
+    button->setChecked(true);
+    if (button == playButton_) onPlayClicked();
+    else if (button == pauseButton_) onPauseClicked();
+    else onStopClicked();
+}
+
+// ---- sound card ----
+
+void MainWindow::chooseOutputRate(int k) {
+    // The audio thread is stopped and restarted: no tick in between.
+    const bool ticking = timer_.isActive();
+    timer_.stop();
+    studio_.setOutputRate(k);
+    showBufferCount();  // 88200 Hz needs at least four buffers
+    if (ticking) timer_.start();
+    refreshMenus();
+}
+
+void MainWindow::chooseOversampling(int j) {
+    studio_.setOversampling(j);
+    refreshMenus();
+}
+
+void MainWindow::chooseDevice(int k) {
+    const bool ticking = timer_.isActive();
+    timer_.stop();
+    studio_.selectDevice(k);
+    if (ticking) timer_.start();
+    refreshMenus();
+}
+
+void MainWindow::chooseCpuAllocation(int ms) {
+    if (studio_.output().pumpSleepMs() != ms) studio_.setPumpSleepMs(ms);
+    settings_->setCpuAllocations(ms);
+    refreshMenus();
+}
+
+void MainWindow::showBufferCount() {
+    {
+        const QSignalBlocker block(bufferSlider_);
+        bufferSlider_->setValue(std::clamp(studio_.output().bufferCount(), 3, 127));
+    }
+    bufferPanel_->update();
+}
+
+// ---- export ----
+
+void MainWindow::startExportCommand() {
+    const bool ticking = timer_.isActive();
+    timer_.stop();
+    const bool started = studio_.startExport(*prompt_);
+    if (ticking) timer_.start();
+    if (started) playButton_->setChecked(true);  // the export plays what it records
+    showBufferCount();
+    showTransport();
+    refreshMenus();
+}
+
+void MainWindow::chooseExportRate(int k) {
+    studio_.setExportRate(k);
+    refreshMenus();
+}
+
+void MainWindow::showExportError() {
+    // The box runs its own event loop: ticks go on meanwhile, but only one box.
+    if (tellingExportError_) return;
+    tellingExportError_ = true;
+    if (studio_.pollExportError(*prompt_)) {
+        showBufferCount();
+        refreshMenus();
+    }
+    tellingExportError_ = false;
+}
+
+}  // namespace ym::gui

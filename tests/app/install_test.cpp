@@ -1,0 +1,61 @@
+// `cmake --install` of the build these tests belong to, into a folder of the
+// test's own: the programs, the bundled content and the desktop entry land
+// where a desktop looks for them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+namespace ym {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build folder: the first folder above the program that holds a CMakeCache.txt.
+fs::path buildDir() {
+    for (fs::path dir = fs::path(YMSTUDIO_PATH).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "CMakeCache.txt")) return dir;
+        if (dir == dir.root_path()) break;
+    }
+    return {};
+}
+
+std::string text(const fs::path& file) {
+    const std::vector<uint8_t> bytes = ymtest::readBytes(file.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Install, PutsProgramsContentAndDesktopEntryUnderThePrefix) {
+    const fs::path build = buildDir();
+    ASSERT_FALSE(build.empty()) << "no CMakeCache.txt above " << YMSTUDIO_PATH;
+    ymtest::TempDir prefix;
+    ASSERT_EQ(ymtest::runShell("cmake --install " + ymtest::quoted(build.string()) + " --prefix " +
+                               ymtest::quoted(prefix.path()) + " >/dev/null"),
+              0);
+
+    const fs::path p = prefix.path();
+    for (const char* program : {"bin/ymstudio", "bin/ymtool"}) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(p / program, ec);
+        EXPECT_TRUE(fs::is_regular_file(st) && (st.permissions() & fs::perms::owner_exec) != fs::perms::none)
+            << program;
+    }
+    const fs::path source = YM_SOURCE_DIR;
+    for (const char* content : {"Songs/Demo.ymt", "Tracker Score/Startup.sco", "Instruments Bank/Startup.bnk"})
+        EXPECT_EQ(ymtest::readBytes((p / "share/ymstudio" / content).string()),
+                  ymtest::readBytes((source / "data" / content).string()))
+            << content;
+    EXPECT_EQ(text(p / "share/icons/hicolor/128x128/apps/ymstudio.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    const std::string entry = text(p / "share/applications/ymstudio.desktop");
+    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=YM Studio\n", "\nExec=ymstudio %f\n",
+                             "\nIcon=ymstudio\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace ym

@@ -1,0 +1,274 @@
+// The main window's menu: items and shortcuts, check marks that follow the
+// studio and the settings, and the file commands with their dialogs and
+// message boxes answered by the test.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/controls.h"
+#include "gui/main_window.h"
+#include "gui/widget_test_kit.h"
+#include "support/scripted_prompt.h"
+#include "studio/studio.h"
+#include "support/temp_dir.h"
+#include "support/waveout_fake.h"
+
+namespace ym::gui {
+namespace {
+
+// Answers the file dialogs from a list and remembers what was asked.
+class ScriptedChooser final : public FileChooser {
+public:
+    QString openFile(QWidget*, const FileRequest& request) override { return answer(request); }
+    QString saveFile(QWidget*, const FileRequest& request) override { return answer(request); }
+    std::vector<QString> answers;
+    std::vector<FileRequest> requests;
+
+private:
+    QString answer(const FileRequest& request) {
+        requests.push_back(request);
+        if (answers.empty()) return {};
+        QString a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+};
+
+const char* const demoSong = YM_SOURCE_DIR "/data/Songs/Demo.ymt";
+
+class MainMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        studio.startWithSettings(settings);
+        window = std::make_unique<MainWindow>(studio);
+        window->setPrompt(prompt);
+        window->setFileChooser(chooser);
+        window->attachSettings(settings);
+    }
+    void TearDown() override {
+        window.reset();
+        studio.stopAudio();
+    }
+    const MainMenu& menu() const { return window->menu(); }
+    static std::string path(const ymtest::TempDir& dir, const char* name) { return dir.file(name); }
+
+    FakeWaveOut device;
+    Settings settings;
+    Studio studio{device};
+    ScriptedPrompt prompt{true};
+    ScriptedChooser chooser;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainMenuTest, MenusHoldTheirItemsAndShortcuts) {
+    struct Item {
+        const char* menu;
+        const char* item;
+        const char* shortcut;
+    };
+    const std::vector<Item> items = {
+        {"&File", "&Load YM-file", "Alt+L"},          {"&File", "Load &Tracker Score", "F12"},
+        {"&File", "Load Playlist", ""},               {"&File", "&Save YM-file", "Alt+S"},
+        {"&File", "Save Playlist", ""},               {"&File", "Exit", "Ctrl+Q"},
+        {"&Option", "Sound Tracker", "Ctrl+T"},       {"&Option", "&Edit YM Score", "Ctrl+E"},
+        {"&Option", "PlayList", "Ctrl+P"},            {"&Option", "Associate File With The Program", ""},
+        {"&Option", "Disable Start Up Splash Screen", ""},
+        {"Run", "Play", "F1"},                        {"Run", "Pause", "F2"},
+        {"Run", "Stop", "F3"},                        {"SoundCard", "Device", ""},
+        {"SoundCard", "Cpu Allocations", ""},         {"SoundCard", "Output Rate", ""},
+        {"SoundCard", "Oversampling", ""},            {"Export Wav files", "Start Exporting To Wav", ""},
+        {"Export Wav files", "Export Rate", ""},      {"Export Wav files", "One Shot", ""},
+        {"&Help", "&About", "Alt+A"},
+    };
+    for (const Item& want : items) {
+        const QAction* found = nullptr;
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->text() != QString::fromLatin1(want.menu)) continue;
+            for (QAction* a : top->menu()->actions())
+                if (a->text() == QString::fromLatin1(want.item)) found = a;
+        }
+        ASSERT_NE(found, nullptr) << want.menu << " / " << want.item;
+        EXPECT_EQ(found->shortcut().toString(), QString::fromLatin1(want.shortcut)) << want.item;
+    }
+    const std::vector<QString> rates = {"44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz", "132300 Hz", "192000 Hz"};
+    for (size_t k = 0; k < rates.size(); ++k) EXPECT_EQ(menu().outputRates[k]->text(), rates[k]);
+    EXPECT_EQ(menu().oversampling[3]->text(), QStringLiteral("Over Sampling X8"));
+    EXPECT_EQ(menu().exportRates[3]->text(), QStringLiteral("96000 Hz"));
+    // Windows that come later: present, not yet usable.
+    EXPECT_FALSE(menu().playlist->isEnabled());
+    EXPECT_FALSE(menu().soundTracker->isEnabled());
+    EXPECT_FALSE(menu().about->isEnabled());
+}
+
+TEST_F(MainMenuTest, DeviceEntriesFollowTheUsableDevices) {
+    EXPECT_EQ(menu().devices[0]->text(), QStringLiteral("Fake device"));
+    EXPECT_TRUE(menu().devices[0]->isChecked());
+    EXPECT_FALSE(menu().devices[1]->isVisible());
+
+    FakeWaveOut none;
+    none.devices.clear();
+    Studio silent(none);
+    silent.startWithSettings(settings);
+    MainWindow w(silent);
+    EXPECT_EQ(w.menu().devices[0]->text(), QStringLiteral("Device nr. 1"));
+    EXPECT_FALSE(w.menu().devices[0]->isEnabled());
+    for (size_t k = 1; k < 8; ++k) EXPECT_FALSE(w.menu().devices[k]->isVisible());
+    silent.stopAudio();
+}
+
+TEST_F(MainMenuTest, RateChoiceLimitsOversamplingAndRaisesThreeBuffers) {
+    EXPECT_TRUE(menu().outputRates[0]->isChecked());
+    EXPECT_TRUE(menu().oversampling[3]->isChecked());
+
+    menu().outputRates[5]->trigger();  // 192000 Hz allows no oversampling
+    EXPECT_TRUE(menu().outputRates[5]->isChecked());
+    EXPECT_TRUE(menu().oversampling[0]->isChecked());
+    for (size_t j = 1; j < 4; ++j) EXPECT_FALSE(menu().oversampling[j]->isEnabled()) << j;
+    menu().outputRates[0]->trigger();  // the lowered choice is not restored
+    EXPECT_TRUE(menu().oversampling[0]->isChecked());
+    EXPECT_TRUE(menu().oversampling[3]->isEnabled());
+    menu().oversampling[2]->trigger();
+    EXPECT_EQ(studio.chip().oversamplingIndex, 2);
+
+    window->bufferSlider()->setValue(3);
+    menu().outputRates[2]->trigger();  // 88200 Hz needs four buffers
+    EXPECT_EQ(studio.output().bufferCount(), 4);
+    EXPECT_EQ(window->bufferSlider()->value(), 4);
+    EXPECT_EQ(window->bufferText(), QStringLiteral("Buffer : 004"));
+}
+
+TEST_F(MainMenuTest, CpuAllocationsCheckOnlyTheirOwnValues) {
+    struct Case {
+        int sleepMs;
+        int checked;  // -1: none
+    };
+    for (const Case c : {Case{20, 0}, Case{15, 1}, Case{10, 2}, Case{12, -1}}) {
+        studio.setPumpSleepMs(c.sleepMs);
+        window->refreshMenus();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(menu().cpuAllocations[size_t(i)]->isChecked(), i == c.checked) << c.sleepMs;
+    }
+    menu().cpuAllocations[1]->trigger();
+    EXPECT_EQ(studio.output().pumpSleepMs(), 15);
+    EXPECT_EQ(settings.cpuAllocations, 15);
+}
+
+TEST_F(MainMenuTest, OptionsAndExportChoicesKeepTheirCheckMarks) {
+    EXPECT_FALSE(menu().disableSplash->isChecked());
+    menu().disableSplash->trigger();
+    EXPECT_EQ(settings.splashDisabled, 1);
+    EXPECT_TRUE(menu().disableSplash->isChecked());
+    menu().disableSplash->trigger();
+    EXPECT_EQ(settings.splashDisabled, 0);
+
+    menu().exportRates[3]->trigger();
+    EXPECT_EQ(studio.output().exportRateIndex(), 3);
+    EXPECT_TRUE(menu().exportRates[3]->isChecked());
+    menu().oneShot->trigger();
+    EXPECT_TRUE(menu().oneShot->isChecked());
+    EXPECT_TRUE(studio.output().oneShot());
+}
+
+TEST_F(MainMenuTest, ExportWithoutASongSaysSo) {
+    menu().startExport->trigger();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.captions.back(), "No Music");
+    EXPECT_FALSE(studio.output().exporting());
+}
+
+TEST_F(MainMenuTest, LoadYmFileLoadsRemembersTheFolderAndKeepsTheSongOnFailure) {
+    ymtest::TempDir dir;
+    // A name that does not exist.
+    chooser.answers = {QString::fromStdString(path(dir, "missing.ym"))};
+    menu().loadSong->trigger();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.captions.back(), "Load File");
+    EXPECT_EQ(prompt.messages.back(), "file was not found" + std::string(19, ' '));
+
+    chooser.answers = {QString::fromLatin1(demoSong)};
+    menu().loadSong->trigger();
+    EXPECT_EQ(prompt.messages.size(), 1u);
+    const uint32_t frames = studio.song().frameCount;
+    EXPECT_GT(frames, 0u);
+    EXPECT_EQ(settings.ymFilesDir, std::string(YM_SOURCE_DIR "/data/Songs/"));
+
+    // A file that is no song: told, and the demo stays.
+    const std::string junk = dir.write("junk.ym", {'n', 'o', ' ', 's', 'o', 'n', 'g'});
+    chooser.answers = {QString::fromStdString(junk)};
+    menu().loadSong->trigger();
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_NE(prompt.messages.back().find("junk.ym"), std::string::npos);
+    EXPECT_EQ(studio.song().frameCount, frames);
+    // The next dialog starts in the folder of the last good choice.
+    EXPECT_EQ(chooser.requests.back().folder, QString::fromLatin1(YM_SOURCE_DIR "/data/Songs/"));
+}
+
+TEST_F(MainMenuTest, SaveYmFileAsksBeforeOverwriting) {
+    ymtest::TempDir dir;
+    ASSERT_TRUE(studio.loadSong(demoSong).ok);
+    const std::string target = path(dir, "copy.ymt");
+    chooser.answers = {QString::fromStdString(target)};
+    menu().saveSong->trigger();
+    EXPECT_EQ(chooser.requests.back().fileName, QStringLiteral("Demo"));
+    ASSERT_TRUE(std::filesystem::exists(target));
+    EXPECT_TRUE(prompt.questions.empty());
+    EXPECT_EQ(settings.ymFilesDir, dir.path() + "/");
+
+    std::filesystem::resize_file(target, 10);
+    prompt.answers = {false};
+    chooser.answers = {QString::fromStdString(target)};
+    menu().saveSong->trigger();
+    ASSERT_EQ(prompt.questions.size(), 1u);
+    EXPECT_EQ(prompt.questions.back(), "Overwrite old file copy.ymt" + std::string(18, ' '));
+    EXPECT_EQ(std::filesystem::file_size(target), 10u);  // No keeps the old file
+
+    chooser.answers = {QString::fromStdString(target)};
+    menu().saveSong->trigger();  // Yes
+    EXPECT_GT(std::filesystem::file_size(target), 10u);
+    Studio reread(device);
+    ASSERT_TRUE(reread.loadSong(target).ok);
+    EXPECT_EQ(reread.song().frameCount, studio.song().frameCount);
+}
+
+TEST_F(MainMenuTest, LoadTrackerScoreMakesTheScoreWhatPlays) {
+    chooser.answers = {QString::fromLatin1(YM_SOURCE_DIR "/data/Tracker Score/Startup.sco")};
+    menu().loadTrackerScore->trigger();
+    EXPECT_TRUE(studio.chip().trackerMode.load());
+    EXPECT_GT(studio.score().scoreLength, 0u);
+    EXPECT_EQ(chooser.requests.back().filters.left(15), QStringLiteral("New Atari Score"));
+
+    // Cancelling the dialog changes nothing.
+    const uint32_t length = studio.score().scoreLength;
+    menu().loadTrackerScore->trigger();
+    EXPECT_EQ(studio.score().scoreLength, length);
+}
+
+TEST_F(MainMenuTest, FunctionKeysRunPlayPauseAndStop) {
+    ASSERT_TRUE(studio.loadSong(demoSong).ok);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    struct Step {
+        Qt::Key key;
+        PlayState state;
+        GlyphButton* button;
+    };
+    for (const Step& s : {Step{Qt::Key_F1, PlayState::Playing, window->playButton()},
+                          Step{Qt::Key_F2, PlayState::Paused, window->pauseButton()},
+                          Step{Qt::Key_F1, PlayState::Playing, window->playButton()},
+                          Step{Qt::Key_F3, PlayState::Stopped, window->stopButton()}}) {
+        QTest::keyClick(window.get(), s.key);
+        EXPECT_EQ(studio.snapshot().playState, s.state) << s.key;
+        EXPECT_TRUE(s.button->isChecked()) << s.key;
+    }
+}
+
+}  // namespace
+}  // namespace ym::gui
