@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -15,6 +16,7 @@
 
 #include "gui/controls.h"
 #include "gui/main_window.h"
+#include "gui/song_info_window.h"
 #include "gui/widget_test_kit.h"
 #include "support/scripted_prompt.h"
 #include "studio/studio.h"
@@ -268,6 +270,36 @@ TEST_F(MainMenuTest, FunctionKeysRunPlayPauseAndStop) {
         EXPECT_EQ(studio.snapshot().playState, s.state) << s.key;
         EXPECT_TRUE(s.button->isChecked()) << s.key;
     }
+}
+
+TEST_F(MainMenuTest, EditYmScoreShowsTheSongInformationThatFollowsTheSong) {
+    SongInfoWindow info(studio, window.get());
+    window->attachSongInfo(&info);
+    ASSERT_TRUE(studio.loadSong(demoSong).ok);
+    studio.setSongTexts("Caf\xE9", " ", " ");  // Windows-1252 bytes
+    window->onTimerTick();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("YM Studio   Caf\u00E9"));
+    EXPECT_EQ(info.textEdit(SongInfoWindow::Text::Name)->text(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(info.positionSlider()->maximum(), int(studio.song().frameCount));
+
+    EXPECT_FALSE(info.isVisible());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(info.isVisible());
+
+    // Its slider moves the song while nothing plays, and the tick brings the texts.
+    info.positionSlider()->setValue(250);
+    EXPECT_EQ(studio.song().songPosition.load(), 250u);
+    EXPECT_EQ(window->positionSlider()->value(), 250);
+    window->onTimerTick();
+    EXPECT_EQ(info.positionText(), QStringLiteral("00:05:00"));
+
+    // A trim there changes the main slider's range too.
+    testkit::click(info.button(SongInfoWindow::Button::CutEnd));
+    EXPECT_EQ(studio.song().frameCount, 250u);
+    EXPECT_EQ(window->positionSlider()->maximum(), 250);
 }
 
 }  // namespace
