@@ -397,6 +397,10 @@ void MainWindow::showTransport() {
         positionSlider_->setValue(sliderAt);
     }
     positionSlider_->setEnabled(!(playing && !snapshot_.trackerMode));
+    // The group shows the play state, also when playback started elsewhere
+    // (the start file, an export).
+    GlyphButton* down = playing ? playButton_ : snapshot_.playState == PlayState::Paused ? pauseButton_ : stopButton_;
+    if (!down->isChecked()) down->setChecked(true);
     if (position != positionText_ || length != lengthText_) {
         positionText_ = position;
         lengthText_ = length;

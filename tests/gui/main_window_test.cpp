@@ -381,3 +381,20 @@ TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
 
 }  // namespace
 }  // namespace ym::gui
+
+namespace ym::gui {
+namespace {
+
+TEST_F(MainWindowTest, TransportShowsPlaybackStartedElsewhere) {
+    AnswerYesPrompt prompt;
+    ASSERT_TRUE(studio.openStartFile(YM_SOURCE_DIR "/data/Songs/Demo.ymt", prompt).ok);
+    window.onTimerTick();
+    EXPECT_TRUE(window.playButton()->isChecked());
+    EXPECT_FALSE(window.positionSlider()->isEnabled());
+    studio.pause();
+    window.onTimerTick();
+    EXPECT_TRUE(window.pauseButton()->isChecked());
+}
+
+}  // namespace
+}  // namespace ym::gui
