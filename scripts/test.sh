@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 echo "== include rules"
 # Qt only in the window code (and its tests), SDL only in the audio backend file.
 sources=(src tests bench fuzz tools)
-bad=$(grep -rlIE '^\s*#\s*include\s*<Q[A-Za-z0-9_]*[/>]' "${sources[@]}" | grep -vE '^(src/gui|src/app/ymstudio|tests/gui)/' || true)
+bad=$(grep -rlIE '^\s*#\s*include\s*<Q[A-Za-z0-9_]*[/>]' "${sources[@]}" | grep -vE '^((src/gui|src/app/ymstudio|tests/gui)/|bench/bench_gui\.cpp$)' || true)
 [ -z "$bad" ] || { printf 'Qt headers belong in src/gui/, src/app/ymstudio/ and their tests (tests/gui/) only; included by:\n%s\n' "$bad"; exit 1; }
 bad=$(grep -rlIE '^\s*#\s*include\s*[<"](SDL2/)?SDL[A-Za-z0-9_]*\.h[>"]' "${sources[@]}" | grep -vx 'src/audio/waveout_sdl.cpp' || true)
 [ -z "$bad" ] || { printf 'SDL headers belong in src/audio/waveout_sdl.cpp only; included by:\n%s\n' "$bad"; exit 1; }

@@ -59,13 +59,22 @@ const std::array<TitleLine, 3> titleLines = {{
     {"2025-26", 18, 40, QRect(QPoint(19, 40), QPoint(68, 52))},
 }};
 
+const QString& titleText(size_t line) {
+    static const std::array<QString, 3> texts = {QString::fromLatin1(titleLines[0].text),
+                                                 QString::fromLatin1(titleLines[1].text),
+                                                 QString::fromLatin1(titleLines[2].text)};
+    return texts[line];
+}
+
 void drawTextAt(QPainter& p, int x, int y, const QString& text) {
-    // Texts are written over what was there before: opaque black cell.
+    // Texts are written over what was there before: opaque black cell. The
+    // pen and brush are made once; every display repaints many times a second.
+    static const QPen textPen(textColour());
+    static const QBrush blackBrush(Qt::black);
     p.setBackgroundMode(Qt::OpaqueMode);
-    p.setBackground(Qt::black);
-    p.setPen(textColour());
-    const QFontMetrics fm(p.font());
-    p.drawText(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    p.setBackground(blackBrush);
+    p.setPen(textPen);
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
@@ -183,9 +192,9 @@ void MainWindow::buildTestBench(QWidget* client) {
 void MainWindow::buildRegisterPanels(QWidget* client) {
     struct Heading {
         QRect geometry;
-        const char* first;
+        QString first;
         QPoint firstAt;
-        const char* second;
+        QString second;
         QPoint secondAt;
     };
     const std::array<Heading, 5> headings = {{
@@ -204,8 +213,8 @@ void MainWindow::buildRegisterPanels(QWidget* client) {
         NiloPanel* panel = makePanel(client, h.geometry, NiloPanel::Bevel::Raised);
         const QPoint rightAt = i == envelopePanel ? envelopePeriodAt : periodAt;
         panel->setPaintHandler([this, h, i, left = leftAt[i], rightAt](QPainter& p) {
-            drawTextAt(p, h.firstAt.x(), h.firstAt.y(), QString::fromLatin1(h.first));
-            drawTextAt(p, h.secondAt.x(), h.secondAt.y(), QString::fromLatin1(h.second));
+            drawTextAt(p, h.firstAt.x(), h.firstAt.y(), h.first);
+            drawTextAt(p, h.secondAt.x(), h.secondAt.y(), h.second);
             drawTextAt(p, left.x(), left.y(), valueTexts_[i].left);
             if (!valueTexts_[i].right.isEmpty()) drawTextAt(p, rightAt.x(), rightAt.y(), valueTexts_[i].right);
         });
@@ -254,7 +263,7 @@ void MainWindow::buildDisplays(QWidget* client) {
         // Capture the lettering once, as the ring effect lays it over the rings.
         QPainter p(&titleImage_);
         p.setFont(titlePanel_->font());
-        for (const TitleLine& line : titleLines) drawTextAt(p, line.x, line.y, QString::fromLatin1(line.text));
+        for (size_t i = 0; i < titleLines.size(); ++i) drawTextAt(p, titleLines[i].x, titleLines[i].y, titleText(i));
     }
     for (const TitleLine& line : titleLines)
         for (int y = line.capture.top(); y <= line.capture.bottom(); ++y)
@@ -265,7 +274,7 @@ void MainWindow::buildDisplays(QWidget* client) {
             p.drawImage(0, 0, titleImage_);
             return;
         }
-        for (const TitleLine& line : titleLines) drawTextAt(p, line.x, line.y, QString::fromLatin1(line.text));
+        for (size_t i = 0; i < titleLines.size(); ++i) drawTextAt(p, titleLines[i].x, titleLines[i].y, titleText(i));
     });
 
     NiloPanel* scopeFrame = makePanel(client, QRect(107, 25, 402, 91), NiloPanel::Bevel::Raised);
@@ -273,6 +282,13 @@ void MainWindow::buildDisplays(QWidget* client) {
     scopeImage_ = QImage(scopePanel_->size(), QImage::Format_RGB32);
     scopeImage_.fill(Qt::black);
     scopeSamples_.resize(maxSamplesPerFrame);
+    // Older traces fade: each colour component toward the trace colour in eighths.
+    const auto faded = [](int eighths) {
+        const auto part = [eighths](int trace, int back) { return (((trace - back) & 255) >> 3) * eighths; };
+        return QColor(part(qRed(textRgb), 0), part(qGreen(textRgb), 0), part(qBlue(textRgb), 0));
+    };
+    gridPen_ = QPen(dimColour());
+    tracePens_ = {QPen(textColour()), QPen(faded(4)), QPen(faded(3))};
     scopePanel_->setPaintHandler([this](QPainter& p) { p.drawImage(0, 1, scopeImage_); });
 }
 
@@ -376,6 +392,7 @@ void MainWindow::showTransport() {
     QString position, length;
     int maximum = 0, sliderAt = positionSlider_->value();
     if (snapshot_.trackerMode) {
+        shownTime_ = {};
         const Score& score = studio_.score();
         maximum = int(score.scoreLength);
         if (playing) sliderAt = int(snapshot_.playRow);
@@ -388,8 +405,15 @@ void MainWindow::showTransport() {
         const uint32_t at = std::min(snapshot_.songPosition, frames);
         maximum = int(frames);
         sliderAt = int(at);
-        length = QString::fromStdString(frameTimeText(frames));
-        position = QString::fromStdString(frameTimeText(showRemaining_ ? frames - at : at));
+        const ShownTime shown{frames, at, showRemaining_};
+        if (shown == shownTime_) {
+            length = lengthText_;
+            position = positionText_;
+        } else {
+            length = QString::fromStdString(frameTimeText(frames));
+            position = QString::fromStdString(frameTimeText(showRemaining_ ? frames - at : at));
+        }
+        shownTime_ = shown;
     }
     {
         const QSignalBlocker block(positionSlider_);
@@ -412,10 +436,12 @@ bool MainWindow::songPlaying() { return studio_.snapshot().playState == PlayStat
 
 uint8_t MainWindow::chipRegister(int reg) { return studio_.snapshot().registers[size_t(reg)]; }
 
-void MainWindow::setValueText(size_t panel, bool right, const QString& text) {
-    QString& slot = right ? valueTexts_[panel].right : valueTexts_[panel].left;
-    if (slot == text) return;
-    slot = text;
+void MainWindow::setValueText(size_t panel, bool right, int value, int width) {
+    // The tick calls this a dozen times; the text is built only when the number changed.
+    int& shown = right ? valueTexts_[panel].rightValue : valueTexts_[panel].leftValue;
+    if (shown == value) return;
+    shown = value;
+    (right ? valueTexts_[panel].right : valueTexts_[panel].left) = digits(value, width);
     registerPanels_[panel]->update();
 }
 
@@ -439,7 +465,7 @@ void MainWindow::onEnvelopeRestart() {
 }
 
 void MainWindow::onVolumeChanged(int channel, int position) {
-    setValueText(size_t(channel), false, digits(position, 2));
+    setValueText(size_t(channel), false, position, 2);
     if (songPlaying()) return;
     const int reg = regVolA + channel;
     // The envelope-mode bit stays as it was.
@@ -447,25 +473,25 @@ void MainWindow::onVolumeChanged(int channel, int position) {
 }
 
 void MainWindow::onPeriodChanged(int channel, int position) {
-    setValueText(size_t(channel), true, digits(position, 4));
+    setValueText(size_t(channel), true, position, 4);
     if (songPlaying()) return;
     studio_.writeRegister(regToneALo + 2 * channel, uint8_t(position & 0xFF));
     studio_.writeRegister(regToneAHi + 2 * channel, uint8_t(position >> 8));
 }
 
 void MainWindow::onNoiseChanged(int position) {
-    setValueText(noisePanel, false, digits(position, 2));
+    setValueText(noisePanel, false, position, 2);
     if (songPlaying()) return;
     studio_.writeRegister(regNoise, uint8_t(position & 31));
 }
 
 void MainWindow::onEnvelopeShapeChanged(int position) {
     if (!songPlaying()) studio_.writeRegister(regEnvShape, uint8_t(position));
-    setValueText(envelopePanel, false, digits(position, 2));
+    setValueText(envelopePanel, false, position, 2);
 }
 
 void MainWindow::onEnvelopePeriodChanged(int position) {
-    setValueText(envelopePanel, true, digits(position, 5));
+    setValueText(envelopePanel, true, position, 5);
     if (songPlaying()) return;
     studio_.writeRegister(regEnvLo, uint8_t(position & 0xFF));
     studio_.writeRegister(regEnvHi, uint8_t(position >> 8));
@@ -556,22 +582,22 @@ void MainWindow::showRegisters(const std::array<uint8_t, 16>& r) {
         s->setValue(v);
     };
     setBlocked(noiseSlider_, r[regNoise] & 31);
-    setValueText(noisePanel, false, digits(r[regNoise] & 31, 2));
+    setValueText(noisePanel, false, r[regNoise] & 31, 2);
 
     for (int c = 0; c < channelCount; ++c) {
         const int v = r[size_t(regVolA + c)];
         setBlocked(volumeSliders_[size_t(c)], v & 15);
-        setValueText(size_t(c), false, digits(v & 15, 2));
+        setValueText(size_t(c), false, v & 15, 2);
         meters_[size_t(c)]->setValue(v);
         envelopeModeButtons_[size_t(c)]->setChecked(v / 16 != 0);
     }
     meters_[3]->setValue((r[regVolA] & 15) + (r[regVolB] & 15) + (r[regVolC] & 15));
 
     setBlocked(envelopeShapeSlider_, r[regEnvShape] & 15);
-    setValueText(envelopePanel, false, digits(r[regEnvShape] & 15, 2));
+    setValueText(envelopePanel, false, r[regEnvShape] & 15, 2);
     const int envelopePeriod = r[regEnvHi] * 256 + r[regEnvLo];
     setBlocked(envelopePeriodSlider_, envelopePeriod);
-    setValueText(envelopePanel, true, digits(envelopePeriod, 5));
+    setValueText(envelopePanel, true, envelopePeriod, 5);
 
     for (int c = 0; c < channelCount; ++c) {
         const int period = r[size_t(regToneAHi + 2 * c)] * 256 + r[size_t(regToneALo + 2 * c)];
@@ -582,7 +608,7 @@ void MainWindow::showRegisters(const std::array<uint8_t, 16>& r) {
         } else {
             setBlocked(s, period);
         }
-        setValueText(size_t(c), true, digits(period & 4095, 4));
+        setValueText(size_t(c), true, period & 4095, 4);
     }
 
     for (int c = 0; c < channelCount; ++c) {
@@ -618,20 +644,14 @@ void MainWindow::drawScope() {
 
     scopeImage_.fill(Qt::black);
     QPainter p(&scopeImage_);
-    p.setPen(dimColour());
+    p.setPen(gridPen_);
     for (int q = 0; q <= 8; ++q) p.drawLine(0, (h / 8) * q + 2, w, (h / 8) * q + 2);
     for (int q = 0; q <= 36; ++q) p.drawLine(11 * q, 2, 11 * q, h);
 
-    // Older traces fade: each colour component toward the trace colour in eighths.
-    const auto faded = [](int eighths) {
-        const auto part = [eighths](int trace, int back) { return (((trace - back) & 255) >> 3) * eighths; };
-        return QColor(part(qRed(textRgb), 0), part(qGreen(textRgb), 0), part(qBlue(textRgb), 0));
-    };
-    const std::array<QColor, 3> colours = {textColour(), faded(4), faded(3)};
     std::array<QPoint, tracePoints> points;
     for (int t = 2; t >= 0; --t) {
         for (int x = 0; x < tracePoints; ++x) points[size_t(x)] = QPoint(3 + x, mid - scopeTraces_[size_t(t)][size_t(x)] / 752);
-        p.setPen(colours[size_t(t)]);
+        p.setPen(tracePens_[size_t(t)]);
         p.drawPolyline(points.data(), int(points.size()));
     }
     p.end();
@@ -641,8 +661,10 @@ void MainWindow::drawScope() {
 void MainWindow::drawTitle() {
     const bool stopped = snapshot_.playState == PlayState::Stopped;
     if (stopped && !titleEffectActive_) {
-        titleShowsRings_ = false;
-        titlePanel_->update();
+        if (titleShowsRings_) {
+            titleShowsRings_ = false;
+            titlePanel_->update();
+        }
         return;
     }
     titleEffectActive_ = true;
@@ -654,24 +676,38 @@ void MainWindow::drawTitle() {
     int red = component(regVolC), green = component(regVolB), blue = component(regVolA);
     if (stopped && red == 0 && green == 0 && blue == 0) titleEffectActive_ = false;
 
-    // Rings grow from the centre and darken as they grow.
-    const int d = titleImage_.width() / 2;
-    const int step = titleImage_.height() / d;
-    const int e = titleImage_.height() / 2;
-    QPainter p(&titleImage_);
+    // Rings grow from the centre and darken as they grow. Each frames the
+    // rectangle from (d - i, e - k) to (d + i, e + k), right and bottom
+    // edges excluded; an empty rectangle (the first, k = 0) draws nothing.
+    const int width = titleImage_.width(), height = titleImage_.height();
+    const int d = width / 2;
+    const int step = height / d;
+    const int e = height / 2;
+    const auto plot = [this, width, height](int x, int y, QRgb colour) {
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            reinterpret_cast<QRgb*>(titleImage_.scanLine(y))[x] = colour;
+    };
     int k = 0;
     for (int i = 1; i <= d; ++i) {
-        p.setPen(QColor(red, green, blue));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(QPoint(d - i, e - k), QPoint(d + i - 1, e + k - 1)));
+        const int left = d - i, right = d + i, top = e - k, bottom = e + k;
+        if (right > left && bottom > top) {
+            const QRgb colour = qRgb(red, green, blue);
+            for (int x = left; x < right; ++x) {
+                plot(x, top, colour);
+                plot(x, bottom - 1, colour);
+            }
+            for (int y = top; y < bottom; ++y) {
+                plot(left, y, colour);
+                plot(right - 1, y, colour);
+            }
+        }
         k += step;
         red = std::max(0, red - 5);
         green = std::max(0, green - 5);
         blue = std::max(0, blue - 5);
     }
-    p.end();
     for (const TitlePixel& px : titlePixels_)
-        if (px.colour != 0) titleImage_.setPixel(px.x, px.y, px.colour | 0xFF000000u);
+        if (px.colour != 0) plot(px.x, px.y, px.colour | 0xFF000000u);
     titlePanel_->update();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QImage>
+#include <QPen>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -136,6 +137,7 @@ private:
     struct ValueTexts {
         QString left;   // volume, noise period or envelope shape
         QString right;  // tone or envelope period
+        int leftValue = -1, rightValue = -1;  // the numbers the texts show
     };
 
     void buildTestBench(QWidget* client);
@@ -173,7 +175,7 @@ private:
 
     bool songPlaying();
     uint8_t chipRegister(int reg);
-    void setValueText(size_t panel, bool right, const QString& text);
+    void setValueText(size_t panel, bool right, int value, int width);
 
     // Register writes from the controls.
     void onMixerToggle(int bit);
@@ -237,6 +239,12 @@ private:
     bool showRemaining_ = false;
     QString positionText_;
     QString lengthText_;
+    // What the song texts were built from, so a tick rebuilds them only on a change.
+    struct ShownTime {
+        uint32_t frames = ~0u, at = ~0u;
+        bool remaining = false;
+        bool operator==(const ShownTime&) const = default;
+    } shownTime_;
 
     NiloPanel* clockPanel_ = nullptr;
     NiloPanel* formatPanel_ = nullptr;
@@ -249,6 +257,8 @@ private:
     static constexpr int tracePoints = 393;
     NiloPanel* scopePanel_ = nullptr;
     QImage scopeImage_;
+    QPen gridPen_;
+    std::array<QPen, 3> tracePens_;  // newest first
     std::array<std::array<int16_t, traceLength>, 3> scopeTraces_{};
     std::vector<int16_t> scopeSamples_;
 

@@ -180,9 +180,11 @@ TEST_F(MainWindowTest, TitleRingsFollowVolumesAndFadeWhenStopped) {
     studio.play();
     window.onTimerTick();
     EXPECT_TRUE(window.titleEffectActive());
-    // The innermost ring carries channel A's volume in blue.
-    const QRgb centre = window.titleImage().pixel(41, 31);
-    EXPECT_EQ(qBlue(centre), 255);
+    // Channel A's volume in blue: 255 for the empty innermost ring, lowered
+    // by 5 for each ring outward; (41, 31) lies on the second ring's bottom
+    // edge, (41, 32) on the third's.
+    EXPECT_EQ(qBlue(window.titleImage().pixel(41, 31)), 250);
+    EXPECT_EQ(qBlue(window.titleImage().pixel(41, 32)), 245);
     studio.stop();  // silences the chip
     window.onTimerTick();
     EXPECT_FALSE(window.titleEffectActive());

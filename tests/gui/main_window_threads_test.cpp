@@ -1,0 +1,142 @@
+// The main window's timer and controls on the window thread while the audio
+// thread renders a song into a scripted device that keeps playing. Meant for
+// the ThreadSanitizer build too, which must stay silent.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "gui/controls.h"
+#include "gui/main_window.h"
+#include "gui/widget_test_kit.h"
+#include "studio/studio.h"
+#include "support/waveout_fake.h"
+
+namespace ym::gui {
+namespace {
+
+// Plays the scripted device's queued buffers, one every two milliseconds.
+class DevicePlayer {
+public:
+    explicit DevicePlayer(FakeWaveOut& device)
+        : thread_([this, &device] {
+              while (!stop_.load()) {
+                  device.playNext(1);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~DevicePlayer() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class MainWindowThreads : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
+        studio.startAudio();
+        ASSERT_TRUE(studio.output().audioThreadRunning());
+        window.show();
+    }
+    void TearDown() override { studio.stopAudio(); }
+
+    // One timer tick and the repaint it asks for, as the event loop runs them.
+    void tick() {
+        window.onTimerTick();
+        QApplication::processEvents();
+        ++ticks;
+    }
+    // Ticks until the device has played `frames` more frames (bounded, so a
+    // stalled audio thread fails the test instead of hanging it).
+    void tickWhileRendering(uint64_t frames, const std::function<void()>& eachTick = {}) {
+        const uint64_t until = studio.framesPlayed() + frames;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (studio.framesPlayed() < until && std::chrono::steady_clock::now() < giveUp) {
+            tick();
+            if (eachTick) eachTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GE(studio.framesPlayed(), until) << "the audio thread stalled";
+    }
+    uint8_t reg(int r) { return studio.snapshot().registers[size_t(r)]; }
+
+    FakeWaveOut device;
+    DevicePlayer player{device};
+    Studio studio{device};
+    MainWindow window{studio};
+    int ticks = 0;
+};
+
+TEST_F(MainWindowThreads, TicksFollowTheMusicAndControlsWorkWhileTheAudioThreadRenders) {
+    // Playing: the tick reads the snapshot and the sample tap while frames are rendered and handed over.
+    testkit::click(window.playButton());
+    ASSERT_EQ(studio.snapshot().playState, PlayState::Playing);
+    std::set<QString> positions, registerTexts;
+    int loudest = 0;
+    QImage firstScope;
+    bool scopeMoved = false;
+    tickWhileRendering(150, [&] {
+        positions.insert(window.positionText());
+        QString shown;
+        for (int c = 0; c < 3; ++c) shown += window.volumeText(c) + window.periodText(c);
+        registerTexts.insert(shown + window.noiseText() + window.envelopePeriodText());
+        loudest = std::max(loudest, window.meter(3)->value());
+        if (firstScope.isNull()) firstScope = window.scopeImage().copy();
+        else if (window.scopeImage() != firstScope) scopeMoved = true;
+    });
+    EXPECT_GT(positions.size(), 3u);
+    EXPECT_GT(registerTexts.size(), 3u);
+    EXPECT_GT(loudest, 0);
+    EXPECT_TRUE(scopeMoved);
+    EXPECT_TRUE(window.titleEffectActive());
+    EXPECT_GE(device.writeCount(), 150u);
+
+    // Stopped, the audio thread still renders the chip: the test bench writes it.
+    testkit::click(window.stopButton());
+    ASSERT_EQ(studio.snapshot().playState, PlayState::Stopped);
+    tick();
+    testkit::drag(window.volumeSlider(1), 11);
+    testkit::drag(window.periodSlider(1), 0x2C5);
+    const uint8_t mixer = reg(regMixer);
+    testkit::click(window.toneButton(1));
+    tickWhileRendering(20);
+    EXPECT_EQ(reg(regVolB) & 15, 11);
+    EXPECT_EQ(reg(regToneBLo), 0xC5);
+    EXPECT_EQ(reg(regToneBHi), 0x02);
+    EXPECT_EQ(reg(regMixer), mixer ^ 2);
+    EXPECT_EQ(window.volumeText(1), QStringLiteral("11"));
+    EXPECT_EQ(window.periodText(1), QStringLiteral("0709"));
+    EXPECT_EQ(window.meter(1)->value(), 11);
+
+    // A seek while stopped, then play on from there, pause and play again.
+    testkit::drag(window.positionSlider(), 40);
+    EXPECT_EQ(studio.snapshot().songPosition, 40u);
+    testkit::click(window.playButton());
+    tickWhileRendering(20);
+    EXPECT_GT(studio.snapshot().songPosition, 40u);
+    testkit::click(window.pauseButton());
+    const uint32_t pausedAt = studio.snapshot().songPosition;
+    tickWhileRendering(10);
+    EXPECT_EQ(studio.snapshot().songPosition, pausedAt);
+    EXPECT_EQ(window.positionSlider()->value(), int(pausedAt));
+    testkit::click(window.playButton());
+    tickWhileRendering(20);
+    EXPECT_GT(studio.snapshot().songPosition, pausedAt);
+    testkit::click(window.stopButton());
+    tick();
+    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_GT(ticks, 100);
+}
+
+}  // namespace
+}  // namespace ym::gui
