@@ -19,6 +19,7 @@
 
 #include "gui/file_chooser.h"
 #include "gui/message_box_prompt.h"
+#include "studio/association.h"
 #include "studio/settings.h"
 #include "studio/studio.h"
 
@@ -88,6 +89,8 @@ public:
     // Check marks, captions and enabled states of the menu from the studio.
     void refreshMenus();
     const MainMenu& menu() const { return menu_; }
+    // Where "Associate File With The Program" writes (tests use a folder of their own).
+    void setAssociationPaths(const AssociationPaths& paths) { associationPaths_ = paths; }
 
     // The controls and displays, for tests. Channels are 0..2 (A, B, C).
     GlyphButton* toneButton(int channel) const { return toneButtons_[size_t(channel)]; }
@@ -157,6 +160,7 @@ private:
     void startExportCommand();
     void chooseExportRate(int k);
     void toggleSplash();
+    void toggleAssociationCommand();
     void runMenuTransport(GlyphButton* button);
     void showBufferCount();
     void showExportError();
@@ -206,6 +210,7 @@ private:
     Settings* settings_ = &ownSettings_;
     SongInfoWindow* songInfoWindow_ = nullptr;
     MainMenu menu_;
+    AssociationPaths associationPaths_ = associationPathsFromEnvironment();
     bool tellingExportError_ = false;
     QTimer timer_;
     ChipSnapshot snapshot_;

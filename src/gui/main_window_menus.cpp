@@ -3,6 +3,7 @@
 // and enabled states are read back from the studio.
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "gui/main_window.h"
 #include "gui/nilo_panel.h"
 #include "gui/song_info_window.h"
+#include "studio/association.h"
 #include "studio/file_commands.h"
 
 namespace ym::gui {
@@ -70,6 +72,7 @@ void MainWindow::buildMenus() {
         songInfoWindow_->raise();
     });
     connect(menu_.disableSplash, &QAction::triggered, this, [this] { toggleSplash(); });
+    connect(menu_.associate, &QAction::triggered, this, [this] { toggleAssociationCommand(); });
 
     QMenu* run = bar->addMenu(QStringLiteral("Run"));
     menu_.play = addItem(run, "Play", QKeySequence(Qt::Key_F1));
@@ -149,8 +152,7 @@ void MainWindow::buildMenus() {
 
     // The playlist, the tracker, the association and the about window come
     // later; their items are in place and disabled until then.
-    for (QAction* a : {menu_.loadPlaylist, menu_.savePlaylist, menu_.soundTracker, menu_.playlist,
-                       menu_.associate, menu_.about})
+    for (QAction* a : {menu_.loadPlaylist, menu_.savePlaylist, menu_.soundTracker, menu_.playlist, menu_.about})
         a->setEnabled(false);
 
     // Check marks follow the studio, also after changes made elsewhere.
@@ -259,6 +261,15 @@ void MainWindow::saveSongFile() {
 
 void MainWindow::toggleSplash() {
     settings_->splashDisabled = settings_->splashDisabled == 1 ? 0 : 1;
+    refreshMenus();
+}
+
+void MainWindow::toggleAssociationCommand() {
+    // The option and its check mark change only when the files were written
+    // (or taken away); otherwise the user is told why and nothing changed.
+    const std::string program = qtToNative(QCoreApplication::applicationFilePath());
+    if (Status st = toggleAssociation(*settings_, associationPaths_, program); !st)
+        prompt_->tell("Associate File With The Program", st.message, MessageIcon::Warning);
     refreshMenus();
 }
 

@@ -108,6 +108,7 @@ TEST_F(MainMenuTest, MenusHoldTheirItemsAndShortcuts) {
     EXPECT_FALSE(menu().playlist->isEnabled());
     EXPECT_FALSE(menu().soundTracker->isEnabled());
     EXPECT_FALSE(menu().about->isEnabled());
+    EXPECT_TRUE(menu().associate->isEnabled());
 }
 
 TEST_F(MainMenuTest, DeviceEntriesFollowTheUsableDevices) {
@@ -176,6 +177,31 @@ TEST_F(MainMenuTest, OptionsAndExportChoicesKeepTheirCheckMarks) {
     menu().oneShot->trigger();
     EXPECT_TRUE(menu().oneShot->isChecked());
     EXPECT_TRUE(studio.output().oneShot());
+}
+
+TEST_F(MainMenuTest, AssociationCheckMarkChangesOnlyWhenTheFilesWereWritten) {
+    ymtest::TempDir dir;
+    AssociationPaths paths;
+    paths.dataHome = dir.file("data");
+    paths.configHome = dir.file("config");
+    window->setAssociationPaths(paths);
+    menu().associate->trigger();
+    EXPECT_EQ(settings.associateOption, 1);
+    EXPECT_TRUE(menu().associate->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(paths.desktopFile()));
+    menu().associate->trigger();
+    EXPECT_EQ(settings.associateOption, 0);
+    EXPECT_FALSE(menu().associate->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(paths.desktopFile()));
+
+    // A data folder that is a file: told, and the option stays off.
+    paths.dataHome = dir.write("not-a-folder", {'x'});
+    window->setAssociationPaths(paths);
+    menu().associate->trigger();
+    EXPECT_EQ(settings.associateOption, 0);
+    EXPECT_FALSE(menu().associate->isChecked());
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.captions.back(), "Associate File With The Program");
 }
 
 TEST_F(MainMenuTest, ExportWithoutASongSaysSo) {
