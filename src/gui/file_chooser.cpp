@@ -7,28 +7,35 @@ namespace ym::gui {
 
 namespace {
 
-QString runDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
+QStringList runDialog(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode,
+                      QFileDialog::FileMode fileMode) {
     QFileDialog dialog(parent, request.caption);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(fileMode);
     // The callers ask about overwriting themselves, with the program's own text.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.folder.isEmpty() && QDir(request.folder).exists()) dialog.setDirectory(request.folder);
     if (!request.filters.isEmpty()) dialog.setNameFilters(request.filters.split(QStringLiteral(";;")));
     if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
 }
+
+QString first(const QStringList& files) { return files.isEmpty() ? QString() : files.front(); }
 
 }  // namespace
 
 QString DialogFileChooser::openFile(QWidget* parent, const FileRequest& request) {
-    return runDialog(parent, request, QFileDialog::AcceptOpen);
+    return first(runDialog(parent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+}
+
+QStringList DialogFileChooser::openFiles(QWidget* parent, const FileRequest& request) {
+    return runDialog(parent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
 }
 
 QString DialogFileChooser::saveFile(QWidget* parent, const FileRequest& request) {
-    return runDialog(parent, request, QFileDialog::AcceptSave);
+    return first(runDialog(parent, request, QFileDialog::AcceptSave, QFileDialog::AnyFile));
 }
 
 }  // namespace ym::gui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,12 @@ public:
     virtual ~FileChooser() = default;
     // The chosen path, or empty when the user cancelled.
     virtual QString openFile(QWidget* parent, const FileRequest& request) = 0;
+    // Several existing files at once (empty when cancelled); a chooser that
+    // offers one at a time gives that one.
+    virtual QStringList openFiles(QWidget* parent, const FileRequest& request) {
+        const QString one = openFile(parent, request);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     // Does not ask about overwriting: the callers ask with their own text.
     virtual QString saveFile(QWidget* parent, const FileRequest& request) = 0;
 };
@@ -29,6 +36,7 @@ public:
 class DialogFileChooser final : public FileChooser {
 public:
     QString openFile(QWidget* parent, const FileRequest& request) override;
+    QStringList openFiles(QWidget* parent, const FileRequest& request) override;
     QString saveFile(QWidget* parent, const FileRequest& request) override;
 };
 
