@@ -48,6 +48,11 @@ public:
     // The frame was handed to the device as the `frameNumber`-th frame of
     // this output path's life (counting from 0 over all rebuilds).
     virtual void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {}
+    // The audio thread is being stopped: a render that waits for the window
+    // side must return at once, until resumeWaits() (called once the thread
+    // has ended).
+    virtual void interruptWaits() {}
+    virtual void resumeWaits() {}
 };
 
 // The audio thread: pumps, then sleeps pumpSleepMs, until terminated.

@@ -52,11 +52,13 @@ void SoundThread::stop() {
         terminated_ = true;
     }
     out_.pumpLeave_.store(true);
+    out_.source.interruptWaits();
     wake_.notify_all();
     // join() returns after threadLoop has left pumpAudio for good, so the device
     // and the ring can go right after.
     thread_.join();
     out_.pumpLeave_.store(false);
+    out_.source.resumeWaits();
 }
 
 void SoundThread::threadLoop() {

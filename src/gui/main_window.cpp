@@ -9,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/nilo_panel.h"
 #include "gui/palette.h"
+#include "gui/playlist_window.h"
 #include "gui/song_info_window.h"
 #include "gui/text_codec.h"
 #include "studio/time_text.h"
@@ -336,7 +337,7 @@ void MainWindow::buildTransport(QWidget* client) {
 }
 
 void MainWindow::onPlayClicked() {
-    studio_.play();
+    studio_.play(*prompt_);
     showTransport();
 }
 
@@ -352,14 +353,15 @@ void MainWindow::onStopClicked() {
 }
 
 void MainWindow::onPreviousClicked() {
-    // Without a playlist: back to the start, playing on when it played.
-    studio_.restart();
+    // The previous entry near an entry's start, else back to the start.
+    studio_.previous(*prompt_);
     setSliderPosition(0);
     showTransport();
 }
 
 void MainWindow::onNextClicked() {
-    studio_.next();
+    studio_.next(*prompt_);
+    setSliderPosition(0);
     showTransport();
 }
 
@@ -520,6 +522,8 @@ void MainWindow::onBufferChanged(int position) {
 // ---- the timer ----
 
 void MainWindow::onTimerTick() {
+    // The audio thread waits for the next playlist entry: load it first.
+    const bool advanced = studio_.serviceAdvance(*prompt_);
     const StudioEvents events = studio_.takeEvents();
     if (events.deviceError) setWindowTitle(QStringLiteral("Audio Device Error"));
     if (events.playbackEnded) {
@@ -538,6 +542,13 @@ void MainWindow::onTimerTick() {
     }
     showTransport();  // takes the snapshot
     showSongInfo(events.songChanged);
+    if (playlistWindow_) {
+        if (events.songChanged || events.entryEnded || advanced) {
+            playlistWindow_->showCurrentEntry();
+            playlistWindow_->showSongTexts();
+        }
+        playlistWindow_->refreshIfChanged();
+    }
     drawScope();
     drawTitle();
     showRegisters(snapshot_.registers);

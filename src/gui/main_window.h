@@ -34,6 +34,8 @@ class GlyphButton;
 class MeterBar;
 class NiloPanel;
 class SongInfoWindow;
+class AboutWindow;
+class PlaylistWindow;
 
 // The menu's items, for the window and its tests.
 struct MainMenu {
@@ -86,6 +88,13 @@ public:
     // The song information window ("&Edit YM Score"), owned by the caller;
     // the tick keeps its slider, texts and markers with the song.
     void attachSongInfo(SongInfoWindow* window);
+    // The playlist window ("PlayList", Load/Save Playlist), owned by the caller.
+    void attachPlaylist(PlaylistWindow* window);
+    // The about window ("&About"), owned by the caller.
+    void attachAbout(AboutWindow* window);
+    // After the splash took the start-up score away: stopped, the bare
+    // caption, position 0 and empty song texts.
+    void showStartupUndone();
     // Check marks, captions and enabled states of the menu from the studio.
     void refreshMenus();
     const MainMenu& menu() const { return menu_; }
@@ -209,6 +218,8 @@ private:
     Settings ownSettings_;  // until the program attaches its own
     Settings* settings_ = &ownSettings_;
     SongInfoWindow* songInfoWindow_ = nullptr;
+    AboutWindow* aboutWindow_ = nullptr;
+    PlaylistWindow* playlistWindow_ = nullptr;
     MainMenu menu_;
     AssociationPaths associationPaths_ = associationPathsFromEnvironment();
     bool tellingExportError_ = false;

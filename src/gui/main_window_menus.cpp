@@ -12,8 +12,10 @@
 #include <QSlider>
 
 #include "gui/controls.h"
+#include "gui/about_window.h"
 #include "gui/main_window.h"
 #include "gui/nilo_panel.h"
+#include "gui/playlist_window.h"
 #include "gui/song_info_window.h"
 #include "studio/association.h"
 #include "studio/file_commands.h"
@@ -150,14 +152,51 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     menu_.about = addItem(help, "&About", QKeySequence(Qt::ALT | Qt::Key_A));
 
-    // The playlist, the tracker, the association and the about window come
-    // later; their items are in place and disabled until then.
-    for (QAction* a : {menu_.loadPlaylist, menu_.savePlaylist, menu_.soundTracker, menu_.playlist, menu_.about})
-        a->setEnabled(false);
+    // The tracker window comes later; its item is in place and disabled until then.
+    connect(menu_.about, &QAction::triggered, this, [this] {
+        if (aboutWindow_) aboutWindow_->open();
+    });
+    connect(menu_.loadPlaylist, &QAction::triggered, this, [this] {
+        if (!playlistWindow_) return;
+        playlistWindow_->loadPlaylistCommand();
+        showTransport();
+    });
+    connect(menu_.savePlaylist, &QAction::triggered, this, [this] {
+        if (playlistWindow_) playlistWindow_->savePlaylistCommand();
+    });
+    connect(menu_.playlist, &QAction::triggered, this, [this] {
+        if (!playlistWindow_) return;
+        playlistWindow_->setEnabled(true);
+        playlistWindow_->show();
+        playlistWindow_->raise();
+    });
+    menu_.soundTracker->setEnabled(false);
 
     // Check marks follow the studio, also after changes made elsewhere.
     for (QMenu* m : {file, option, run, soundCard, device, cpu, rates, oversampling, exportMenu, exportRate, help})
         connect(m, &QMenu::aboutToShow, this, [this] { refreshMenus(); });
+}
+
+void MainWindow::attachAbout(AboutWindow* window) { aboutWindow_ = window; }
+
+void MainWindow::attachPlaylist(PlaylistWindow* window) {
+    playlistWindow_ = window;
+    if (!window) return;
+    // A double click loaded an entry: title, lengths and the song's texts follow.
+    connect(window, &PlaylistWindow::entryLoaded, this, [this] {
+        showSongTitle();
+        showTransport();
+        showSongInfo(true);
+    });
+    window->attachSettings(*settings_);
+}
+
+void MainWindow::showStartupUndone() {
+    stopButton_->setChecked(true);
+    setWindowTitle(fixedTitle);
+    setSliderPosition(0);
+    showTransport();
+    showSongInfo(true);
 }
 
 void MainWindow::attachSettings(Settings& settings) {

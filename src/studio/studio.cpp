@@ -1,6 +1,8 @@
 #include "studio/studio.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 
 #include "common/fileio.h"
 #include "common/paths.h"
@@ -9,10 +11,73 @@ namespace ym {
 
 using Lock = LockHolder;
 
+namespace {
+
+enum class EntryKind { Song, Score, Other };
+
+EntryKind entryKind(const std::string& path) {
+    const std::string ext = extensionLower(path);
+    if (ext == "ymt" || ext == "ym" || ext == "bin") return EntryKind::Song;
+    if (ext == "sco" || ext == "mco") return EntryKind::Score;
+    return EntryKind::Other;
+}
+
+// Holds back what a load tells until the audio thread has been let go: a
+// message box must not keep it waiting.
+class DeferredPrompt final : public Prompt {
+public:
+    explicit DeferredPrompt(Prompt& target) : target_(target) {}
+    bool ask(const std::string& caption, const std::string& text) override { return target_.ask(caption, text); }
+    void tell(const std::string& caption, const std::string& text, MessageIcon icon) override {
+        told_.push_back({caption, text, icon});
+    }
+    void replay() {
+        for (const Told& t : told_) target_.tell(t.caption, t.text, t.icon);
+        told_.clear();
+    }
+
+private:
+    struct Told {
+        std::string caption, text;
+        MessageIcon icon;
+    };
+    Prompt& target_;
+    std::vector<Told> told_;
+};
+
+// For callers without a window: every question is answered No and nothing is shown.
+class DecliningPrompt final : public Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string&, const std::string&, MessageIcon) override {}
+};
+
+}  // namespace
+
+// A transport operation that runs while the audio thread waits for an
+// advance takes its place: it answers the wait when it is done, so the next
+// frame is already the operation's. `pending` tells that playback ran.
+class AdvanceTakeover {
+public:
+    explicit AdvanceTakeover(Studio& s) : studio_(s), pending(s.advancePending()) {}
+    ~AdvanceTakeover() {
+        if (pending) studio_.answerAdvance();
+    }
+    AdvanceTakeover(const AdvanceTakeover&) = delete;
+    AdvanceTakeover& operator=(const AdvanceTakeover&) = delete;
+
+private:
+    Studio& studio_;
+
+public:
+    const bool pending;
+};
+
 Studio::Studio(WaveOut& device, const StudioOptions& options)
     : chip_(std::make_unique<Chip>()),
       bank_(std::make_unique<InstrumentBank>()),
-      sampleTap_(std::make_unique<SampleTap>()) {
+      sampleTap_(std::make_unique<SampleTap>()),
+      advanceWaitLimitMs_(options.advanceWaitMs) {
     player_ = std::make_unique<ScorePlayer>(*chip_, score_, *bank_);
     // Nothing else runs yet; the lock only keeps the rule simple.
     Lock lock(chip_->chipLock);
@@ -27,6 +92,7 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
     chip_->setTickClient(player_.get());
     player_->stopScore();
     output_ = std::make_unique<AudioOutput>(*chip_, static_cast<FrameSource&>(*this), device);
+    playlist_.mirrorCountTo(&chip_->playlistCount);
 }
 
 Studio::~Studio() {
@@ -37,18 +103,24 @@ Studio::~Studio() {
 // ---------------------------------------------------------------- songs and scores
 
 Status Studio::loadSong(const std::string& path) {
+    exportNameOverride_.clear();
+    return loadSongFile(path);
+}
+
+Status Studio::loadSongFile(const std::string& path) {
     // Reading and parsing take the time and touch nothing shared.
     std::vector<uint8_t> bytes;
     if (Status st = readWholeFile(path, bytes, maxSongFileBytes); !st) return st;
     Song fresh;
     if (Status st = parseSongImage(bytes, path, fresh); !st) return st;
     Lock lock(chip_->chipLock);
-    ym::installSong(song_, fresh, *chip_);
+    installSongLocked(fresh);
     restartPassCountLocked();
     return Status::success();
 }
 
 Status Studio::loadScore(const std::string& path, Prompt& prompt) {
+    exportNameOverride_.clear();
     TrackerFiles t = trackerFileCommands(prompt);
     if (Status st = loadScoreCommand(t, path); !st) return st;
     Lock lock(chip_->chipLock);
@@ -59,6 +131,7 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
 }
 
 Status Studio::startScore(const std::string& path, const std::string& bankPath, Prompt& prompt) {
+    exportNameOverride_.clear();
     {
         Lock lock(chip_->chipLock);
         clearTrackerLocked();
@@ -88,11 +161,12 @@ void Studio::setSongTexts(const std::string& name, const std::string& composer, 
 
 void Studio::installSong(Song& fresh) {
     Lock lock(chip_->chipLock);
-    ym::installSong(song_, fresh, *chip_);
+    installSongLocked(fresh);
     restartPassCountLocked();
 }
 
 Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
+    exportNameOverride_.clear();
     const std::string ext = extensionLower(path);
     if (ext == "ymt" || ext == "ym" || ext == "bin") {
         if (Status st = loadSong(path); !st) {
@@ -165,6 +239,7 @@ void Studio::pause() {
 }
 
 void Studio::stop() {
+    AdvanceTakeover takeover(*this);  // a waiting audio thread goes on, stopped
     chip_->advanceRequest.store(AdvanceRequest::None);
     if (output_->exporting()) output_->finishExport();
     Lock lock(chip_->chipLock);
@@ -180,6 +255,21 @@ void Studio::stop() {
         chip_->playState.store(PlayState::Stopped);
         player_->stopScore();
     }
+}
+
+void Studio::undoStartupScore() {
+    stop();
+    Lock lock(chip_->chipLock);
+    clearTrackerLocked();
+    chip_->trackerMode.store(0);
+    chip_->resetChip();
+    updatePlayerRegisters(song_, *chip_);
+    chip_->resetChip();
+    song_.songTitle.clear();
+    song_.songName.clear();
+    song_.composerName.clear();
+    song_.converterName.clear();
+    chip_->songChanged.store(1);
 }
 
 void Studio::seekFrame(uint32_t frame) {
@@ -242,6 +332,316 @@ void Studio::restart() {
     }
     chip_->playState.store(former);
     restartPassCountLocked();
+}
+
+// ---------------------------------------------------------------- playlist
+
+void Studio::setRepeats(int32_t count) {
+    Lock lock(chip_->chipLock);
+    repeatsLeft_ = count;
+    repeatReload_ = count;
+}
+
+int Studio::pickRandomEntry() {
+    const int count = playlist_.count();
+    if (randomPick_) return std::clamp(randomPick_(count), 0, count - 1);
+    static std::mt19937 generator(uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<int>(0, count - 1)(generator);
+}
+
+void Studio::setRandomSource(std::function<int(int count)> pick) { randomPick_ = std::move(pick); }
+
+Status Studio::loadScoreEntry(const std::string& path, Prompt& prompt) {
+    const bool autoLoad = files_.autoLoadInstrumentBank;
+    files_.autoLoadInstrumentBank = true;
+    TrackerFiles t = trackerFileCommands(prompt);
+    const Status st = loadTrackerScore(t, path);
+    files_.autoLoadInstrumentBank = autoLoad;
+    return st;
+}
+
+void Studio::loadEntryForPlay(int index, Prompt& prompt, bool initialiseScore) {
+    const PlaylistEntry entry = playlist_.entry(index);
+    setRepeats(entry.repeatCount);
+    switch (entryKind(entry.name)) {
+    case EntryKind::Song: {
+        if (Status st = loadSongFile(entry.name); !st) prompt.tell(errorCaption, st.message, MessageIcon::Error);
+        Lock lock(chip_->chipLock);
+        chip_->trackerMode.store(0);
+        break;
+    }
+    case EntryKind::Score: {
+        TrackerFiles t = trackerFileCommands(prompt);
+        if (!confirmLoadScore(t)) break;
+        loadScoreEntry(entry.name, prompt);
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        if (initialiseScore) player_->iniScore();
+        score_.playFromRow = 0;
+        score_.playRow = 0;
+        score_.playToRow = score_.scoreLength;
+        scoreInstalledLocked();
+        break;
+    }
+    case EntryKind::Other: break;
+    }
+}
+
+void Studio::loadEntryForStep(int index, Prompt& prompt) {
+    const PlaylistEntry entry = playlist_.entry(index);
+    setRepeats(entry.repeatCount);
+    switch (entryKind(entry.name)) {
+    case EntryKind::Song: {
+        Song fresh;
+        std::vector<uint8_t> bytes;
+        Status st = readWholeFile(entry.name, bytes, maxSongFileBytes);
+        if (st) st = parseSongImage(bytes, entry.name, fresh);
+        {
+            Lock lock(chip_->chipLock);
+            playerLockHeld();
+            chip_->trackerMode.store(0);
+            player_->stopScore();
+            if (st) installSongLocked(fresh);
+            // The new song stands at frame 0 with the chip rebuilt there, as
+            // Play would start it.
+            song_.songPosition.store(0);
+            chip_->resetChip();
+            updatePlayerRegisters(song_, *chip_);
+            restartPassCountLocked();
+        }
+        if (!st) prompt.tell(errorCaption, st.message, MessageIcon::Error);
+        break;
+    }
+    case EntryKind::Score: {
+        TrackerFiles t = trackerFileCommands(prompt);
+        if (!confirmLoadScore(t)) break;
+        {
+            Lock lock(chip_->chipLock);
+            playerLockHeld();
+            chip_->resetChip();
+            chip_->trackerMode.store(1);
+            player_->iniScore();
+        }
+        loadScoreEntry(entry.name, prompt);
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        player_->iniScore();
+        scoreInstalledLocked();
+        break;
+    }
+    case EntryKind::Other: break;
+    }
+}
+
+void Studio::loadEntryForAdvance(int index, Prompt& prompt) {
+    const PlaylistEntry entry = playlist_.entry(index);
+    setRepeats(entry.repeatCount);
+    switch (entryKind(entry.name)) {
+    case EntryKind::Song: {
+        Song fresh;
+        std::vector<uint8_t> bytes;
+        Status st = readWholeFile(entry.name, bytes, maxSongFileBytes);
+        if (st) st = parseSongImage(bytes, entry.name, fresh);
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        chip_->trackerMode.store(0);
+        player_->stopScore();
+        if (st) installSongLocked(fresh);
+        else prompt.tell(errorCaption, st.message, MessageIcon::Error);
+        song_.songPosition.store(0);
+        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_);
+        break;
+    }
+    case EntryKind::Score: {
+        {
+            Lock lock(chip_->chipLock);
+            chip_->trackerMode.store(1);
+            chip_->resetChip();
+        }
+        loadScoreEntry(entry.name, prompt);
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        player_->iniScore();
+        break;
+    }
+    case EntryKind::Other: break;  // the old song goes on
+    }
+    Lock lock(chip_->chipLock);
+    chip_->playState.store(PlayState::Playing);
+    chip_->songChanged.store(1);
+    restartPassCountLocked();
+}
+
+void Studio::play(Prompt& prompt) {
+    AdvanceTakeover takeover(*this);
+    if (chip_->trackerMode.load() != 0) {
+        play();
+        return;
+    }
+    const PlayState state = takeover.pending ? PlayState::Playing : chip_->playState.load();
+    if (!playlist_.empty() && state != PlayState::Paused && playlist_.currentIsEntry()) {
+        {
+            Lock lock(chip_->chipLock);
+            for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        }
+        loadEntryForPlay(playlist_.currentIndex(), prompt, true);
+    }
+    // The register song's start, also after a score entry was loaded.
+    Lock lock(chip_->chipLock);
+    for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+    chip_->playState.store(PlayState::Stopped);
+    chip_->resetChip();
+    updatePlayerRegisters(song_, *chip_);
+    chip_->playState.store(PlayState::Playing);
+    restartPassCountLocked();
+}
+
+void Studio::previous(Prompt& prompt) {
+    AdvanceTakeover takeover(*this);
+    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the ended entry counts as playing
+    const uint32_t position = chip_->trackerMode.load() ? score_.playRow.load() : song_.songPosition.load();
+    if (playlist_.empty() || position >= previousEntryLimit) {
+        restart();
+        return;
+    }
+    chip_->songChanged.store(1);
+    chip_->playState.store(PlayState::Stopped);
+    const int count = playlist_.count();
+    int index = playlist_.currentIndex() - 1;
+    if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
+    else if (index < 0) index = count - 1;
+    playlist_.setCurrentIndex(index);
+    loadEntryForStep(index, prompt);
+    // Loaded, not playing: Play starts it.
+}
+
+void Studio::next() {
+    DecliningPrompt quiet;
+    next(quiet);
+}
+
+void Studio::next(Prompt& prompt) {
+    if (playlist_.empty()) return;
+    AdvanceTakeover takeover(*this);
+    chip_->songChanged.store(1);
+    const PlayState former = takeover.pending ? PlayState::Playing : chip_->playState.load();
+    chip_->playState.store(PlayState::Stopped);
+    if (playlist_.playMode() == PlayMode::Repeat) return;
+    int index = playlist_.currentIndex() + 1;
+    if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
+    else if (index > playlist_.count() - 1) index = 0;
+    playlist_.setCurrentIndex(index);
+    loadEntryForStep(index, prompt);
+    Lock lock(chip_->chipLock);
+    chip_->playState.store(former);
+    restartPassCountLocked();
+}
+
+Status Studio::playEntry(int index, Prompt& prompt) {
+    if (playlist_.empty()) return Status::success();
+    AdvanceTakeover takeover(*this);
+    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the list plays on
+    if (index >= 0 && index < playlist_.count()) playlist_.setCurrentIndex(index);
+    if (!playlist_.currentIsEntry()) return Status::success();
+    loadEntryForPlay(playlist_.currentIndex(), prompt, false);
+    return Status::success();
+}
+
+Status Studio::loadPlaylist(const std::string& path, Prompt& prompt) {
+    Status st = playlist_.load(path, prompt);
+    if (st) exportNameOverride_ = playlistExportName;
+    return st;
+}
+
+bool Studio::advancePending() const {
+    std::lock_guard<std::mutex> g(advanceLock_);
+    return advanceWaiting_;
+}
+
+void Studio::answerAdvance() {
+    {
+        std::lock_guard<std::mutex> g(advanceLock_);
+        advanceWaiting_ = false;
+        advanceTimedOut_ = false;
+    }
+    advanceWake_.notify_all();
+}
+
+bool Studio::serviceAdvance(Prompt& prompt) {
+    if (!advancePending()) return false;
+    entryServiced_.store(true);
+    DeferredPrompt deferred(prompt);
+    const int count = playlist_.count();
+    const PlayMode mode = playlist_.playMode();
+    int index = playlist_.currentIndex() + 1;
+    bool listEnded = false;
+    if (count == 0) {
+        // The list was emptied while the entry played: nothing to go on with.
+        listEnded = true;
+    } else if (mode == PlayMode::Repeat) {
+        answerAdvance();  // stays stopped
+        return true;
+    } else if (mode == PlayMode::Random) {
+        index = pickRandomEntry();
+    } else if (index > count - 1) {
+        index = 0;
+        listEnded = true;
+    }
+    if (count > 0) {
+        playlist_.setCurrentIndex(index);
+        const std::string& name = playlist_.entry(index).name;
+        if (entryKind(name) == EntryKind::Score && score_.scoreChanged) {
+            // The tracker's unsaved score is never replaced behind the user's back.
+            listEnded = true;
+        } else {
+            loadEntryForAdvance(index, deferred);
+        }
+    }
+    if (listEnded) {
+        stop();  // also closes a running export before another frame is rendered
+        chip_->advanceRequest.store(AdvanceRequest::StopPlaying);  // the window shows Stop
+    }
+    answerAdvance();
+    deferred.replay();
+    return true;
+}
+
+void Studio::noteEntryEndLocked() {
+    if (chip_->advanceRequest.load() != AdvanceRequest::NextEntry) return;
+    chip_->advanceRequest.store(AdvanceRequest::None);
+    // The song has already gone back to its loop frame: it plays on while repeats are left.
+    if (--repeatsLeft_ >= 0) return;
+    chip_->songChanged.store(1);
+    chip_->playState.store(PlayState::Stopped);
+    repeatsLeft_ = repeatReload_;
+    std::lock_guard<std::mutex> g(advanceLock_);
+    advanceWaiting_ = true;
+    advanceTimedOut_ = false;
+}
+
+bool Studio::awaitAdvanceAnswer() {
+    std::unique_lock<std::mutex> g(advanceLock_);
+    if (!advanceWaiting_) return true;
+    if (advanceTimedOut_ || waitsInterrupted_) return false;
+    advanceWake_.wait_for(g, std::chrono::milliseconds(advanceWaitLimitMs_),
+                          [this] { return !advanceWaiting_ || waitsInterrupted_; });
+    if (!advanceWaiting_) return true;
+    if (!waitsInterrupted_) advanceTimedOut_ = true;
+    return false;
+}
+
+void Studio::interruptWaits() {
+    {
+        std::lock_guard<std::mutex> g(advanceLock_);
+        waitsInterrupted_ = true;
+    }
+    advanceWake_.notify_all();
+}
+
+void Studio::resumeWaits() {
+    std::lock_guard<std::mutex> g(advanceLock_);
+    waitsInterrupted_ = false;
 }
 
 void Studio::scoreCommand(ScoreCommand command) {
@@ -351,6 +751,7 @@ void Studio::startWithSettings(const Settings& s) {
     files_.folders.instrumentBankDir = s.instrumentBankDir;
     files_.folders.instrumentDir = s.instrumentDir;
     files_.autoLoadInstrumentBank = s.autoLoadInstrumentBank == 1;
+    playlist_.setFolder(s.playlistDir);
     output_->enumerateDevices();
     const std::string wanted = deviceNameToMatch(s);
     for (int k = 0; k < std::min(output_->deviceCount, deviceMenuSize); ++k) {
@@ -361,6 +762,7 @@ void Studio::startWithSettings(const Settings& s) {
 }
 
 void Studio::storeSettings(Settings& s) const {
+    if (!playlist_.folder().empty()) s.playlistDir = playlist_.folder();
     s.outputRateIndex = chip_->outputRateIndex;
     s.oversamplingIndex = chip_->oversamplingIndex;
     s.exportRateIndex = output_->exportRateIndex();
@@ -391,13 +793,22 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
 }
 
 bool Studio::startExport(Prompt& prompt) {
-    const std::string name = chip_->trackerMode.load() ? files_.lastScoreName : song_.songFileName;
-    return output_->startExport(name, prompt, [this] { play(); });
+    const std::string name = chip_->trackerMode.load()    ? files_.lastScoreName
+                             : exportNameOverride_.empty() ? song_.songFileName
+                                                           : exportNameOverride_;
+    return output_->startExport(name, prompt, [this, &prompt] { play(prompt); });
 }
 
 // ---------------------------------------------------------------- rendering
 
 uint32_t Studio::renderNextFrame(int16_t* out) {
+    if (!awaitAdvanceAnswer()) {
+        // The next entry is not there yet: silence rather than the old song.
+        Lock lock(chip_->chipLock);
+        const uint32_t n = chip_->samplesPerFrame;
+        std::fill(out, out + n, int16_t(0));
+        return n;
+    }
     Lock lock(chip_->chipLock);
     playerLockHeld();
     if (chip_->trackerMode.load(std::memory_order_relaxed) != 0) {
@@ -409,6 +820,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
         if (firstPassFrames_.load(std::memory_order_relaxed) == 0 && p.passEnds > passEndsAtStart_ &&
             p.rowsRead > p.rowsReadAtPassEnd)
             firstPassFrames_.store(frames);
+        noteEntryEndLocked();
         return n;
     }
     const uint32_t n = chip_->renderFrame(out);
@@ -421,6 +833,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
         const bool wrapped = song_.songPosition.load() != before + 1;
         if (wrapped && firstPassFrames_.load(std::memory_order_relaxed) == 0) firstPassFrames_.store(frames);
     }
+    noteEntryEndLocked();
     return n;
 }
 
@@ -436,6 +849,7 @@ void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t fr
 
 void Studio::clearTrackerLocked() {
     playerLockHeld();
+    installs_.fetch_add(1);
     clearInstruments(*bank_);
     clearTrackerScore(score_);
     ym::setScoreLength(score_, 64);
@@ -443,7 +857,13 @@ void Studio::clearTrackerLocked() {
     player_->stopScore();
 }
 
+void Studio::installSongLocked(Song& fresh) {
+    ym::installSong(song_, fresh, *chip_);
+    installs_.fetch_add(1);
+}
+
 void Studio::scoreInstalledLocked() {
+    installs_.fetch_add(1);
     chip_->trackerMode.store(1);
     chip_->songChanged.store(1);
     restartPassCountLocked();
@@ -481,9 +901,15 @@ uint64_t Studio::framesPlayed() const {
 StudioEvents Studio::takeEvents() {
     StudioEvents e;
     e.songChanged = chip_->songChanged.exchange(0) != 0;
-    const AdvanceRequest request = chip_->advanceRequest.exchange(AdvanceRequest::None);
-    e.entryEnded = request == AdvanceRequest::NextEntry;
-    e.playbackEnded = request == AdvanceRequest::StopPlaying;
+    {
+        // Under the lock: a render counts an entry's end in the same locked
+        // step that raised it, so what is left here was not raised by one.
+        Lock lock(chip_->chipLock);
+        const AdvanceRequest request = chip_->advanceRequest.exchange(AdvanceRequest::None);
+        e.playbackEnded = request == AdvanceRequest::StopPlaying;
+        e.entryEnded = request == AdvanceRequest::NextEntry;
+    }
+    if (entryServiced_.exchange(false)) e.entryEnded = true;
     e.deviceError = output_->waveError.load() != 0;
     return e;
 }

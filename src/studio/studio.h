@@ -17,7 +17,9 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +32,7 @@
 #include "songs/song.h"
 #include "songs/trim.h"
 #include "studio/file_commands.h"
+#include "studio/playlist.h"
 #include "studio/sample_tap.h"
 #include "studio/settings.h"
 #include "tracker/instrument.h"
@@ -41,8 +44,18 @@ namespace ym {
 // The noise table's seed unless one is asked for: renders are repeatable.
 inline constexpr uint32_t defaultNoiseSeed = 2149;
 
+// How long the audio thread waits for the window side to load the next
+// playlist entry before it renders silence instead.
+inline constexpr int advanceWaitMs = 200;
+// Previous goes to the previous playlist entry below this position (frames
+// of a song, rows of a score), else back to the start.
+inline constexpr uint32_t previousEntryLimit = 150;
+
 struct StudioOptions {
     uint32_t noiseSeed = defaultNoiseSeed;
+    // The audio thread's wait for the next playlist entry (tests on slow
+    // machines make it longer).
+    int advanceWaitMs = ym::advanceWaitMs;
 };
 
 // What the displays show, taken in one locked read.
@@ -61,7 +74,7 @@ struct ChipSnapshot {
 // Signals from the audio thread, drained by the window side.
 struct StudioEvents {
     bool songChanged = false;    // another song or score was installed: titles and lengths change
-    bool entryEnded = false;     // a song inside a playlist ended: load the next entry
+    bool entryEnded = false;     // the playlist moved on at an entry's end (serviceAdvance ran): redraw the list
     bool playbackEnded = false;  // the playlist or a one-shot export reached its end: stop
     bool deviceError = false;    // no usable audio device
 };
@@ -139,11 +152,61 @@ public:
     void trimSong(SongTrim trim, uint32_t position);
     // Cuts the frames before `position` off the song; the position goes back to 0.
     void cutSongStart(uint32_t position);
+    // Counts songs and scores put in place (loads, playlist entries, a
+    // cleared tracker): a caller that remembers it knows later whether what
+    // it loaded is still there.
+    uint64_t installCount() const { return installs_.load(); }
+    // Takes the start-up score away again when its splash closes: stopped,
+    // score and instruments cleared, the chip silent, the song's texts empty.
+    void undoStartupScore();
     // Previous without a playlist: back to the start of the song or score,
-    // playing on when it played. (Entries of a playlist come with the playlist.)
+    // playing on when it played.
     void restart();
-    // Next: nothing without a playlist.
-    void next() {}
+    // Next without a prompt: next(prompt) with loader messages dropped and
+    // questions answered No.
+    void next();
+
+    // ---- playlist ----
+    // The list, its current entry and play mode (window thread). The playlist
+    // window changes it directly; the operations below load its entries.
+    Playlist& playlist() { return playlist_; }
+    const Playlist& playlist() const { return playlist_; }
+    // Play with a playlist: when the list is not empty and playback is not
+    // paused, the current entry is loaded first (a score asks "Score was
+    // change continue load" when the tracker holds unsaved changes), then
+    // play(). Without a playlist the same as play().
+    void play(Prompt& prompt);
+    // Previous: with a playlist and the position below 150 (frames of a song,
+    // rows of a score) the previous entry (random one in Random Play) is
+    // loaded and playback stops; otherwise restart().
+    void previous(Prompt& prompt);
+    // Next: nothing without a playlist; in Repeat Play it stops playback;
+    // otherwise the next entry (random one in Random Play, the first after
+    // the last) is loaded and plays on when playback ran.
+    void next(Prompt& prompt);
+    // Double click on the list: `index` (when it is an entry) becomes current
+    // and the current entry is loaded; playback goes on or stays stopped.
+    Status playEntry(int index, Prompt& prompt);
+    // "Load Playlist." after its dialog: Playlist::load, and a later WAV
+    // export is named "Playlist selections.wav" until a song or score is
+    // loaded by hand.
+    Status loadPlaylist(const std::string& path, Prompt& prompt);
+    // The window timer's part of the playlist advance (call it on every tick,
+    // before takeEvents): when the audio thread found that an entry has
+    // played its repeats, this picks the next entry by the play mode, loads
+    // it and lets the audio thread go on; the first frame rendered after that
+    // is the new entry's first. At the end of the list in Normal Play the
+    // first entry is loaded and playback stops (takeEvents then reports
+    // playbackEnded, which the window shows as Stop pressed). Loader messages
+    // are told through the prompt after the audio thread was let go. True
+    // when it acted (redraw the list and the transport).
+    bool serviceAdvance(Prompt& prompt);
+    // Whether the audio thread waits for serviceAdvance (for programs that
+    // render on their own thread: render, then serve when this is true).
+    bool advancePending() const;
+    // Random Play's choice: returns 0 .. count - 1 (tests fix it; the default
+    // is seeded from the clock).
+    void setRandomSource(std::function<int(int count)> pick);
     // Runs one of the tracker window's play, stop, speed or tempo commands
     // with the editor state, as one step the audio thread never splits.
     void scoreCommand(ScoreCommand command);
@@ -227,13 +290,42 @@ public:
     uint64_t firstPassFrames() const { return firstPassFrames_.load(); }
 
 private:
+    friend class AdvanceTakeover;
     void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) override;
+    void interruptWaits() override;
+    void resumeWaits() override;
+
+    // ---- playlist advance ----
+    // Audio thread, chip lock held, after each frame: counts an ended
+    // entry's repeats and, when they are used up, stops playback and asks
+    // the window side to load the next entry.
+    void noteEntryEndLocked() YM_REQUIRES(chip_->chipLock);
+    // Audio thread, before each frame, without the chip lock: while the
+    // window side has not answered, waits for it (at most advanceWaitLimit
+    // once per request). False when no answer came: the frame is silence.
+    bool awaitAdvanceAnswer();
+    // Window thread: lets the waiting audio thread go on.
+    void answerAdvance();
+    // Loads a song file without touching the playlist's export name.
+    Status loadSongFile(const std::string& path);
+    // A score entry with "Auto load Instrument bank" on for this load only;
+    // failures are told by the loader.
+    Status loadScoreEntry(const std::string& path, Prompt& prompt);
+    // The entry loads of the double click and of Play (iniScore for Play).
+    void loadEntryForPlay(int index, Prompt& prompt, bool initialiseScore);
+    // The entry load of previous and next (playState is Stopped meanwhile).
+    void loadEntryForStep(int index, Prompt& prompt);
+    // The next entry's load of the advance (the audio thread waits meanwhile).
+    void loadEntryForAdvance(int index, Prompt& prompt);
+    int pickRandomEntry();
+    void setRepeats(int32_t count);
     // Caller holds the chip lock.
     void restartPassCountLocked() YM_REQUIRES(chip_->chipLock);
     // Bank and score cleared (score 64 rows, unchanged), the player idle.
     void clearTrackerLocked() YM_REQUIRES(chip_->chipLock);
     // A score was loaded and is the thing that plays now.
     void scoreInstalledLocked() YM_REQUIRES(chip_->chipLock);
+    void installSongLocked(Song& fresh) YM_REQUIRES(chip_->chipLock);
     // Tells the analysis that the player's chip lock is held with ours: the
     // player plays on this studio's chip, so they are one mutex.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
@@ -250,8 +342,29 @@ private:
 
     // Audio thread's pass bookkeeping (under the chip lock; read through the atomics).
     std::atomic<uint64_t> framesSinceStart_{0};
+    std::atomic<uint64_t> installs_{0};
     std::atomic<uint64_t> firstPassFrames_{0};
     uint32_t passEndsAtStart_ = 0;  // the player's passEnds when playback last started
+
+    Playlist playlist_;  // window thread only
+    // Plays left of the current entry and its repeat count as loaded
+    // (audio thread and entry loads, under the chip lock).
+    int32_t repeatsLeft_ = 0;
+    int32_t repeatReload_ = 0;
+    // Set after a playlist file was loaded: WAV exports of register songs are
+    // named after it until a song or score is loaded by hand.
+    std::string exportNameOverride_;
+    std::function<int(int)> randomPick_;
+
+    // The advance handshake: the audio thread sets advanceWaiting_ and waits
+    // until the window side clears it (or the thread is being stopped).
+    mutable std::mutex advanceLock_;
+    std::condition_variable advanceWake_;
+    bool advanceWaiting_ = false;      // under advanceLock_
+    bool advanceTimedOut_ = false;     // under advanceLock_: no more waiting for this request
+    bool waitsInterrupted_ = false;    // under advanceLock_
+    std::atomic<bool> entryServiced_{false};
+    const int advanceWaitLimitMs_;
 };
 
 }  // namespace ym

@@ -104,10 +104,9 @@ TEST_F(MainMenuTest, MenusHoldTheirItemsAndShortcuts) {
     for (size_t k = 0; k < rates.size(); ++k) EXPECT_EQ(menu().outputRates[k]->text(), rates[k]);
     EXPECT_EQ(menu().oversampling[3]->text(), QStringLiteral("Over Sampling X8"));
     EXPECT_EQ(menu().exportRates[3]->text(), QStringLiteral("96000 Hz"));
-    // Windows that come later: present, not yet usable.
-    EXPECT_FALSE(menu().playlist->isEnabled());
+    // The tracker window comes later: its item is present, not yet usable.
     EXPECT_FALSE(menu().soundTracker->isEnabled());
-    EXPECT_FALSE(menu().about->isEnabled());
+    EXPECT_TRUE(menu().playlist->isEnabled());
     EXPECT_TRUE(menu().associate->isEnabled());
 }
 

@@ -22,7 +22,9 @@
 
 #include "audio/waveout.h"
 #include "common/paths.h"
+#include "gui/about_window.h"
 #include "gui/main_window.h"
+#include "gui/playlist_window.h"
 #include "gui/message_box_prompt.h"
 #include "gui/song_info_window.h"
 #include "studio/folders.h"
@@ -87,14 +89,17 @@ int main(int argc, char** argv) {
     studio.startWithSettings(settings);
 
     // The windows in the program's order: main, about, song information,
-    // playlist, tracker. The about, playlist and tracker windows are not
-    // built yet; their places are held by hidden windows.
+    // playlist, tracker. The tracker window is not built yet; a hidden window
+    // holds its place. The others belong to the main window, so none of them
+    // keeps the program alive once it closes.
     ym::gui::MainWindow window(studio);
     window.attachSettings(settings);
-    QWidget aboutWindow;
+    ym::gui::AboutWindow aboutWindow(studio, &window);
+    window.attachAbout(&aboutWindow);
     ym::gui::SongInfoWindow songInfoWindow(studio, &window);
     window.attachSongInfo(&songInfoWindow);
-    QWidget playlistWindow;
+    ym::gui::PlaylistWindow playlistWindow(studio, &window);
+    window.attachPlaylist(&playlistWindow);
     QWidget trackerWindow;
     placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
@@ -115,9 +120,25 @@ int main(int argc, char** argv) {
     const std::string notice = ym::directoryNoticeText(resets);
     ym::gui::MessageBoxPrompt prompt(&window);
     const std::string startFile = argc > 1 ? argv[1] : "";  // only the first argument counts
-    QTimer::singleShot(0, [&studio, &prompt, startFile, notice, settingsProblem] {
+    QTimer::singleShot(0, [&, startFile, notice, settingsProblem] {
         // The start file plays first; the notice comes last, as the windows are made.
-        if (!startFile.empty()) studio.openStartFile(startFile, prompt);
+        if (!startFile.empty()) {
+            studio.openStartFile(startFile, prompt);
+        } else if (settings.splashDisabled == 0) {
+            // The about window as a splash, with the start-up tune under it
+            // when the score folder holds it. Closing the splash takes the tune
+            // away again, once, and only while it is still what is loaded.
+            const std::string startup = settings.trackerScoreDir + "Startup.sco";
+            std::error_code ec;
+            bool loaded = false;
+            if (std::filesystem::is_regular_file(startup, ec)) loaded = studio.openStartFile(startup, prompt).ok;
+            const uint64_t installed = studio.installCount();
+            aboutWindow.showAsSplash([&studio, &window, loaded, installed] {
+                if (!loaded || studio.installCount() != installed) return;
+                studio.undoStartupScore();
+                window.showStartupUndone();
+            });
+        }
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
     });

@@ -1,0 +1,465 @@
+#include "gui/playlist_window.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/controls.h"
+#include "gui/nilo_panel.h"
+#include "gui/palette.h"
+#include "gui/text_codec.h"
+
+namespace ym::gui {
+
+// Layout, client coordinates (inside a panel: relative to the panel), as the
+// design names the controls:
+//   Panel4 "PlayList"        (114,9) 425x17
+//   NiloPanel2               (114,32) 425x172, NiloPanel1 (3,3) 420x167: the list
+//   ScrollBar1               (548,32) 10x173
+//   Panel10 Add              (8,32) 100x17   SpeedButton1 (89,3)
+//   Panel9 Delete            (8,55)          SpeedButton2 (89,3)
+//   Panel8 Load Playlist     (8,85)          SpeedButton5 (89,3)
+//   Panel7 Save Playlist     (8,106)         SpeedButton6 (89,3)
+//   Panel6 Clear Playlist    (8,127)         SpeedButton7 (89,3)
+//   Panel5 Repeats           (8,157)         SpeedButton3 (74,3) minus, SpeedButton4 (86,3) plus
+//   Panel24 mode             (8,187) 100x17  SpeedButton11 (74,2), SpeedButton13 (82,2),
+//                                            SpeedButton14 (90,2); label at (8,2)
+//   Panel1/2/3 texts         (8,211), (8,235), (8,259) 100x21; Edit1/2/3 (114,y) 425x21
+
+namespace {
+
+constexpr int panelX = 8, panelWidth = 100, panelHeight = 17;
+constexpr QRect listFrameRect(114, 32, 425, 172);
+constexpr QRect listRect(3, 3, 420, 167);
+constexpr int lineCount = playlistVisibleLines;
+constexpr int fillLeft = 2, fillRight = 420;  // a line's bar spans x 2..419
+
+QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Names in the list are paths in their native bytes; a list written on a
+// system with an 8-bit code page holds bytes that are no native text, and
+// those are shown as that code page's characters.
+QString shownPath(const std::string& bytes) {
+    const QString text = nativeToQt(bytes);
+    if (qtToNative(text) == bytes) return text;
+    return fromWindows1252(bytes);
+}
+
+// The narrow face, so the labels fit beside their buttons as the design's did.
+QFont labelFont() {
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setPixelSize(11);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+enum class SmallGlyph { Add, Delete, Load, Save, Clear, Minus, Plus };
+
+// The panels' small buttons, their glyphs drawn in code on black.
+class SmallButton : public QAbstractButton {
+public:
+    SmallButton(SmallGlyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool down = isDown();
+        p.fillRect(rect(), down ? QColor(0, 60, 0) : QColor(Qt::black));
+        p.setPen(down ? textColour() : dimColour());
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(down ? textColour() : QColor(0, 200, 0));
+        const int c = width() / 2, m = height() / 2;
+        switch (glyph_) {
+        case SmallGlyph::Add:
+        case SmallGlyph::Plus:
+            p.drawLine(c - 2, m, c + 2, m);
+            p.drawLine(c, m - 2, c, m + 2);
+            break;
+        case SmallGlyph::Delete:
+        case SmallGlyph::Minus:
+            p.drawLine(c - 2, m, c + 2, m);
+            break;
+        case SmallGlyph::Load:  // an arrow into a tray
+            p.drawLine(c, m - 3, c, m + 1);
+            p.drawLine(c - 2, m - 1, c, m + 1);
+            p.drawLine(c + 2, m - 1, c, m + 1);
+            p.drawLine(c - 2, m + 3, c + 2, m + 3);
+            break;
+        case SmallGlyph::Save:  // an arrow out of a tray
+            p.drawLine(c, m - 3, c, m + 1);
+            p.drawLine(c - 2, m - 1, c, m - 3);
+            p.drawLine(c + 2, m - 1, c, m - 3);
+            p.drawLine(c - 2, m + 3, c + 2, m + 3);
+            break;
+        case SmallGlyph::Clear:  // a cross
+            p.drawLine(c - 2, m - 2, c + 2, m + 2);
+            p.drawLine(c - 2, m + 2, c + 2, m - 2);
+            break;
+        }
+    }
+
+private:
+    SmallGlyph glyph_;
+};
+
+// The window's background picture, drawn in code: a green glow fading into
+// black behind fine scan lines.
+class Background : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int y = 0; y < height(); ++y) {
+            const int g = std::max(0, 34 - y * 34 / height());
+            p.setPen(y % 3 == 1 ? QColor(0, g / 3, 0) : QColor(0, g, 0));
+            p.drawLine(0, y, width(), y);
+        }
+    }
+};
+
+NiloPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
+                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* panel = new NiloPanel(parent);
+    panel->setGeometry(geometry);
+    panel->setBevel(NiloPanel::Bevel::Lowered);
+    panel->setFont(labelFont());
+    if (!caption.isEmpty()) panel->setCaption(caption, alignment);
+    return panel;
+}
+
+}  // namespace
+
+PlaylistWindow::PlaylistWindow(Studio& studio, QWidget* parent)
+    : QWidget(parent), studio_(studio), playlist_(studio.playlist()) {
+    setWindowTitle(caption);
+    // A dialog's border: fixed size, close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(smallFont());
+    setFixedSize(clientWidth, clientHeight);
+    auto* background = new Background(this);
+    background->setGeometry(0, 0, clientWidth, clientHeight);
+
+    makeLabel(this, QRect(114, 9, 425, 17), QStringLiteral("PlayList"), Qt::AlignCenter);
+    buildButtonPanels();
+    buildList();
+    buildTexts();
+
+    const PlayMode mode = playlist_.playMode();
+    showMode(QString::fromLatin1(playModeLabel(mode)));
+    modeGroup_.button(int(mode))->setChecked(true);
+    showList();
+    showSongTexts();
+}
+
+void PlaylistWindow::buildButtonPanels() {
+    struct Place {
+        Button which;
+        SmallGlyph glyph;
+        const char* caption;
+        int y;
+    };
+    const std::array<Place, 5> places = {{
+        {Button::Add, SmallGlyph::Add, "Add Score.           ", 32},
+        {Button::Delete, SmallGlyph::Delete, "Delete Score.       ", 55},
+        {Button::Load, SmallGlyph::Load, "Load Playlist.        ", 85},
+        {Button::Save, SmallGlyph::Save, "Save Playlist.        ", 106},
+        {Button::Clear, SmallGlyph::Clear, "Clear Playlist.         ", 127},
+    }};
+    for (const Place& place : places) {
+        NiloPanel* panel =
+            makeLabel(this, QRect(panelX, place.y, panelWidth, panelHeight), QString::fromLatin1(place.caption));
+        auto* b = new SmallButton(place.glyph, panel);
+        b->setGeometry(89, 3, 9, 11);
+        buttons_[size_t(place.which)] = b;
+    }
+    connect(button(Button::Add), &QAbstractButton::clicked, this, [this] { onAddClicked(); });
+    connect(button(Button::Delete), &QAbstractButton::clicked, this, [this] { onDeleteClicked(); });
+    connect(button(Button::Load), &QAbstractButton::clicked, this, [this] { loadPlaylistCommand(); });
+    connect(button(Button::Save), &QAbstractButton::clicked, this, [this] { savePlaylistCommand(); });
+    connect(button(Button::Clear), &QAbstractButton::clicked, this, [this] { onClearClicked(); });
+
+    repeatsPanel_ = makeLabel(this, QRect(panelX, 157, panelWidth, panelHeight));
+    for (const bool up : {false, true}) {
+        auto* b = new SmallButton(up ? SmallGlyph::Plus : SmallGlyph::Minus, repeatsPanel_);
+        b->setGeometry(up ? 86 : 74, 3, 11, 11);
+        connect(b, &QAbstractButton::clicked, this, [this, up] { onRepeatsClicked(up); });
+        buttons_[size_t(up ? Button::RepeatsUp : Button::RepeatsDown)] = b;
+    }
+
+    modePanel_ = makeLabel(this, QRect(panelX, 187, panelWidth, panelHeight));
+    modePanel_->setPaintHandler([this](QPainter& p) {
+        p.setPen(textColour());
+        p.setFont(modePanel_->font());
+        const QFontMetrics fm(p.font());
+        p.drawText(QRect(8, 2, fm.horizontalAdvance(modeText_), fm.height()), Qt::AlignLeft | Qt::AlignTop, modeText_);
+    });
+    modeGroup_.setExclusive(true);
+    const std::array<std::pair<Button, PlayMode>, 3> modes = {
+        {{Button::Normal, PlayMode::Normal}, {Button::Repeat, PlayMode::Repeat}, {Button::Random, PlayMode::Random}}};
+    for (const auto& [which, mode] : modes) {
+        auto* b = new GlyphButton(GlyphButton::Glyph::Lamp, modePanel_);
+        b->setCheckable(true);
+        b->setGeometry(74 + 8 * int(mode), 2, 8, 13);
+        b->setToolTip(QString::fromLatin1(playModeLabel(mode)).trimmed());
+        modeGroup_.addButton(b, int(mode));
+        const PlayMode chosen = mode;
+        connect(b, &QAbstractButton::clicked, this, [this, chosen] { onModeClicked(chosen); });
+        buttons_[size_t(which)] = b;
+    }
+}
+
+void PlaylistWindow::buildList() {
+    NiloPanel* frame = makeLabel(this, listFrameRect);
+    listPanel_ = new NiloPanel(frame);
+    listPanel_->setGeometry(listRect);
+    listPanel_->setFont(smallFont());
+    listPanel_->setPaintHandler([this](QPainter& p) { drawList(p); });
+    listPanel_->installEventFilter(this);
+
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar_->setGeometry(548, 32, 10, 173);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->setRange(0, 0);
+    scrollBar_->setSingleStep(1);
+    scrollBar_->setPageStep(1);
+    scrollBar_->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: black; border: 1px solid rgb(0,85,0); width: 10px; margin: 10px 0 10px 0; }"
+        "QScrollBar::handle:vertical { background: rgb(0,255,0); min-height: 9px; }"
+        "QScrollBar::add-line:vertical { background: rgb(0,40,0); border: 1px solid rgb(0,85,0); height: 9px;"
+        " subcontrol-position: bottom; subcontrol-origin: margin; }"
+        "QScrollBar::sub-line:vertical { background: rgb(0,40,0); border: 1px solid rgb(0,85,0); height: 9px;"
+        " subcontrol-position: top; subcontrol-origin: margin; }"
+        "QScrollBar::up-arrow:vertical { width: 0; height: 0; border-left: 3px solid rgb(0,40,0);"
+        " border-right: 3px solid rgb(0,40,0); border-bottom: 3px solid rgb(0,255,0); }"
+        "QScrollBar::down-arrow:vertical { width: 0; height: 0; border-left: 3px solid rgb(0,40,0);"
+        " border-right: 3px solid rgb(0,40,0); border-top: 3px solid rgb(0,255,0); }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: black; }"));
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int v) { onScrollBarChanged(v); });
+}
+
+void PlaylistWindow::buildTexts() {
+    const std::array<const char*, 3> captions = {"Song Name.", "Author.", "Converter Name."};
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const int y = 211 + 24 * int(i);
+        makeLabel(this, QRect(panelX, y, panelWidth, 21), QString::fromLatin1(captions[i]), Qt::AlignCenter);
+        auto* edit = new QLineEdit(this);
+        edit->setGeometry(114, y, 425, 21);
+        edit->setFont(smallFont());
+        // Shown, not edited.
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: black; color: rgb(0,255,0); border: 1px solid rgb(0,85,0); padding: 0 2px; }"));
+        edits_[i] = edit;
+    }
+}
+
+void PlaylistWindow::attachSettings(Settings& settings) {
+    settings_ = &settings;
+    if (playlist_.folder().empty() && !settings.playlistDir.empty()) playlist_.setFolder(settings.playlistDir);
+}
+
+// ---- the main window's side ----
+
+void PlaylistWindow::loadPlaylistCommand() {
+    if (!playlist_.confirmLoad(*prompt_)) return;
+    FileRequest request;
+    request.caption = QStringLiteral("Load Playlist");
+    request.folder = nativeToQt(playlist_.folder());
+    request.filters = playlistFilter;
+    const QString chosen = chooser_->openFile(this, request);
+    if (chosen.isEmpty()) return;
+    // Failures are told by the list; it stays as it was then.
+    if (studio_.loadPlaylist(qtToNative(chosen), *prompt_)) rememberFolder();
+    showList();
+}
+
+void PlaylistWindow::savePlaylistCommand() {
+    FileRequest request;
+    request.caption = QStringLiteral("Save Playlist");
+    request.folder = nativeToQt(playlist_.folder());
+    request.filters = playlistFilter;
+    request.defaultSuffix = QStringLiteral("pls");
+    const QString chosen = chooser_->saveFile(this, request);
+    if (chosen.isEmpty()) return;
+    const std::string path = qtToNative(chosen);
+    if (!playlist_.confirmSave(path, *prompt_)) return;
+    if (playlist_.save(path, *prompt_)) rememberFolder();
+}
+
+void PlaylistWindow::showCurrentEntry() {
+    showList();
+    // The tick's label has no trailing spaces.
+    const PlayMode mode = playlist_.playMode();
+    showMode(QString::fromLatin1(playModeLabel(mode)).trimmed());
+    modeGroup_.button(int(mode))->setChecked(true);
+}
+
+void PlaylistWindow::refreshIfChanged() {
+    if (playlist_.revision() != shownRevision_) showList();
+}
+
+void PlaylistWindow::showSongTexts() {
+    // The texts of the register song loaded last: a score leaves them.
+    if (studio_.snapshot().trackerMode) return;
+    const Song& song = studio_.song();
+    const bool shown = !playlist_.empty();
+    const std::array<const std::string*, 3> texts = {&song.songName, &song.composerName, &song.converterName};
+    for (size_t i = 0; i < edits_.size(); ++i) {
+        const QString text = shown && !texts[i]->empty() ? fromWindows1252(*texts[i]) : QStringLiteral(" ");
+        if (edits_[i]->text() != text) edits_[i]->setText(text);
+    }
+}
+
+QString PlaylistWindow::lineText(int line) const { return shownPath(playlist_.lineText(line)); }
+
+QString PlaylistWindow::repeatsText() const { return repeatsPanel_->caption(); }
+
+// ---- handlers ----
+
+void PlaylistWindow::onAddClicked() {
+    if (!playlist_.beginAdd(*prompt_)) return;
+    FileRequest request;
+    request.caption = QStringLiteral("Add Score");
+    request.folder = !addFolder_.isEmpty() || !settings_ ? addFolder_ : nativeToQt(settings_->ymFilesDir);
+    request.filters = songFilter;
+    const QStringList chosen = chooser_->openFiles(this, request);
+    if (chosen.isEmpty()) return;
+    addFolder_ = QFileInfo(chosen.front()).absolutePath();
+    std::vector<std::string> paths;
+    paths.reserve(size_t(chosen.size()));
+    for (const QString& path : chosen) paths.push_back(qtToNative(path));
+    // A refusal is told by the list and changes nothing.
+    playlist_.addFiles(paths, *prompt_);
+    showList();
+}
+
+void PlaylistWindow::onDeleteClicked() {
+    playlist_.deleteCurrent();
+    showList();
+}
+
+void PlaylistWindow::onClearClicked() {
+    if (playlist_.clearAsked(*prompt_)) showList();
+}
+
+void PlaylistWindow::onRepeatsClicked(bool up) {
+    if (up)
+        playlist_.repeatsUp();
+    else
+        playlist_.repeatsDown();
+    showList();
+}
+
+void PlaylistWindow::onModeClicked(PlayMode mode) {
+    playlist_.setPlayMode(mode);
+    showMode(QString::fromLatin1(playModeLabel(mode)));
+}
+
+void PlaylistWindow::onScrollBarChanged(int position) {
+    playlist_.setCurrentIndex(position);
+    showList();
+}
+
+void PlaylistWindow::onListClicked(int y) {
+    playlist_.clickLine(lineAt(y));
+    showList();
+}
+
+void PlaylistWindow::onListDoubleClicked(int y) {
+    if (playlist_.empty()) return;
+    // The first click of the pair has re-centred the list: this one acts on
+    // the entry that now lies under the pointer. A load that fails is told
+    // by the studio.
+    studio_.playEntry(playlist_.entryAtLine(lineAt(y)), *prompt_);
+    showList();
+    showSongTexts();
+    emit entryLoaded();
+}
+
+bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listPanel_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            const int y = int(mouse->position().y());
+            if (type == QEvent::MouseButtonPress) {
+                clickPending_ = true;
+            } else if (type == QEvent::MouseButtonDblClick) {
+                // The second press of a pair is no click of its own.
+                clickPending_ = false;
+                onListDoubleClicked(y);
+            } else if (clickPending_) {
+                clickPending_ = false;
+                onListClicked(y);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- drawing ----
+
+void PlaylistWindow::showList() {
+    {
+        const QSignalBlocker block(scrollBar_);
+        scrollBar_->setRange(0, playlist_.scrollMaximum());
+        scrollBar_->setValue(playlist_.currentIndex());
+    }
+    repeatsPanel_->setCaption(QString::fromLatin1(playlist_.repeatsCaption()), Qt::AlignLeft | Qt::AlignVCenter);
+    listPanel_->update();
+    shownRevision_ = playlist_.revision();
+}
+
+void PlaylistWindow::showMode(const QString& text) {
+    modeText_ = text;
+    modePanel_->update();
+}
+
+void PlaylistWindow::drawList(QPainter& p) {
+    // The bars first, then the names, so no bar cuts the descenders of the line above.
+    for (int n = 0; n < lineCount; ++n) {
+        const QRect bar(fillLeft, listTop + lineHeight * n, fillRight - fillLeft, lineHeight + 1);
+        p.fillRect(bar, n == playlistMiddleLine ? QColor(255, 0, 0) : QColor(Qt::black));
+    }
+    p.setFont(listPanel_->font());
+    p.setPen(textColour());
+    for (int n = 0; n < lineCount; ++n) {
+        const QString text = lineText(n);
+        if (!text.isEmpty()) p.drawText(QPoint(4, listTop + lineHeight * n + p.fontMetrics().ascent()), text);
+    }
+}
+
+void PlaylistWindow::rememberFolder() {
+    if (!settings_ || playlist_.folder().empty()) return;
+    // Remembered folders end with a separator, as the folder check writes them.
+    std::string folder = playlist_.folder();
+    if (folder.back() != '/') folder += '/';
+    settings_->playlistDir = folder;
+}
+
+int PlaylistWindow::lineAt(int y) const {
+    const int offset = y - listTop;
+    const int line = offset < 0 ? 0 : offset / lineHeight;
+    return std::clamp(line, 0, lineCount - 1);
+}
+
+}  // namespace ym::gui

@@ -1,0 +1,415 @@
+// The playlist moving on at an entry's end, previous / next / play / double
+// click with a playlist, and a playlist exported to WAV against its songs
+// rendered one after the other. Frames are rendered here, on the test's
+// thread, as the pump would; the advance is served between two frames as the
+// window's timer would.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+#include "audio/wavfile.h"
+#include "common/fileio.h"
+#include "studio/studio.h"
+#include "studio/studio_rig.h"
+#include "support/file_bytes.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "support/waveout_fake.h"
+
+namespace ym {
+namespace {
+
+// A .ymt song of `frames` frames: every frame writes R0 = its number and
+// R1 = `id`, so the registers a frame is rendered with say which song and
+// frame it is; tone A at volume 12, with noise on channel A when asked.
+std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8_t id, uint32_t frames,
+                      bool noise = false) {
+    Song s;
+    for (uint32_t f = 0; f <= frames; ++f) {
+        const unsigned mask = f == 0 ? 0x1C3u : 0x3u;  // R0, R1 (+ R6, R7, R8 first)
+        putLe16(s.registerStream, uint16_t(mask));
+        s.registerStream.push_back(uint8_t(f));
+        s.registerStream.push_back(id);
+        if (f == 0) {
+            s.registerStream.push_back(5);
+            s.registerStream.push_back(noise ? 0x36 : 0x3E);
+            s.registerStream.push_back(12);
+        }
+    }
+    s.streamLength = uint32_t(s.registerStream.size());
+    s.frameCount = frames;
+    s.loopFrame = 0;
+    s.loaded = true;
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(saveYmt(s, 0, path));
+    return path;
+}
+
+// A score of `rows` rows, a note on channel A in each.
+std::string writeScore(const ymtest::TempDir& dir, const std::string& name, uint32_t rows) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    s.setScoreLength(rows);
+    s.setScoreTempo(0);
+    for (uint32_t r = 0; r < rows; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(20 + r), 1, 0, 0, 0});
+    ScriptedPrompt no(false);  // no bank beside it
+    TrackerFiles t = s.trackerFileCommands(no);
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(saveScore(t, path));
+    return path;
+}
+
+const std::map<uint8_t, std::string> songLetter = {{1, "A"}, {2, "B"}, {3, "C"}};
+
+// A studio with a playlist, rendered frame by frame; `trace` tells what each
+// frame was rendered from: "B1" = song B's frame 1, "S2" = score row 2 read
+// next, "-" = not playing.
+struct PlaylistRig {
+    ymtest::TempDir dir;
+    StudioRig rig;
+    Studio& studio = *rig.studio;
+    ScriptedPrompt prompt;
+    std::vector<std::string> trace;
+    bool ended = false;  // the window was told to stop
+    std::string a = writeSong(dir, "a.ymt", 1, 3), b = writeSong(dir, "b.ymt", 2, 2), c = writeSong(dir, "c.ymt", 3, 4);
+
+    void add(const std::vector<std::pair<std::string, int>>& entries) {
+        std::vector<std::string> paths;
+        for (const auto& e : entries) paths.push_back(e.first);
+        ASSERT_TRUE(studio.playlist().addFiles(paths, prompt));
+        for (size_t i = 0; i < entries.size(); ++i) studio.playlist().setRepeatCount(int(i), entries[i].second);
+    }
+    std::string what() {
+        const ChipSnapshot s = studio.snapshot();
+        if (s.playState != PlayState::Playing) return "-";
+        if (s.trackerMode) return "S" + std::to_string(s.playRow);
+        auto it = songLetter.find(s.registers[1]);
+        return (it == songLetter.end() ? "?" : it->second) + std::to_string(s.registers[0]);
+    }
+    // One frame, then the window's tick.
+    void frame() {
+        trace.push_back(what());
+        rig.frames(1);
+        tick();
+    }
+    void tick() {
+        if (studio.advancePending()) studio.serviceAdvance(prompt);
+        if (studio.takeEvents().playbackEnded) {
+            ended = true;
+            studio.stop();
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until playback stopped (then `after` more), at most `limit`.
+    void runToEnd(int limit = 60, int after = 2) {
+        for (int i = 0; i < limit; ++i) {
+            frame();
+            if (ended || studio.snapshot().playState != PlayState::Playing) break;
+        }
+        frames(after);
+    }
+    std::string joined() const {
+        std::string s;
+        for (const std::string& t : trace) s += (s.empty() ? "" : " ") + t;
+        return s;
+    }
+};
+
+TEST(PlaylistAdvance, ModesAndRepeats) {
+    struct Case {
+        const char* what;
+        PlayMode mode;
+        std::vector<std::pair<std::string, int>> entries;  // "a", "b", "c" or a file name, repeats
+        std::vector<int> randomPicks;
+        int frames;  // 0: until it stops
+        std::string trace;
+        int currentAfter;
+        bool ended;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"normal: each entry repeats + 1 times, then the first entry is loaded and playback stops",
+         PlayMode::Normal, {{"a", 0}, {"b", 1}, {"c", 0}}, {}, 0,
+         "A0 A1 A2 B0 B1 B0 B1 C0 C1 C2 C3 - -", 0, true, 0},
+        {"repeat: the entry's repeats, then stopped", PlayMode::Repeat, {{"a", 1}, {"b", 0}}, {}, 0,
+         "A0 A1 A2 A0 A1 A2 - -", 0, false, 0},
+        {"repeat count 2 plays three times", PlayMode::Repeat, {{"b", 2}}, {}, 0, "B0 B1 B0 B1 B0 B1 - -", 0, false, 0},
+        {"random: the picked entries", PlayMode::Random, {{"a", 0}, {"b", 0}, {"c", 0}}, {2, 0, 1}, 14,
+         "A0 A1 A2 C0 C1 C2 C3 A0 A1 A2 B0 B1 A0 A1", 0, false, 0},
+        {"random with one entry plays it again", PlayMode::Random, {{"b", 0}}, {}, 7, "B0 B1 B0 B1 B0 B1 B0", 0, false, 0},
+        {"an entry of another kind leaves the old song playing", PlayMode::Normal, {{"a", 0}, {"notes.txt", 0}, {"b", 0}},
+         {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 0},
+        {"an entry that fails to load: told, and the old song plays from its start", PlayMode::Normal,
+         {{"a", 0}, {"missing.ymt", 0}, {"b", 0}}, {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaylistRig p;
+        std::vector<std::pair<std::string, int>> entries;
+        for (const auto& e : c.entries)
+            entries.push_back({e.first == "a" ? p.a : e.first == "b" ? p.b : e.first == "c" ? p.c : p.dir.file(e.first), e.second});
+        p.add(entries);
+        std::deque<int> picks(c.randomPicks.begin(), c.randomPicks.end());
+        p.studio.setRandomSource([&picks](int) {
+            if (picks.empty()) return 0;
+            const int k = picks.front();
+            picks.pop_front();
+            return k;
+        });
+        p.studio.playlist().setPlayMode(c.mode);
+        p.studio.play(p.prompt);
+        if (c.frames) p.frames(c.frames);
+        else p.runToEnd();
+        EXPECT_EQ(p.joined(), c.trace);
+        EXPECT_EQ(p.studio.playlist().currentIndex(), c.currentAfter);
+        EXPECT_EQ(p.ended, c.ended);
+        EXPECT_EQ(p.prompt.messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_NE(p.prompt.messages[0].find("missing.ymt"), std::string::npos) << p.prompt.messages[0];
+        }
+    }
+}
+
+TEST(PlaylistAdvance, NormalPlayLeavesTheFirstEntryLoaded) {
+    PlaylistRig p;
+    p.add({{p.a, 0}, {p.b, 0}});
+    p.studio.playlist().setCurrentIndex(1);
+    p.studio.play(p.prompt);
+    p.runToEnd();
+    EXPECT_EQ(p.joined(), "B0 B1 - -");
+    EXPECT_EQ(p.studio.song().songFileName, "a");
+    EXPECT_EQ(p.studio.playlist().currentIndex(), 0);
+}
+
+TEST(PlaylistAdvance, ScoresInTheList) {
+    PlaylistRig p;
+    const std::string score = writeScore(p.dir, "tune.sco", 4);
+    p.add({{p.a, 0}, {score, 0}, {p.b, 0}});
+    p.studio.play(p.prompt);
+    p.runToEnd(200);
+    // The score's rows each take tempo + 1 frame steps; what matters here is
+    // the order: the song, every row of the score once, the next song.
+    const std::string t = p.joined();
+    EXPECT_EQ(t.substr(0, 9), "A0 A1 A2 ") << t;
+    EXPECT_NE(t.find("S3"), std::string::npos) << t;
+    EXPECT_EQ(t.substr(t.size() - 9), "B0 B1 - -") << t;
+    EXPECT_TRUE(p.ended);
+    EXPECT_TRUE(p.prompt.messages.empty());
+}
+
+TEST(PlaylistAdvance, AnEmptiedListStopsInEveryMode) {
+    for (PlayMode mode : {PlayMode::Normal, PlayMode::Repeat, PlayMode::Random}) {
+        SCOPED_TRACE(playModeLabel(mode));
+        PlaylistRig p;
+        p.add({{p.a, 0}, {p.b, 0}});
+        p.studio.playlist().setPlayMode(mode);
+        p.studio.play(p.prompt);
+        for (int i = 0; i < 10 && !p.studio.advancePending(); ++i) p.rig.frames(1);
+        ASSERT_TRUE(p.studio.advancePending());
+        p.studio.playlist().clear();  // between the end and the timer's tick
+        EXPECT_TRUE(p.studio.serviceAdvance(p.prompt));
+        EXPECT_FALSE(p.studio.advancePending());
+        EXPECT_EQ(p.studio.snapshot().playState, PlayState::Stopped);
+        EXPECT_TRUE(p.studio.takeEvents().playbackEnded);
+    }
+}
+
+TEST(PlaylistAdvance, AnUnsavedScoreIsNotReplaced) {
+    PlaylistRig p;
+    const std::string score = writeScore(p.dir, "tune.sco", 4);
+    p.add({{p.a, 0}, {score, 0}});
+    p.studio.writeScoreCell(0, 1, ScoreCell{40, 2, 0, 0, 0});  // the tracker's own edit
+    ASSERT_TRUE(p.studio.score().scoreChanged);
+    p.studio.play(p.prompt);
+    p.runToEnd();
+    EXPECT_EQ(p.joined(), "A0 A1 A2 - -");
+    EXPECT_TRUE(p.ended);
+    EXPECT_EQ(p.studio.playlist().currentIndex(), 1);
+    EXPECT_EQ(p.studio.score().cell(0, 1).note, 40);
+    EXPECT_TRUE(p.studio.score().scoreChanged);
+    EXPECT_EQ(p.studio.snapshot().trackerMode, false);
+}
+
+// ---------------------------------------------------------------- the transport with a playlist
+
+TEST(PlaylistTransport, NextAndPrevious) {
+    struct Case {
+        const char* what;
+        PlayMode mode;
+        int current;
+        bool playing;
+        uint32_t position;  // frames into the song before the button
+        bool next;          // else previous
+        int currentAfter;
+        std::string songAfter;  // loaded song's name
+        PlayState stateAfter;
+        uint32_t positionAfter;
+    };
+    const Case cases[] = {
+        {"next plays on with the next entry", PlayMode::Normal, 0, true, 2, true, 1, "b", PlayState::Playing, 0},
+        {"next after the last entry takes the first", PlayMode::Normal, 2, true, 1, true, 0, "a", PlayState::Playing, 0},
+        {"next while stopped stays stopped", PlayMode::Normal, 1, false, 0, true, 2, "c", PlayState::Stopped, 0},
+        {"next in Repeat Play only stops", PlayMode::Repeat, 1, true, 1, true, 1, "b", PlayState::Stopped, 1},
+        {"previous loads the previous entry, stopped", PlayMode::Normal, 2, true, 1, false, 1, "b", PlayState::Stopped, 0},
+        {"previous from the first entry takes the last", PlayMode::Normal, 0, true, 1, false, 2, "c", PlayState::Stopped, 0},
+        {"previous from 150 frames on goes back to the start", PlayMode::Normal, 1, true, 160, false, 1, "long",
+         PlayState::Playing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaylistRig p;
+        const std::string longSong = writeSong(p.dir, "long.ymt", 2, 400);
+        p.add({{p.a, 0}, {c.position >= 150 ? longSong : p.b, 0}, {p.c, 0}});
+        p.studio.playlist().setPlayMode(c.mode);
+        p.studio.playlist().setCurrentIndex(c.current);
+        p.studio.play(p.prompt);
+        p.rig.frames(int(c.position));
+        if (!c.playing) p.studio.stop();
+        if (c.next) p.studio.next(p.prompt);
+        else p.studio.previous(p.prompt);
+        EXPECT_EQ(p.studio.playlist().currentIndex(), c.currentAfter);
+        EXPECT_EQ(p.studio.song().songFileName, c.songAfter);
+        EXPECT_EQ(p.studio.snapshot().playState, c.stateAfter);
+        EXPECT_EQ(p.studio.song().songPosition.load(), c.positionAfter);
+    }
+}
+
+TEST(PlaylistTransport, PlayLoadsTheCurrentEntryUnlessPaused) {
+    PlaylistRig p;
+    p.add({{p.a, 0}, {p.b, 0}});
+    p.studio.playlist().setCurrentIndex(1);
+    p.studio.play(p.prompt);
+    EXPECT_EQ(p.studio.song().songFileName, "b");
+    p.rig.frames(1);
+    p.studio.pause();
+    p.studio.playlist().setCurrentIndex(0);
+    p.studio.play(p.prompt);  // paused: goes on with what is loaded
+    EXPECT_EQ(p.studio.song().songFileName, "b");
+    EXPECT_EQ(p.studio.snapshot().playState, PlayState::Playing);
+}
+
+TEST(PlaylistTransport, DoubleClickLoadsAndKeepsThePlayState) {
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing);
+        PlaylistRig p;
+        p.add({{p.a, 0}, {p.b, 0}, {p.c, 0}});
+        if (playing) p.studio.play(p.prompt);
+        ASSERT_TRUE(p.studio.playEntry(2, p.prompt));
+        EXPECT_EQ(p.studio.playlist().currentIndex(), 2);
+        EXPECT_EQ(p.studio.song().songFileName, "c");
+        EXPECT_EQ(p.studio.snapshot().playState, playing ? PlayState::Playing : PlayState::Stopped);
+    }
+}
+
+TEST(PlaylistTransport, AScoreEntryAsksBeforeReplacingUnsavedChanges) {
+    for (bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        PlaylistRig p;
+        const std::string score = writeScore(p.dir, "tune.sco", 4);
+        p.add({{score, 0}});
+        p.studio.writeScoreCell(0, 1, ScoreCell{40, 2, 0, 0, 0});
+        ScriptedPrompt prompt(answer);
+        p.studio.playEntry(0, prompt);
+        EXPECT_EQ(prompt.questions, std::vector<std::string>{"Score was change continue load      "});
+        EXPECT_EQ(p.studio.score().cell(0, 1).note, answer ? 0 : 40);
+        EXPECT_EQ(p.studio.snapshot().trackerMode, answer);
+    }
+}
+
+TEST(PlaylistTransport, ALoadedPlaylistNamesTheExport) {
+    PlaylistRig p;
+    const std::string list = p.dir.file("list.pls");
+    p.add({{p.a, 0}});
+    ASSERT_TRUE(p.studio.playlist().save(list, p.prompt));
+    ASSERT_TRUE(p.studio.loadPlaylist(list, p.prompt));
+    ASSERT_TRUE(p.studio.startExport(p.prompt));
+    EXPECT_EQ(fileNameOnly(p.studio.output().exportPath()), "Playlist selections.wav");
+    p.studio.stop();
+    // A song loaded by hand names the next one again.
+    ASSERT_TRUE(p.studio.loadSong(p.b));
+    ASSERT_TRUE(p.studio.startExport(p.prompt));
+    EXPECT_EQ(fileNameOnly(p.studio.output().exportPath()), "b.wav");
+    p.studio.stop();
+}
+
+// ---------------------------------------------------------------- WAV export of a playlist
+
+// The samples of a 16-bit mono WAV file.
+std::vector<int16_t> wavSamples(const std::vector<uint8_t>& file) {
+    std::vector<int16_t> s;
+    for (size_t i = 44; i + 1 < file.size(); i += 2) s.push_back(int16_t(le16(&file[i])));
+    return s;
+}
+
+// The entries rendered one after the other on one studio, each loaded by
+// hand and played from its start for `frames` frames. The chip's sampling
+// phase and noise run on across songs, as in the playlist (a load resets the
+// chip's registers and counters, not those), so this is the exact reference;
+// a song rendered on a fresh studio differs from its part of the playlist
+// after the first join by that phase.
+std::vector<int16_t> renderOneAfterAnother(const std::vector<std::pair<std::string, uint32_t>>& parts) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    std::vector<int16_t> out;
+    for (const auto& [path, frames] : parts) {
+        s.stop();
+        EXPECT_TRUE(s.loadSong(path));
+        s.play();
+        for (uint32_t f = 0; f < frames; ++f) {
+            const uint32_t n = s.renderNextFrame(rig.frame.data());
+            out.insert(out.end(), rig.frame.begin(), rig.frame.begin() + n);
+        }
+    }
+    return out;
+}
+
+int firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) return int(i);
+    return a.size() == b.size() ? -1 : int(std::min(a.size(), b.size()));
+}
+
+TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
+    ymtest::TempDir dir;
+    const std::string a = writeSong(dir, "a.ymt", 1, 30, true), b = writeSong(dir, "b.ymt", 2, 20),
+                      c = writeSong(dir, "c.ymt", 3, 25, true);
+    FakeWaveOut device;
+    Studio studio(device);
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.playlist().addFiles({a, b, c}, prompt));
+    studio.playlist().setRepeatCount(0, 1);
+    // The output path without the audio thread: this test pumps.
+    AudioOutput& out = studio.output();
+    out.enumerateDevices();
+    studio.chip().applyOutputSettings();
+    out.initOutputRing();
+    out.openDevice();
+    const std::string wav = dir.file("list.wav");
+    ASSERT_TRUE(out.startExportToPath(wav));
+    studio.play(prompt);
+    // One frame a pump call, and the timer's tick in between.
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i) {
+        out.pumpAudio();
+        device.playNext(1);
+        if (studio.advancePending()) studio.serviceAdvance(prompt);
+        if (studio.takeEvents().playbackEnded) {
+            ended = true;
+            studio.stop();
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(out.exporting());
+    // A twice (repeat count 1), then B and C once: no frame missing, none
+    // of the old song after a join, none after the end.
+    const std::vector<int16_t> expected = renderOneAfterAnother({{a, 60}, {b, 20}, {c, 25}});
+    const std::vector<int16_t> got = wavSamples(ymtest::readBytes(wav));
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_EQ(firstDifference(got, expected), -1);
+}
+
+}  // namespace
+}  // namespace ym

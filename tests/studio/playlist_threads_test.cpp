@@ -1,0 +1,147 @@
+// The playlist advance with the real audio thread: the pump renders and asks,
+// this thread (the window's timer) loads the next entry and answers. Meant
+// for the ThreadSanitizer build too, which must stay silent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "common/fileio.h"
+#include "studio/studio.h"
+#include "studio/studio_rig.h"
+#include "support/file_bytes.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "support/waveout_fake.h"
+
+namespace ym {
+namespace {
+
+// A .ymt song of `frames` frames, R1 = id in every frame, tone and noise on A.
+std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8_t id, uint32_t frames) {
+    Song s;
+    for (uint32_t f = 0; f <= frames; ++f) {
+        putLe16(s.registerStream, uint16_t(f == 0 ? 0x1C3u : 0x3u));
+        s.registerStream.push_back(uint8_t(f * 3));
+        s.registerStream.push_back(id);
+        if (f == 0) {
+            s.registerStream.push_back(9);
+            s.registerStream.push_back(0x36);
+            s.registerStream.push_back(11);
+        }
+    }
+    s.streamLength = uint32_t(s.registerStream.size());
+    s.frameCount = frames;
+    s.loaded = true;
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(saveYmt(s, 0, path));
+    return path;
+}
+
+std::vector<int16_t> wavSamples(const std::vector<uint8_t>& file) {
+    std::vector<int16_t> s;
+    for (size_t i = 44; i + 1 < file.size(); i += 2) s.push_back(int16_t(le16(&file[i])));
+    return s;
+}
+
+// The songs loaded by hand and played one after the other on one studio,
+// after `leadIn` frames of the stopped chip (they move its sampling phase and
+// noise on as the audio thread's first frames do).
+std::vector<int16_t> renderOneAfterAnother(const std::vector<std::pair<std::string, uint32_t>>& parts, int leadIn) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    rig.frames(leadIn);
+    std::vector<int16_t> out;
+    for (const auto& [path, frames] : parts) {
+        s.stop();
+        EXPECT_TRUE(s.loadSong(path));
+        s.play();
+        for (uint32_t f = 0; f < frames; ++f) {
+            const uint32_t n = s.renderNextFrame(rig.frame.data());
+            out.insert(out.end(), rig.frame.begin(), rig.frame.begin() + n);
+        }
+    }
+    return out;
+}
+
+// Waits (without a time limit of its own: ctest's ends a hang) until `done`.
+template <class Done>
+void waitUntil(Done&& done) {
+    while (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// No wait for the window side may run out in these tests: a slow machine
+// would otherwise put silence into the file.
+StudioOptions patientOptions() {
+    StudioOptions o;
+    o.advanceWaitMs = 3600 * 1000;
+    return o;
+}
+
+TEST(PlaylistThreads, ExportOfAPlaylistWhileTheAudioThreadAsksAndTheWindowLoads) {
+    ymtest::TempDir dir;
+    const std::string a = writeSong(dir, "a.ymt", 1, 40), b = writeSong(dir, "b.ymt", 2, 15), c = writeSong(dir, "c.ymt", 3, 33);
+    FakeWaveOut device;
+    Studio studio(device, patientOptions());
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.playlist().addFiles({a, b, c}, prompt));
+    studio.playlist().setRepeatCount(1, 2);
+    studio.startAudio();
+    ASSERT_TRUE(studio.output().audioThreadRunning());
+    // The ring's first pass is handed over at start; then the pump waits for the device.
+    const uint64_t firstPass = uint64_t(studio.output().bufferCount());
+    waitUntil([&] { return studio.output().framesHandedOver.load() == firstPass; });
+
+    const std::string wav = dir.file("list.wav");
+    ASSERT_TRUE(studio.output().startExportToPath(wav));
+    studio.play(prompt);
+    std::mt19937 rng(5);
+    bool ended = false;
+    int serviced = 0;
+    while (!ended) {
+        device.playNext(rng() % 3);  // the device takes buffers back unevenly
+        if (studio.serviceAdvance(prompt)) ++serviced;
+        if (studio.takeEvents().playbackEnded) {
+            ended = true;
+            studio.stop();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
+    }
+    studio.stopAudio();
+    EXPECT_EQ(serviced, 3);  // b, c, and the end of the list
+    EXPECT_TRUE(prompt.messages.empty());
+    const std::vector<int16_t> got = wavSamples(ymtest::readBytes(wav));
+    const std::vector<int16_t> expected = renderOneAfterAnother({{a, 40}, {b, 45}, {c, 33}}, int(firstPass));
+    ASSERT_EQ(got.size(), expected.size());
+    const auto mismatch = std::mismatch(got.begin(), got.end(), expected.begin());
+    EXPECT_EQ(mismatch.first - got.begin(), std::ptrdiff_t(got.size()));
+    EXPECT_EQ(studio.playlist().currentIndex(), 0);
+}
+
+TEST(PlaylistThreads, StoppingTheAudioThreadReleasesAWaitingPump) {
+    ymtest::TempDir dir;
+    const std::string a = writeSong(dir, "a.ymt", 1, 5);
+    FakeWaveOut device;
+    Studio studio(device, patientOptions());
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.playlist().addFiles({a, a}, prompt));
+    studio.startAudio();
+    studio.play(prompt);
+    // Nobody serves the request: the pump waits in its next frame.
+    waitUntil([&] {
+        device.playNext(1);
+        return studio.advancePending();
+    });
+    device.playNext(4);
+    studio.stopAudio();  // returns: a hang here is the failure
+    EXPECT_FALSE(studio.output().audioThreadRunning());
+    EXPECT_TRUE(studio.advancePending());
+    // The window's tick still finds the request and moves on.
+    EXPECT_TRUE(studio.serviceAdvance(prompt));
+    EXPECT_EQ(studio.playlist().currentIndex(), 1);
+    EXPECT_EQ(studio.snapshot().playState, PlayState::Playing);
+}
+
+}  // namespace
+}  // namespace ym
