@@ -144,4 +144,65 @@ QSlider* makeTrackBar(Qt::Orientation orientation, int minimum, int maximum, QWi
     return s;
 }
 
+PanelButton::PanelButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PanelButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool down = isDown();
+    p.fillRect(rect(), down ? QColor(0, 60, 0) : QColor(Qt::black));
+    p.setPen(down ? textColour() : dimColour());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor ink = down ? textColour() : QColor(0, 200, 0);
+    p.setPen(ink);
+    p.setBrush(ink);
+    const int c = width() / 2, m = height() / 2;
+    switch (glyph_) {
+    case Glyph::Plus:
+        p.drawLine(c - 2, m, c + 2, m);
+        p.drawLine(c, m - 2, c, m + 2);
+        break;
+    case Glyph::Minus:
+        p.drawLine(c - 2, m, c + 2, m);
+        break;
+    case Glyph::Load:  // an arrow into a tray
+        p.drawLine(c, m - 3, c, m + 1);
+        p.drawLine(c - 2, m - 1, c, m + 1);
+        p.drawLine(c + 2, m - 1, c, m + 1);
+        p.drawLine(c - 2, m + 3, c + 2, m + 3);
+        break;
+    case Glyph::Save:  // an arrow out of a tray
+        p.drawLine(c, m - 3, c, m + 1);
+        p.drawLine(c - 2, m - 1, c, m - 3);
+        p.drawLine(c + 2, m - 1, c, m - 3);
+        p.drawLine(c - 2, m + 3, c + 2, m + 3);
+        break;
+    case Glyph::Clear:  // a cross
+        p.drawLine(c - 2, m - 2, c + 2, m + 2);
+        p.drawLine(c - 2, m + 2, c + 2, m - 2);
+        break;
+    case Glyph::LoopHere: {  // a marker pin: a line with a head
+        p.drawLine(c, m - 1, c, m + 3);
+        const QPoint head[3] = {{c - 2, m - 3}, {c + 2, m - 3}, {c, m - 1}};
+        p.drawPolygon(head, 3);
+        break;
+    }
+    case Glyph::CutStart:  // a bracket, and an arrow out of the song to the left
+        p.drawLine(c + 1, m - 3, c + 1, m + 3);
+        p.drawLine(c + 1, m - 3, c + 3, m - 3);
+        p.drawLine(c + 1, m + 3, c + 3, m + 3);
+        p.drawLine(c - 1, m - 2, c - 3, m);
+        p.drawLine(c - 3, m, c - 1, m + 2);
+        break;
+    case Glyph::CutEnd:  // a bracket, and an arrow out of the song to the right
+        p.drawLine(c - 1, m - 3, c - 1, m + 3);
+        p.drawLine(c - 3, m - 3, c - 1, m - 3);
+        p.drawLine(c - 3, m + 3, c - 1, m + 3);
+        p.drawLine(c + 1, m - 2, c + 3, m);
+        p.drawLine(c + 3, m, c + 1, m + 2);
+        break;
+    }
+}
+
 }  // namespace ym::gui

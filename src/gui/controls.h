@@ -53,4 +53,18 @@ private:
 // chain. Vertical ones have their minimum at the top.
 QSlider* makeTrackBar(Qt::Orientation orientation, int minimum, int maximum, QWidget* parent);
 
+// A small button on a panel (playlist, song information): a dim frame, lit
+// while pressed, and a glyph drawn in code. It takes no keyboard focus.
+class PanelButton : public QAbstractButton {
+public:
+    enum class Glyph { Plus, Minus, Load, Save, Clear, LoopHere, CutStart, CutEnd };
+    PanelButton(Glyph glyph, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Glyph glyph_;
+};
+
 }  // namespace ym::gui

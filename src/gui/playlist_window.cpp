@@ -63,57 +63,6 @@ QFont labelFont() {
     return f;
 }
 
-enum class SmallGlyph { Add, Delete, Load, Save, Clear, Minus, Plus };
-
-// The panels' small buttons, their glyphs drawn in code on black.
-class SmallButton : public QAbstractButton {
-public:
-    SmallButton(SmallGlyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const bool down = isDown();
-        p.fillRect(rect(), down ? QColor(0, 60, 0) : QColor(Qt::black));
-        p.setPen(down ? textColour() : dimColour());
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(down ? textColour() : QColor(0, 200, 0));
-        const int c = width() / 2, m = height() / 2;
-        switch (glyph_) {
-        case SmallGlyph::Add:
-        case SmallGlyph::Plus:
-            p.drawLine(c - 2, m, c + 2, m);
-            p.drawLine(c, m - 2, c, m + 2);
-            break;
-        case SmallGlyph::Delete:
-        case SmallGlyph::Minus:
-            p.drawLine(c - 2, m, c + 2, m);
-            break;
-        case SmallGlyph::Load:  // an arrow into a tray
-            p.drawLine(c, m - 3, c, m + 1);
-            p.drawLine(c - 2, m - 1, c, m + 1);
-            p.drawLine(c + 2, m - 1, c, m + 1);
-            p.drawLine(c - 2, m + 3, c + 2, m + 3);
-            break;
-        case SmallGlyph::Save:  // an arrow out of a tray
-            p.drawLine(c, m - 3, c, m + 1);
-            p.drawLine(c - 2, m - 1, c, m - 3);
-            p.drawLine(c + 2, m - 1, c, m - 3);
-            p.drawLine(c - 2, m + 3, c + 2, m + 3);
-            break;
-        case SmallGlyph::Clear:  // a cross
-            p.drawLine(c - 2, m - 2, c + 2, m + 2);
-            p.drawLine(c - 2, m + 2, c + 2, m - 2);
-            break;
-        }
-    }
-
-private:
-    SmallGlyph glyph_;
-};
-
 // The window's background picture, drawn in code: a green glow fading into
 // black behind fine scan lines.
 class Background : public QWidget {
@@ -169,21 +118,21 @@ PlaylistWindow::PlaylistWindow(Studio& studio, QWidget* parent)
 void PlaylistWindow::buildButtonPanels() {
     struct Place {
         Button which;
-        SmallGlyph glyph;
+        PanelButton::Glyph glyph;
         const char* caption;
         int y;
     };
     const std::array<Place, 5> places = {{
-        {Button::Add, SmallGlyph::Add, "Add Score.           ", 32},
-        {Button::Delete, SmallGlyph::Delete, "Delete Score.       ", 55},
-        {Button::Load, SmallGlyph::Load, "Load Playlist.        ", 85},
-        {Button::Save, SmallGlyph::Save, "Save Playlist.        ", 106},
-        {Button::Clear, SmallGlyph::Clear, "Clear Playlist.         ", 127},
+        {Button::Add, PanelButton::Glyph::Plus, "Add Score.           ", 32},
+        {Button::Delete, PanelButton::Glyph::Minus, "Delete Score.       ", 55},
+        {Button::Load, PanelButton::Glyph::Load, "Load Playlist.        ", 85},
+        {Button::Save, PanelButton::Glyph::Save, "Save Playlist.        ", 106},
+        {Button::Clear, PanelButton::Glyph::Clear, "Clear Playlist.         ", 127},
     }};
     for (const Place& place : places) {
         NiloPanel* panel =
             makeLabel(this, QRect(panelX, place.y, panelWidth, panelHeight), QString::fromLatin1(place.caption));
-        auto* b = new SmallButton(place.glyph, panel);
+        auto* b = new PanelButton(place.glyph, panel);
         b->setGeometry(89, 3, 9, 11);
         buttons_[size_t(place.which)] = b;
     }
@@ -195,7 +144,7 @@ void PlaylistWindow::buildButtonPanels() {
 
     repeatsPanel_ = makeLabel(this, QRect(panelX, 157, panelWidth, panelHeight));
     for (const bool up : {false, true}) {
-        auto* b = new SmallButton(up ? SmallGlyph::Plus : SmallGlyph::Minus, repeatsPanel_);
+        auto* b = new PanelButton(up ? PanelButton::Glyph::Plus : PanelButton::Glyph::Minus, repeatsPanel_);
         b->setGeometry(up ? 86 : 74, 3, 11, 11);
         connect(b, &QAbstractButton::clicked, this, [this, up] { onRepeatsClicked(up); });
         buttons_[size_t(up ? Button::RepeatsUp : Button::RepeatsDown)] = b;

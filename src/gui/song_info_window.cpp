@@ -40,61 +40,6 @@ constexpr int sliderWidth = 473;
 constexpr int markerOrigin = 15;
 constexpr int markerTop = 15, markerBottom = 38;
 
-// The small buttons' glyphs, drawn in code on the black of the panels.
-enum class TrimGlyph { LoopHere, Minus, Plus, CutStart, CutEnd };
-
-class TrimButton : public QAbstractButton {
-public:
-    TrimButton(TrimGlyph glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph) {
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const bool down = isDown();
-        p.fillRect(rect(), down ? QColor(0, 60, 0) : QColor(Qt::black));
-        p.setPen(down ? textColour() : dimColour());
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QColor ink = down ? textColour() : QColor(0, 200, 0);
-        p.setPen(ink);
-        p.setBrush(ink);
-        const int c = width() / 2, m = height() / 2;
-        switch (glyph_) {
-        case TrimGlyph::LoopHere: {  // a marker pin: a line with a head
-            p.drawLine(c, m - 1, c, m + 3);
-            const QPoint head[3] = {{c - 2, m - 3}, {c + 2, m - 3}, {c, m - 1}};
-            p.drawPolygon(head, 3);
-            break;
-        }
-        case TrimGlyph::Minus:
-            p.drawLine(c - 2, m, c + 2, m);
-            break;
-        case TrimGlyph::Plus:
-            p.drawLine(c - 2, m, c + 2, m);
-            p.drawLine(c, m - 2, c, m + 2);
-            break;
-        case TrimGlyph::CutStart:  // a bracket, and an arrow out of the song to the left
-            p.drawLine(c + 1, m - 3, c + 1, m + 3);
-            p.drawLine(c + 1, m - 3, c + 3, m - 3);
-            p.drawLine(c + 1, m + 3, c + 3, m + 3);
-            p.drawLine(c - 1, m - 2, c - 3, m);
-            p.drawLine(c - 3, m, c - 1, m + 2);
-            break;
-        case TrimGlyph::CutEnd:  // a bracket, and an arrow out of the song to the right
-            p.drawLine(c - 1, m - 3, c - 1, m + 3);
-            p.drawLine(c - 3, m - 3, c - 1, m - 3);
-            p.drawLine(c - 3, m + 3, c - 1, m + 3);
-            p.drawLine(c + 1, m - 2, c + 3, m);
-            p.drawLine(c + 3, m, c + 1, m + 2);
-            break;
-        }
-    }
-
-private:
-    TrimGlyph glyph_;
-};
-
 // The window's grey face, drawn in code: fine raised ridges.
 class Face : public QWidget {
 public:
@@ -201,22 +146,22 @@ void SongInfoWindow::buildPositionPanels() {
 
     struct Place {
         Button which;
-        TrimGlyph glyph;
+        PanelButton::Glyph glyph;
         NiloPanel* panel;
         int x;
         const char* tip;
     };
     const std::array<Place, 7> places = {{
-        {Button::LoopHere, TrimGlyph::LoopHere, loopPanel_, 3, "Set the loop point here"},
-        {Button::LoopDown, TrimGlyph::Minus, loopPanel_, 14, "Loop point - 1"},
-        {Button::LoopUp, TrimGlyph::Plus, loopPanel_, 25, "Loop point + 1"},
-        {Button::CutStart, TrimGlyph::CutStart, loopPanel_, 93, "Cut the start here"},
-        {Button::LengthDown, TrimGlyph::Minus, endPanel_, 3, "Length - 1"},
-        {Button::LengthUp, TrimGlyph::Plus, endPanel_, 15, "Length + 11"},
-        {Button::CutEnd, TrimGlyph::CutEnd, endPanel_, 98, "Cut the end here"},
+        {Button::LoopHere, PanelButton::Glyph::LoopHere, loopPanel_, 3, "Set the loop point here"},
+        {Button::LoopDown, PanelButton::Glyph::Minus, loopPanel_, 14, "Loop point - 1"},
+        {Button::LoopUp, PanelButton::Glyph::Plus, loopPanel_, 25, "Loop point + 1"},
+        {Button::CutStart, PanelButton::Glyph::CutStart, loopPanel_, 93, "Cut the start here"},
+        {Button::LengthDown, PanelButton::Glyph::Minus, endPanel_, 3, "Length - 1"},
+        {Button::LengthUp, PanelButton::Glyph::Plus, endPanel_, 15, "Length + 11"},
+        {Button::CutEnd, PanelButton::Glyph::CutEnd, endPanel_, 98, "Cut the end here"},
     }};
     for (const Place& place : places) {
-        auto* b = new TrimButton(place.glyph, place.panel);
+        auto* b = new PanelButton(place.glyph, place.panel);
         b->setGeometry(place.x, 3, buttonSize, buttonSize);
         b->setToolTip(QString::fromLatin1(place.tip));
         const Button which = place.which;
