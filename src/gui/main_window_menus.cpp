@@ -261,7 +261,10 @@ void MainWindow::loadSongFile() {
     }
     settings_->ymFilesDir = folderOfFile(chosen);
     // A failed load keeps the song that was there and says why.
-    if (Status st = studio_.loadSong(qtToNative(chosen)); !st) prompt_->tell(errorCaption, st.message, MessageIcon::Error);
+    if (Status st = studio_.loadSong(qtToNative(chosen)); !st)
+        prompt_->tell(errorCaption, st.message, MessageIcon::Error);
+    else if (!studio_.song().loadWarning.empty())  // a file cut short plays its missing part as silence
+        prompt_->tell(warningCaption, studio_.song().loadWarning, MessageIcon::Warning);
     showTransport();
 }
 

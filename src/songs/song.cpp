@@ -101,6 +101,7 @@ void installSong(Song& song, Song& fresh, Chip& chip) {
         song.clockMode = fresh.clockMode;
         song.clockFromHeader = fresh.clockFromHeader;
         song.lhaPacked = fresh.lhaPacked;
+        song.loadWarning.swap(fresh.loadWarning);
         song.loaded = true;
         song.streamPosition = 0;
         song.songPosition.store(0);

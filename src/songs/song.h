@@ -49,6 +49,9 @@ struct Song {
     int clockMode = 0;
     bool clockFromHeader = false;  // YM5!/YM6!: songClock came from the header
     bool lhaPacked = false;        // the file was an LHA archive
+    // Set by the parser when the file loads but holds less than its header
+    // promises (register data cut short); names the file. Empty otherwise.
+    std::string loadWarning;
 };
 
 // The frame the song goes on with after its last frame. A loop frame at or

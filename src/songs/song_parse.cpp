@@ -1,5 +1,6 @@
 // Reading song files into a Song: the .ymt image and the YM register dumps
 // (YM2!, YM3!, YM3b, YM4!, YM5!, YM6!), raw or LHA-packed.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -85,6 +86,23 @@ void convertDump(const Bytes& file, const DumpLayout& d, std::vector<uint8_t>& s
         stream[s] = uint8_t(mask);
         stream[s + 1] = uint8_t(mask >> 8);
     }
+}
+
+// The warning for a YM4!..YM6! file whose register data stops early: the
+// missing bytes still read as 0, but the user should know the song is cut.
+// An interleaved dump keeps one register after another, so a cut there takes
+// the last registers of every frame rather than the last frames.
+std::string shortDumpWarning(const std::string& name, const DumpLayout& d, uint64_t present) {
+    const uint64_t whole = present / uint64_t(d.registers);
+    const std::string frames = std::to_string(whole) + " of " + std::to_string(d.frames) + " frames";
+    if (!d.interleaved || present == 0)
+        return name + ": the file ends after " + frames + "; the rest plays as silence";
+    const uint64_t firstCut = present / d.frames;
+    const std::string last = std::to_string(d.registers - 1);
+    const std::string cut = firstCut + 1 == uint64_t(d.registers)
+                                ? "register " + last + " is cut short and reads as 0"
+                                : "registers " + std::to_string(firstCut) + " to " + last + " are cut short and read as 0";
+    return name + ": the file ends after " + frames + "' worth of register data; it is interleaved, so " + cut;
 }
 
 // Walks `frames` delta frames from the start; returns the byte length they
@@ -196,6 +214,11 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
     // length; keep the claimed register data within the file size limit.
     if (uint64_t(d.frames) * uint64_t(d.registers) > maxSongFileBytes)
         return Status::failure(name + ": frame count " + std::to_string(d.frames) + " is too large");
+    // YM2!/YM3! take their frame count from the file size, so only the
+    // later kinds can promise more frames than they hold.
+    const uint64_t needed = uint64_t(d.frames) * uint64_t(d.registers);
+    const uint64_t present = b.size() - std::min<uint64_t>(d.dataOffset, b.size());
+    if (c2 != '2' && c2 != '3' && present < needed) s.loadWarning = shortDumpWarning(name, d, present);
     s.frameCount = d.frames;
     s.registersPerFrame = d.registers;
     convertDump(b, d, s.registerStream);

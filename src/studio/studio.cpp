@@ -102,17 +102,26 @@ Studio::~Studio() {
 
 // ---------------------------------------------------------------- songs and scores
 
+namespace {
+
+// Reading and parsing take the time and touch nothing shared: done before
+// the chip lock is taken.
+Status readSong(const std::string& path, Song& fresh) {
+    std::vector<uint8_t> bytes;
+    if (Status st = readWholeFile(path, bytes, maxSongFileBytes); !st) return st;
+    return parseSongImage(bytes, path, fresh);
+}
+
+}  // namespace
+
 Status Studio::loadSong(const std::string& path) {
     exportNameOverride_.clear();
     return loadSongFile(path);
 }
 
 Status Studio::loadSongFile(const std::string& path) {
-    // Reading and parsing take the time and touch nothing shared.
-    std::vector<uint8_t> bytes;
-    if (Status st = readWholeFile(path, bytes, maxSongFileBytes); !st) return st;
     Song fresh;
-    if (Status st = parseSongImage(bytes, path, fresh); !st) return st;
+    if (Status st = readSong(path, fresh); !st) return st;
     Lock lock(chip_->chipLock);
     installSongLocked(fresh);
     restartPassCountLocked();
@@ -393,9 +402,7 @@ void Studio::loadEntryForStep(int index, Prompt& prompt) {
     switch (entryKind(entry.name)) {
     case EntryKind::Song: {
         Song fresh;
-        std::vector<uint8_t> bytes;
-        Status st = readWholeFile(entry.name, bytes, maxSongFileBytes);
-        if (st) st = parseSongImage(bytes, entry.name, fresh);
+        const Status st = readSong(entry.name, fresh);
         {
             Lock lock(chip_->chipLock);
             playerLockHeld();
@@ -439,9 +446,7 @@ void Studio::loadEntryForAdvance(int index, Prompt& prompt) {
     switch (entryKind(entry.name)) {
     case EntryKind::Song: {
         Song fresh;
-        std::vector<uint8_t> bytes;
-        Status st = readWholeFile(entry.name, bytes, maxSongFileBytes);
-        if (st) st = parseSongImage(bytes, entry.name, fresh);
+        const Status st = readSong(entry.name, fresh);
         Lock lock(chip_->chipLock);
         playerLockHeld();
         chip_->trackerMode.store(0);

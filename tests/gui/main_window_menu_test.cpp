@@ -18,6 +18,7 @@
 #include "gui/main_window.h"
 #include "gui/song_info_window.h"
 #include "gui/widget_test_kit.h"
+#include "songs/song_fixtures.h"
 #include "support/scripted_prompt.h"
 #include "studio/studio.h"
 #include "support/temp_dir.h"
@@ -233,8 +234,22 @@ TEST_F(MainMenuTest, LoadYmFileLoadsRemembersTheFolderAndKeepsTheSongOnFailure) 
     ASSERT_EQ(prompt.messages.size(), 2u);
     EXPECT_NE(prompt.messages.back().find("junk.ym"), std::string::npos);
     EXPECT_EQ(studio.song().frameCount, frames);
-    // The next dialog starts in the folder of the last good choice.
-    EXPECT_EQ(chooser.requests.back().folder, QString::fromLatin1(YM_SOURCE_DIR "/data/Songs/"));
+    // A song cut short loads, and says so.
+    songtest::YmHeader header;
+    header.interleaved = false;
+    header.endMarker = false;
+    std::vector<uint8_t> cut = songtest::ym56(header, songtest::busyFrames(20));
+    cut.resize(cut.size() - 16 * 5);  // five frames short
+    chooser.answers = {QString::fromStdString(dir.write("cut.ym", cut))};
+    menu().loadSong->trigger();
+    ASSERT_EQ(prompt.messages.size(), 3u);
+    EXPECT_EQ(prompt.captions.back(), "Warning");
+    EXPECT_NE(prompt.messages.back().find("15 of 20 frames"), std::string::npos) << prompt.messages.back();
+    EXPECT_EQ(studio.song().frameCount, 20u);
+    chooser.answers = {QString::fromLatin1(demoSong)};
+    menu().loadSong->trigger();
+    // Each dialog starts in the folder of the file chosen before it.
+    EXPECT_EQ(chooser.requests.back().folder, QString::fromStdString(dir.path() + "/"));
 }
 
 TEST_F(MainMenuTest, SaveYmFileAsksBeforeOverwriting) {
