@@ -66,21 +66,20 @@ Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary
     path_ = path;
     committed_ = 0;
     pending_.clear();
+    viaSafe_ = viaTemporary;
     if (viaTemporary) {
-        std::vector<char> name(path.begin(), path.end());
-        const char suffix[] = ".tmp-XXXXXX";
-        name.insert(name.end(), suffix, suffix + sizeof suffix);
-        fd_ = mkstemp(name.data());
-        if (fd_ < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
-        tempPath_ = name.data();
-        // mkstemp creates owner-only files; a rendered WAV is an ordinary document.
-        ::fchmod(fd_, 0644);
+        if (Status st = safe_.open(path); !st) return st;
+        fd_ = safe_.fd();
+        seekable_ = safe_.seekable();
         pending_.reserve(pendingLimit + 8192);
     } else {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return Status::failure(path + ": cannot create file: " + std::strerror(errno));
+        struct stat st {};
+        seekable_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     }
-    auto header = makeWavHeader(rate, wavPlaceholderBytes);
+    // A stream's header is final at once; a file's is corrected by finish().
+    auto header = makeWavHeader(rate, viaTemporary && !seekable_ ? wavStreamDataBytes : wavPlaceholderBytes);
     if (!writeAll(header.data(), header.size())) {
         std::string why = std::strerror(errno);
         abandon();
@@ -95,7 +94,7 @@ Status WavWriter::append(const int16_t* samples, uint32_t count) {
     static_assert(std::endian::native == std::endian::little);
     const size_t bytes = size_t(count) * 2;
     if (uint64_t(dataBytes()) + bytes > maxDataBytes) return Status::failure(path_ + ": file too large for WAV");
-    if (!tempPath_.empty()) {
+    if (viaSafe_) {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(samples);
         pending_.insert(pending_.end(), p, p + bytes);
         if (pending_.size() >= pendingLimit && !flushPending())
@@ -111,47 +110,46 @@ Status WavWriter::finish() {
     if (fd_ < 0) return Status::failure(path_ + ": file is not open");
     bool ok = flushPending();
     std::string why = ok ? "" : std::strerror(errno);
-    // Cut off a partly written append, then put the true sizes into the header
-    // (its bytes already exist on disk, so this needs no new space).
-    if (::ftruncate(fd_, off_t(44) + off_t(committed_)) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
+    if (seekable_) {
+        // Cut off a partly written append, then put the true sizes into the
+        // header (its bytes already exist on disk, so this needs no new space).
+        if (::ftruncate(fd_, off_t(44) + off_t(committed_)) != 0 && ok) {
+            ok = false;
+            why = std::strerror(errno);
+        }
+        uint8_t sizes[4];
+        put32(sizes, committed_ + 36);
+        bool header = ::pwrite(fd_, sizes, 4, 4) == 4;
+        put32(sizes, committed_);
+        header = header && ::pwrite(fd_, sizes, 4, 40) == 4;
+        if (!header && ok) {
+            ok = false;
+            why = std::strerror(errno);
+        }
     }
-    uint8_t sizes[4];
-    put32(sizes, committed_ + 36);
-    bool header = ::pwrite(fd_, sizes, 4, 4) == 4;
-    put32(sizes, committed_);
-    header = header && ::pwrite(fd_, sizes, 4, 40) == 4;
-    if (!header && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!tempPath_.empty() && ok && ::fsync(fd_) != 0) {
-        ok = false;
-        why = std::strerror(errno);
+    if (viaSafe_) {
+        fd_ = -1;
+        viaSafe_ = false;
+        if (!ok) {
+            safe_.abandon();
+            return Status::failure(path_ + ": write error: " + why);
+        }
+        return safe_.commit();
     }
     if (::close(fd_) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
     }
     fd_ = -1;
-    if (!tempPath_.empty()) {
-        if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-            ok = false;
-            why = std::strerror(errno);
-        }
-        if (!ok) ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
     return ok ? Status::success() : Status::failure(path_ + ": write error: " + why);
 }
 
 void WavWriter::abandon() {
-    if (fd_ >= 0) ::close(fd_);
+    if (viaSafe_) safe_.abandon();
+    else if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    viaSafe_ = false;
     pending_.clear();
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-    tempPath_.clear();
 }
 
 }  // namespace ym

@@ -7,21 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_write.h"
 #include "common/status.h"
 
 namespace ym {
 
 // Size fields written before the true sizes are known.
 inline constexpr uint32_t wavPlaceholderBytes = 65535;
+// The data size of a WAV streamed into a pipe, whose length is never known:
+// the largest the RIFF size allows, read as "until the stream ends".
+inline constexpr uint32_t wavStreamDataBytes = 0xFFFFFFFFu - 36;
 
 std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes);
 
-// Writes a WAV file piece by piece. With `viaTemporary` the data goes to a
-// temporary file beside the target, renamed over it only by finish(), so an
-// interrupted write never leaves a half-written file under the real name
-// (and is buffered). Without it every append goes straight to the file, and
-// after a failed append finish() still leaves a valid file holding the
-// appends that succeeded.
+// Writes a WAV file piece by piece. With `viaTemporary` the data goes
+// through a SafeWriter (buffered): a temporary file that takes the target's
+// place only in finish(), so an interrupted write never leaves a half-written
+// file under the real name; a named pipe or a device is streamed into, its
+// header saying "as long as the stream". Without it every append goes
+// straight to the file, and after a failed append finish() still leaves a
+// valid file holding the appends that succeeded.
 class WavWriter {
 public:
     WavWriter() = default;
@@ -44,8 +49,11 @@ public:
 private:
     bool writeAll(const void* data, size_t size);
     bool flushPending();
-    int fd_ = -1;
-    std::string path_, tempPath_;
+    int fd_ = -1;           // safe_.fd() or a file opened directly
+    SafeWriter safe_;
+    bool viaSafe_ = false;
+    bool seekable_ = true;  // false for a pipe or device: the header cannot be corrected
+    std::string path_;
     uint32_t committed_ = 0;       // bytes of whole appends known to be in the file
     std::vector<uint8_t> pending_;  // buffered appends (temporary files only)
 };

@@ -18,8 +18,9 @@ namespace ym {
 // not a regular file (a folder, a named pipe, a device), are refused at once.
 Status readWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes);
 
-// Writes data to a temporary file beside path and renames it over path, so a
-// failed save leaves the previous file as it was.
+// Writes data through a SafeWriter (common/safe_write.h): the old file is
+// replaced whole or not at all, a new file follows the umask, a replaced one
+// keeps its mode, a link's target is written and the link kept.
 Status writeFileAtomic(const std::string& path, const void* data, size_t size);
 inline Status writeFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
     return writeFileAtomic(path, data.data(), data.size());

@@ -6,6 +6,7 @@
 
 #include "common/fileio.h"
 #include "common/paths.h"
+#include "common/safe_write.h"
 
 namespace ym {
 
@@ -124,6 +125,7 @@ Status Studio::loadSongFile(const std::string& path) {
     if (Status st = readSong(path, fresh); !st) return st;
     Lock lock(chip_->chipLock);
     installSongLocked(fresh);
+    songPath_ = path;
     restartPassCountLocked();
     return Status::success();
 }
@@ -207,6 +209,10 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
 }
 
 Status Studio::saveSong(const std::string& path) {
+    // Saving over the file the song came from would replace a packed YM file
+    // (or a raw dump) by the .ymt: refused, as for ymtool's output.
+    if (!songPath_.empty())
+        if (Status st = checkOutputIsNotInput(path, songPath_); !st) return st;
     // The window thread is the song's only writer: reading it needs no lock.
     return saveYmt(song_, chip_->clockMode, path);
 }
@@ -408,7 +414,10 @@ void Studio::loadEntryForStep(int index, Prompt& prompt) {
             playerLockHeld();
             chip_->trackerMode.store(0);
             player_->stopScore();
-            if (st) installSongLocked(fresh);
+            if (st) {
+                installSongLocked(fresh);
+                songPath_ = entry.name;
+            }
             // The new song stands at frame 0 with the chip rebuilt there, as
             // Play would start it.
             song_.songPosition.store(0);
@@ -451,8 +460,12 @@ void Studio::loadEntryForAdvance(int index, Prompt& prompt) {
         playerLockHeld();
         chip_->trackerMode.store(0);
         player_->stopScore();
-        if (st) installSongLocked(fresh);
-        else prompt.tell(errorCaption, st.message, MessageIcon::Error);
+        if (st) {
+            installSongLocked(fresh);
+            songPath_ = entry.name;
+        } else {
+            prompt.tell(errorCaption, st.message, MessageIcon::Error);
+        }
         song_.songPosition.store(0);
         chip_->resetChip();
         updatePlayerRegisters(song_, *chip_);

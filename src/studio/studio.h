@@ -343,6 +343,7 @@ private:
     // Audio thread's pass bookkeeping (under the chip lock; read through the atomics).
     std::atomic<uint64_t> framesSinceStart_{0};
     std::atomic<uint64_t> installs_{0};
+    std::string songPath_;  // the file the song was loaded from (window thread)
     std::atomic<uint64_t> firstPassFrames_{0};
     uint32_t passEndsAtStart_ = 0;  // the player's passEnds when playback last started
 

@@ -19,6 +19,7 @@
 #include "gui/song_info_window.h"
 #include "gui/widget_test_kit.h"
 #include "songs/song_fixtures.h"
+#include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
 #include "studio/studio.h"
 #include "support/temp_dir.h"
@@ -277,6 +278,16 @@ TEST_F(MainMenuTest, SaveYmFileAsksBeforeOverwriting) {
     Studio reread(device);
     ASSERT_TRUE(reread.loadSong(target).ok);
     EXPECT_EQ(reread.song().frameCount, studio.song().frameCount);
+
+    // Not over the file the song came from (here through a link to it).
+    const std::string source = dir.write("source.ym", ymtest::readBytes(demoSong));
+    ASSERT_TRUE(studio.loadSong(source).ok);
+    std::filesystem::create_symlink(source, dir.file("link.ym"));
+    chooser.answers = {QString::fromStdString(dir.file("link.ym"))};
+    menu().saveSong->trigger();
+    ASSERT_FALSE(prompt.messages.empty());
+    EXPECT_NE(prompt.messages.back().find("is the input file"), std::string::npos) << prompt.messages.back();
+    EXPECT_EQ(ymtest::readBytes(source), ymtest::readBytes(demoSong));
 }
 
 TEST_F(MainMenuTest, LoadTrackerScoreMakesTheScoreWhatPlays) {

@@ -151,6 +151,8 @@ int play(const Args& a) {
 
     Settings s;
     if (int rc = parseSettings(a, s)) return rc;
+    if (!s.exportPath.empty())
+        if (int rc = checkOutput(a, s.exportPath)) return rc;
     const std::string& file = a.positional[0];
     const std::string ext = ym::extensionLower(file);
     if (isTrackerFile(file) && ext != "sco" && ext != "mco")

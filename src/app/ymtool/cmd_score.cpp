@@ -87,6 +87,7 @@ public:
 
 int scoreRender(const Args& a) {
     if (!a.has("-o") || a.get("-o").empty()) return fail("render needs -o OUT.wav");
+    if (int rc = checkOutput(a, a.get("-o"))) return rc;
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
     OfflineStudio studio(o.seed);
@@ -141,6 +142,7 @@ int scoreRegisters(const Args& a) {
 
 int scoreConvertToYmt(const Args& a) {
     if (!a.has("-o") || a.get("-o").empty()) return fail("convert needs -o OUT.ymt");
+    if (int rc = checkOutput(a, a.get("-o"))) return rc;
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
     OfflineStudio studio(o.seed);

@@ -16,6 +16,7 @@ namespace {
 // Loads the song with nothing playing, as the program's load menu does.
 int loadSong(ym::Studio& studio, const std::string& path) {
     if (ym::Status st = studio.loadSong(path); !st) return fail(st.message);
+    if (const std::string& w = studio.song().loadWarning; !w.empty()) std::fprintf(stderr, "ymtool: warning: %s\n", w.c_str());
     return 0;
 }
 
@@ -64,6 +65,7 @@ int songInfo(const Args& a) {
 int songRender(const Args& a) {
     if (!needOutput(a)) return fail("render needs -o OUT.wav");
     const std::string out = a.get("-o");
+    if (int rc = checkOutput(a, out)) return rc;
     uint32_t seed = ym::defaultNoiseSeed;
     if (int rc = seedOption(a, seed)) return rc;
     int rateIndex = 0, oversample = 3;
@@ -121,6 +123,7 @@ int songRegisters(const Args& a) {
 
 int songConvert(const Args& a) {
     if (!needOutput(a)) return fail("convert needs -o OUT.ymt");
+    if (int rc = checkOutput(a, a.get("-o"))) return rc;
     OfflineStudio studio;
     if (int rc = loadSong(*studio, a.positional[0])) return rc;
     // A clock that is none of the three modes leaves the chip's mode in force.

@@ -143,6 +143,7 @@ int trackerConvert(const Args& a) {
     const std::string& in = a.positional[0];
     const std::string out = a.get("-o");
     if (out.empty()) return fail("convert needs -o OUT");
+    if (int rc = checkOutput(a, out)) return rc;
     const std::string inExt = ym::extensionLower(in);
     const std::string outExt = ym::extensionLower(out);
 

@@ -26,6 +26,11 @@ int fail(const std::string& text);
 // Parses a whole unsigned number; false when text is not one or exceeds max.
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out);
 
+// Refuses, before any work, an output path that is a folder or names none,
+// lies in a missing folder, or is one of the command's input files (the
+// positional file, --bank); non-zero after printing why.
+int checkOutput(const Args& a, const std::string& out);
+
 bool isTrackerFile(const std::string& path);  // .sco .mco .bnk .ins .sns
 
 // Parses --seed (default: the program's own seed); non-zero after printing why.

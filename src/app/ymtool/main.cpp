@@ -1,10 +1,13 @@
 // ymtool: the command-line face of YM Studio.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "app/ymtool/commands.h"
 #include "common/fileio.h"
+#include "common/safe_write.h"
 
 namespace ymtool {
 
@@ -28,6 +31,14 @@ bool parseNumber(const std::string& text, unsigned long long max, unsigned long 
 bool isTrackerFile(const std::string& path) {
     static const std::set<std::string> exts = {"sco", "mco", "bnk", "ins", "sns"};
     return exts.count(ym::extensionLower(path)) != 0;
+}
+
+int checkOutput(const Args& a, const std::string& out) {
+    if (ym::Status st = ym::checkOutputPath(out); !st) return fail(st.message);
+    for (const std::string& input : {a.positional[0], a.get("--bank")})
+        if (!input.empty())
+            if (ym::Status st = ym::checkOutputIsNotInput(out, input); !st) return fail(st.message);
+    return 0;
 }
 
 int seedOption(const Args& a, uint32_t& seed) {
@@ -81,7 +92,9 @@ const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--f
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     using namespace ymtool;
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs(usageText, argc < 2 ? stderr : stdout);
@@ -121,4 +134,27 @@ int main(int argc, char** argv) {
     if (command == "play") return play(a);
     std::fputs(usageText, stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A render or save cut short by Ctrl+C or kill leaves no temporary file.
+    ym::removeTemporaryFilesOnSignals();
+    // For the tests of the fallback: named temporary files even where unnamed ones work.
+    if (const char* v = std::getenv("YMTOOL_NAMED_TEMPORARY_FILES"); v && *v == '1')
+        ym::setUnnamedTemporaryFilesAllowed(false);
+    int rc = runCommand(argc, argv);
+    // Output lost on a full disk or a closed pipe is a failure, not silence.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushError = errno;
+    errno = 0;
+    // (A command that failed has said why already.)
+    if ((std::fclose(stdout) != 0 || !flushed) && rc == 0) {
+        const int err = flushError ? flushError : errno;
+        ymtool::fail(std::string("cannot write the standard output") + (err ? std::string(": ") + std::strerror(err) : ""));
+        rc = 1;
+    }
+    return rc;
 }
