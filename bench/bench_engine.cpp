@@ -38,7 +38,31 @@ void BM_RenderSecond(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Worst case for the loop: three wave players that change the volume on
+// nearly every tick, as a bank filled with 0x80 or 0xFF makes them.
+void BM_WavePlayersEveryTick(benchmark::State& state) {
+    auto chip = busyChip(0, 3);
+    chip->useReferenceLoop = state.range(0) != 0;
+    static const uint8_t wave[16] = {0, 15, 0, 15, 1, 14, 2, 13, 0, 15, 0, 15, 3, 12, 4, 11};
+    for (int c = 0; c < 3; ++c) {
+        WavePlayer& w = chip->ch[size_t(c)].wavePlayer;
+        w.waveData = wave;
+        w.waveStepTicks = uint32_t(1 + c);
+        w.waveActive = 1;
+        chip->ch[size_t(c)].channelVolume = 15;
+    }
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (int f = 0; f < 50; ++f) chip->renderFrame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
+
+// Args: plain per-tick loop (1) or batched (0).
+BENCHMARK(BM_WavePlayersEveryTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Args: rate row, oversampling index, plain per-tick loop (1) or batched (0).
 BENCHMARK(BM_RenderSecond)

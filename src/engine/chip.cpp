@@ -48,6 +48,9 @@ const std::array<ClockModeInfo, 3> clockModes = {{
     {1773400, "Spectrum!"},
 }};
 
+// Lambdas of the render loop that must not become calls.
+#define YM_ALWAYS_INLINE __attribute__((always_inline))
+
 namespace {
 
 // Envelope step lists. An entry >= 0 is a level; kHold is followed by the
@@ -84,6 +87,14 @@ constexpr EnvelopeLists buildEnvelopeLists() {
 }
 
 constexpr EnvelopeLists envelopeShapes = buildEnvelopeLists();
+
+// Steps in the longest envelope cycle (shapes 10 and 14).
+constexpr int32_t envelopeCycleMax = 64;
+
+// Four 32-bit lanes, one per channel (the fourth unused), so that the three
+// channels' offsets and sums move in one instruction.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+typedef int32_t SignedLanes __attribute__((vector_size(16)));
 
 constexpr int32_t noiseHoldReloadFor(int index) { return (1 << index) - 1; }  // 0, 1, 3, 7
 
@@ -389,33 +400,28 @@ inline void Chip::takeSubSample(int16_t* out) {
     out[frameSampleCount++] = int16_t(uint16_t(uint32_t(sample)));
 }
 
-// Same result as running runTick once per tick, but the ticks on which no
-// counter reaches its limit are counted down in one step: between two events
-// (a tracker tick, a wave step, a period poll, a tone flip, an envelope step, a
-// noise step, a sub-sample) a tick does nothing but count. When the next event
-// is only a sub-sample, the counting and the sub-sample are all that run.
-// A pending volume change, or a wave player whose register does not yet hold
-// what it writes, acts on the next tick, which then runs in full.
+// Same result as running runTick once per tick. Only a few events change
+// what a later tick does beyond counting: a tracker tick, a wave player's
+// first write, a period poll while a period register differs from what was
+// last polled, and a volume register that differs from its cache. Those ticks
+// run in full; the ticks between them run in runQuiet, where the tone,
+// envelope, noise and wave counters are advanced from one sub-sample to the
+// next in bulk, since only sub-samples see their state.
 void Chip::renderBatched(int16_t* out) {
     const uint32_t wanted = samplesPerFrame;
     while (frameSampleCount < wanted) {
         uint32_t n = 0xFFFFFFFFu;
-        bool waveStepping[3] = {false, false, false};
         bool nextTickInFull = false;
+        const bool playing = playState.load(std::memory_order_relaxed) != PlayState::Stopped;
         for (int c = 0; c < 3; ++c) {
             const ChipChannel& k = ch[c];
             const uint8_t reg = chipRegisters[regVolA + c];
             const WavePlayer& w = k.wavePlayer;
             if (w.waveActive == 1) {
-                const bool muted =
-                    playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed);
+                const bool muted = playing && k.channelMuted.load(std::memory_order_relaxed);
                 const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
                 const uint8_t writes = muted ? 0 : waveScaleTable[k.channelVolume & 15][sample & 15];
                 nextTickInFull |= reg != writes;
-                if (!muted) {
-                    waveStepping[c] = true;
-                    n = std::min(n, w.waveTickCounter + 1 >= w.waveStepTicks ? 1u : w.waveStepTicks - w.waveTickCounter);
-                }
             }
             nextTickInFull |= reg != k.volumeCache;
         }
@@ -425,40 +431,409 @@ void Chip::renderBatched(int16_t* out) {
         }
         // The tick on which each kind of event happens next (1 = the next one).
         auto until = [](int32_t countdown) { return countdown > 1 ? uint32_t(countdown) : 1u; };
-        n = std::min(n, until(periodPollCounter));
-        const bool tracker = trackerMode.load(std::memory_order_relaxed) != 0;
-        if (tracker) n = std::min(n, until(trackerTickCountdown));
-        for (const ChipChannel& k : ch)
-            n = std::min(n, k.toneCounter + 1 >= k.toneHalfPeriod ? 1u : k.toneHalfPeriod - k.toneCounter);
-        if (!envelopeHeld)
-            n = std::min(n, envelopeCounter + 1 >= envelopeStep ? 1u : envelopeStep - envelopeCounter);
-        // Once the noise countdown has run out, the hold counter takes one
-        // tick per unit before the noise steps.
-        const uint32_t noiseRunsOut = until(noiseCountdown);
-        n = std::min(n, noiseRunsOut + uint32_t(std::max(noiseHoldCount, 0)));
-        const int32_t down = int32_t(1000u << mixVariant);
-        const uint32_t nOut = resampleAccumulator > down ? uint32_t((resampleAccumulator + down - 1) / down) : 1u;
-
-        // Count down the ticks before the event (all of them when the event is
-        // only a sub-sample).
-        const bool onlySubSample = nOut < n;
-        const uint32_t quiet = onlySubSample ? nOut : std::min(n, nOut) - 1;
-        if (quiet > 0) {
-            if (tracker) trackerTickCountdown -= int32_t(quiet);
-            for (int c = 0; c < 3; ++c)
-                if (waveStepping[c]) ch[c].wavePlayer.waveTickCounter += quiet;
-            periodPollCounter -= int32_t(quiet);
-            for (ChipChannel& k : ch) k.toneCounter += quiet;
-            if (!envelopeHeld) envelopeCounter += quiet;
-            noiseCountdown -= int32_t(quiet);
-            if (quiet >= noiseRunsOut) noiseHoldCount -= int32_t(quiet - noiseRunsOut + 1);
-            resampleAccumulator -= int32_t(quiet) * down;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
+            if (v != ch[c].periodCache) n = std::min(n, until(periodPollCounter));
         }
-        if (onlySubSample)
-            takeSubSample(out);
-        else
-            runTick(out);
+        if (trackerMode.load(std::memory_order_relaxed) != 0) n = std::min(n, until(trackerTickCountdown));
+        if (n > 1) {
+            // A frame fills long before this many ticks; the bound keeps the
+            // run's tick count far from overflowing.
+            const uint32_t budget = std::min(n - 1, 1u << 30);
+            switch (mixVariant) {
+                case 0: runQuiet<0>(out, budget); break;
+                case 1: runQuiet<1>(out, budget); break;
+                case 2: runQuiet<2>(out, budget); break;
+                case 3: runQuiet<3>(out, budget); break;
+                default: break;  // not a variant settings produce: every tick in full
+            }
+            if (frameSampleCount >= wanted) break;
+        }
+        runTick(out);
     }
+}
+
+// Runs up to `budget` ticks on which no event happens (see renderBatched),
+// stopping early after the tick that fills the frame. Returns the ticks run.
+// The counters live in locals meanwhile and are stored back at the end, each
+// as the plain loop would have left it.
+template <int K>
+uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
+    const uint32_t wanted = samplesPerFrame;
+    const int32_t down = int32_t(1000u << K);
+    const int32_t step = int32_t(resampleStep);
+    const int32_t stepTicks = step / down;  // ticks between sub-samples: this or one more
+    int32_t acc = resampleAccumulator;
+    constexpr int32_t never = 0x7FFFFFFF;
+
+    // Every counter is kept as the tick (counted from the start of this run,
+    // the first tick being 1) of its next event.
+    // Tones: next flip and flip interval.
+    struct Tone {
+        int32_t half, at, at0;
+        uint32_t level, mask;
+    } tone[3];
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& k = ch[c];
+        const uint32_t h = k.toneHalfPeriod > 1 ? k.toneHalfPeriod : 1u;
+        tone[c].half = int32_t(h);
+        tone[c].at = tone[c].at0 = k.toneCounter + 1 >= k.toneHalfPeriod ? 1 : int32_t(h - k.toneCounter);
+        tone[c].level = k.toneLevel;
+        tone[c].mask = k.toneToggleMask;
+    }
+
+    // Envelope: next step; none while held.
+    const bool heldAtStart = envelopeHeld;
+    const int32_t envStep = int32_t(envelopeStep > 1 ? envelopeStep : 1u);
+    int32_t envAt = heldAtStart ? never : (envelopeCounter + 1 >= envelopeStep ? 1 : int32_t(envelopeStep - envelopeCounter));
+    const int32_t envAt0 = envAt;
+    bool held = heldAtStart;
+    const int8_t* cursor = envelopeCursor;
+    uint32_t envLevel = envelopeLevel;
+    uint32_t envAmp = uint32_t(levelTable[envLevel & 31]);
+    // Steps after which a looping shape is back where it was (a holding shape
+    // holds within this many steps anyway).
+    int32_t cycle = 0;
+    auto envCycle = [&] {
+        if (cycle == 0)
+            while (envelopeStart[cycle] >= 0) ++cycle;
+        return cycle;
+    };
+
+    // Noise: the countdown and hold counter right after the last step (or at
+    // the start), the ticks from there to the next step, and that step's tick.
+    const int32_t noiseS = int32_t(noiseStep);
+    const int32_t holdReload = noiseHoldReload;
+    const bool noiseSteady = noiseS - holdReload >= 1;
+    int32_t d0 = noiseCountdown;
+    int32_t h0 = noiseHoldCount;
+    int32_t noiseInterval = (d0 > 1 ? d0 : 1) + (h0 > 0 ? h0 : 0);
+    int32_t noiseAt = noiseInterval;
+    uint32_t position = noisePosition;
+
+    // Per channel mix. Lane c is channel c; lane 3 stays zero.
+    uint32_t fixedAmp[3], noiseOff[3], usesEnv[3], dcTarget[3];
+    Lanes dcMask{}, dcHalved{}, dc{};
+    SignedLanes sums{};
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& k = ch[c];
+        usesEnv[c] = k.channelUsesEnvelope ? 1u : 0u;
+        fixedAmp[c] = uint32_t(levelTable[k.channelLevelIndex & 31]);
+        noiseOff[c] = k.channelNoiseOn ? 0u : ~0u;
+        dcHalved[c] = k.channelNoiseOn ? ~0u : 0u;
+        dcMask[c] = k.channelUsesEnvelope ? 0u : ~0u;
+        dc[c] = k.dcLevel;
+        dcTarget[c] = k.dcTarget;
+        sums[c] = k.channelSum;
+    }
+    uint32_t sub = subSampleCounter;
+    uint32_t count = frameSampleCount;
+
+    // Wave players that step (active and not muted): next step and interval.
+    // Their register already holds what they write (renderBatched runs the
+    // tick in full otherwise); a step only matters through the value it
+    // writes, and only the last step before a sub-sample is seen.
+    const bool playing = playState.load(std::memory_order_relaxed) != PlayState::Stopped;
+    struct Wave {
+        int32_t every, at, at0;
+        uint8_t position;
+        uint8_t volume;  // the volume register
+    } wave[3];
+    bool waveChanged = false;  // a step wrote another volume
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& k = ch[c];
+        const WavePlayer& w = k.wavePlayer;
+        Wave& v = wave[c];
+        v.position = w.wavePosition;
+        v.volume = chipRegisters[regVolA + c];
+        v.every = int32_t(w.waveStepTicks > 1 ? w.waveStepTicks : 1u);
+        v.at = v.at0 = never;
+        if (w.waveActive == 1 && !(playing && k.channelMuted.load(std::memory_order_relaxed)))
+            v.at = v.at0 = w.waveTickCounter + 1 >= w.waveStepTicks ? 1 : int32_t(w.waveStepTicks - w.waveTickCounter);
+    }
+    auto waveTo = [&](int c, int32_t now) YM_ALWAYS_INLINE {
+        Wave& v = wave[c];
+        if (v.at > now) return;
+        const int32_t steps = now - v.at < v.every ? 1 : (now - v.at) / v.every + 1;
+        v.at += steps * v.every;
+        v.position = uint8_t(v.position + uint32_t(steps));
+        const WavePlayer& w = ch[c].wavePlayer;
+        const uint8_t sample = w.waveData ? w.waveData[v.position & 15] : 0;
+        const uint8_t b = waveScaleTable[ch[c].channelVolume & 15][sample & 15];
+        if (b == v.volume) return;
+        // The volume update of the tick: a fixed volume (wave values have no
+        // envelope bit).
+        v.volume = b;
+        const uint32_t index = 2 * (b & 15u) + 1;
+        usesEnv[c] = b & 16 ? 1u : 0u;
+        dcMask[c] = usesEnv[c] ? 0u : ~0u;
+        fixedAmp[c] = uint32_t(levelTable[index]);
+        dcTarget[c] = uint32_t(levelTable[index]) >> 1;
+        waveChanged = true;
+    };
+
+    // Bring the counters whose event is due by tick `now` up to date.
+    auto toneTo = [](Tone& t, int32_t now) YM_ALWAYS_INLINE {
+        if (t.at > now) return;
+        t.level ^= t.mask;
+        t.at += t.half;
+        if (t.at <= now) [[unlikely]] {  // a half period shorter than the ticks advanced
+            const int32_t more = (now - t.at) / t.half + 1;
+            if (more & 1) t.level ^= t.mask;
+            t.at += more * t.half;
+        }
+    };
+    auto envelopeTo = [&](int32_t now) YM_ALWAYS_INLINE {
+        if (envAt > now) return;
+        int32_t steps = now - envAt < envStep ? 1 : (now - envAt) / envStep + 1;
+        envAt += steps * envStep;
+        if (steps > 2 * envelopeCycleMax) steps -= (steps - envelopeCycleMax) / envCycle() * envCycle();
+        for (; steps > 0; --steps) {
+            int e = *cursor;
+            if (e == kLoop) {
+                cursor = envelopeStart;
+                e = *cursor;
+            } else if (e == kHold) {
+                ++cursor;
+                e = *cursor;
+                held = true;
+            }
+            ++cursor;
+            envLevel = uint32_t(e);
+            if (held) {
+                envAt = never;
+                break;
+            }
+        }
+        envAmp = uint32_t(levelTable[envLevel & 31]);
+    };
+    auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
+        if (noiseAt > now) return;
+        if (h0 == holdReload) {
+            if (noiseSteady && noiseInterval == noiseS && d0 == noiseS - holdReload) {
+                // The countdown runs out on the step itself: every step comes
+                // noiseStep ticks after the one before.
+                const int32_t steps = now - noiseAt < noiseS ? 1 : (now - noiseAt) / noiseS + 1;
+                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                noiseAt += steps * noiseS;
+                return;
+            }
+            if (!noiseSteady && d0 <= 0 && noiseInterval == holdReload + 1) {
+                // A step shorter than the hold: one step per hold time, the
+                // countdown falling further behind each time.
+                const int32_t steps = (now - noiseAt) / noiseInterval + 1;
+                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                d0 = int32_t(uint32_t(d0) - uint32_t(steps) * uint32_t(noiseInterval - noiseS));
+                noiseAt += steps * noiseInterval;
+                return;
+            }
+        }
+        while (noiseAt <= now) {
+            position = (position + 1) & (noiseTableSize - 1);
+            d0 = d0 - noiseInterval + noiseS;
+            h0 = holdReload;
+            noiseInterval = (d0 > 1 ? d0 : 1) + holdReload;
+            noiseAt += noiseInterval;
+        }
+    };
+
+    // Only counters whose events can change a sub-sample bound a run of
+    // identical sub-samples: a tone that is enabled on an audible channel,
+    // the envelope when a channel follows it, the noise when an audible
+    // channel takes it. The others catch up at the end.
+    bool toneHeard[3], noiseHeard = false, envHeard = false;
+    auto whatIsHeard = [&] {
+        noiseHeard = envHeard = false;
+        for (int c = 0; c < 3; ++c) {
+            const bool audible = usesEnv[c] || fixedAmp[c] != 0;
+            toneHeard[c] = audible && tone[c].mask != 0;
+            noiseHeard |= audible && noiseOff[c] == 0;
+            envHeard |= usesEnv[c] != 0;
+        }
+    };
+    whatIsHeard();
+    auto horizonNow = [&]() YM_ALWAYS_INLINE {
+        const int32_t t0 = toneHeard[0] ? tone[0].at : never;
+        const int32_t t1 = toneHeard[1] ? tone[1].at : never;
+        const int32_t t2 = toneHeard[2] ? tone[2].at : never;
+        const int32_t e = envHeard ? envAt : never;
+        const int32_t n = noiseHeard ? noiseAt : never;
+        const int32_t a = t0 < t1 ? t0 : t1;
+        const int32_t b = t2 < e ? t2 : e;
+        const int32_t m = a < b ? a : b;
+        const int32_t w0 = wave[0].at < wave[1].at ? wave[0].at : wave[1].at;
+        const int32_t w = w0 < wave[2].at ? w0 : wave[2].at;
+        const int32_t mn = m < n ? m : n;
+        return mn < w ? mn : w;
+    };
+
+    // What each channel gives before its DC correction, the correction, and
+    // (oversampling) their difference; the correction changes only while a
+    // DC offset still slews towards its target.
+    Lanes level{}, dcTerm{};
+    SignedLanes x{};
+    int32_t levelSum = 0, dcSum = 0;
+    auto mixLevels = [&]() YM_ALWAYS_INLINE {
+        const uint32_t noiseWord = noiseTable[position];
+        uint32_t l[3];
+        for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
+        if constexpr (K == 0) {
+            levelSum = int32_t(l[0] + l[1] + l[2]);
+        } else {
+            level = Lanes{l[0], l[1], l[2], 0};  // built in registers, not through memory
+            x = SignedLanes(level - dcTerm);
+        }
+    };
+    auto dcTerms = [&]() YM_ALWAYS_INLINE {
+        dcTerm = (((dc >> 1) & dcHalved) | (dc & ~dcHalved)) & dcMask;
+        if constexpr (K == 0) dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
+        else x = SignedLanes(level - dcTerm);
+    };
+    // Each moving offset steps by its direction for the next dcUntil output
+    // samples, until the nearest one arrives.
+    Lanes dcDir{};
+    uint32_t dcUntil = 0;
+    bool dcMoving = false;
+    auto dcDirections = [&] {
+        dcUntil = 0xFFFFFFFFu;
+        dcMoving = false;
+        for (int c = 0; c < 3; ++c) {
+            dcDir[c] = dc[c] < dcTarget[c] ? 1u : (dc[c] > dcTarget[c] ? ~0u : 0u);
+            if (dcDir[c] != 0) {
+                dcMoving = true;
+                dcUntil = std::min(dcUntil, dc[c] < dcTarget[c] ? dcTarget[c] - dc[c] : dc[c] - dcTarget[c]);
+            }
+        }
+    };
+    dcDirections();
+    mixLevels();
+    dcTerms();
+    int32_t horizon = horizonNow();
+
+    int32_t now = 0;  // ticks run
+    // Ticks until the next sub-sample, and what the accumulator gains over
+    // them (its step less the countdown). After a sub-sample the accumulator
+    // lies in (step - down, step], so the next one comes after stepTicks or
+    // stepTicks + 1 ticks: two fixed gains, picked without a multiply.
+    int32_t next = acc > down ? (acc + down - 1) / down : 1;
+    int32_t gain = step - next * down;
+    const int32_t threshold = stepTicks * down;
+    const int32_t gainShort = step - threshold, gainLong = step - threshold - down;
+    for (;;) {
+        if (uint32_t(next) > budget - uint32_t(now)) {
+            const int32_t rest = int32_t(budget) - now;
+            acc -= rest * down;
+            now += rest;  // the run ends without a sub-sample
+            break;
+        }
+        acc += gain;
+        now += next;
+        if (now >= horizon) {
+            for (int c = 0; c < 3; ++c) waveTo(c, now);
+            if (waveChanged) [[unlikely]] {
+                waveChanged = false;
+                whatIsHeard();
+                dcDirections();
+                dcTerms();
+            }
+            for (Tone& t : tone) toneTo(t, now);
+            envelopeTo(now);
+            noiseTo(now);
+            horizon = horizonNow();
+            mixLevels();
+        }
+
+        int32_t value;
+        if constexpr (K == 0) {
+            value = levelSum - dcSum;
+        } else {
+            sums += x;
+            sub = (sub + 1) & ((1u << K) - 1);
+            if (sub == 0) {
+                const SignedLanes shifted = sums >> K;
+                value = shifted[0] + shifted[1] + shifted[2];
+                sums = SignedLanes{};
+            }
+        }
+        if (K == 0 || sub == 0) {
+            out[count++] = int16_t(uint16_t(uint32_t(value)));
+            if (dcMoving) {
+                dc += dcDir;
+                if (--dcUntil == 0) dcDirections();
+                dcTerms();
+            }
+            if (count >= wanted) break;
+        }
+        if (uint32_t(now) >= budget) break;
+        const bool longer = acc > threshold;
+        next = stepTicks + (longer ? 1 : 0);
+        gain = longer ? gainLong : gainShort;
+        if (next < 1) [[unlikely]] {  // a step shorter than the countdown: a sub-sample every tick
+            next = 1;
+            gain = step - down;
+        }
+    }
+    for (int c = 0; c < 3; ++c) waveTo(c, now);
+    for (Tone& t : tone) toneTo(t, now);
+    envelopeTo(now);
+    noiseTo(now);
+
+    // Store the state back as the plain loop leaves it after `now` ticks.
+    resampleAccumulator = acc;
+    subSampleCounter = sub;
+    frameSampleCount = count;
+    for (int c = 0; c < 3; ++c) {
+        ChipChannel& k = ch[c];
+        const Tone& t = tone[c];
+        k.toneCounter = now < t.at0 ? k.toneCounter + uint32_t(now) : uint32_t(t.half - (t.at - now));
+        k.toneLevel = t.level;
+        k.dcLevel = dc[c];
+        k.channelSum = sums[c];
+    }
+    if (!heldAtStart) {
+        if (now < envAt0) envelopeCounter += uint32_t(now);
+        else envelopeCounter = held ? 0u : uint32_t(envStep - (envAt - now));
+    }
+    envelopeHeld = held;
+    envelopeCursor = cursor;
+    envelopeLevel = envLevel;
+    if (now > 0)
+        for (ChipChannel& k : ch)
+            if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
+    {
+        const int32_t sinceStep = noiseInterval - (noiseAt - now);
+        const int32_t runsOut = d0 > 1 ? d0 : 1;
+        noiseCountdown = d0 - sinceStep;
+        noiseHoldCount = h0 - (sinceStep >= runsOut ? sinceStep - runsOut + 1 : 0);
+        noisePosition = position;
+    }
+    // Period poll without a pending change: only its counter moves.
+    {
+        const int32_t first = periodPollCounter > 1 ? periodPollCounter : 1;
+        if (now < first) {
+            periodPollCounter -= now;
+        } else {
+            const int32_t every = periodPollInterval > 1 ? periodPollInterval : 1;
+            periodPollCounter = periodPollInterval - (now - first) % every;
+        }
+    }
+    if (trackerMode.load(std::memory_order_relaxed) != 0) trackerTickCountdown -= now;
+    for (int c = 0; c < 3; ++c) {
+        ChipChannel& k = ch[c];
+        const Wave& v = wave[c];
+        if (v.at0 == never) continue;
+        WavePlayer& w = k.wavePlayer;
+        w.waveTickCounter = now < v.at0 ? w.waveTickCounter + uint32_t(now) : uint32_t(v.every - (v.at - now));
+        w.wavePosition = v.position;
+        if (v.volume != chipRegisters[regVolA + c]) {
+            chipRegisters[regVolA + c] = v.volume;
+            k.volumeCache = v.volume;
+            k.channelUsesEnvelope = v.volume & 16u;
+            k.channelLevelIndex = 2 * (v.volume & 15u) + 1;
+            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+        }
+    }
+    return uint32_t(now);
 }
 
 }  // namespace ym

@@ -216,7 +216,12 @@ public:
 private:
     void runTick(int16_t* out);
     void takeSubSample(int16_t* out);
+    // The fast form of the frame loop: full ticks only where something
+    // besides counting happens, runQuiet for the ticks in between.
     void renderBatched(int16_t* out);
+    // Up to `budget` ticks without such an event, with mixVariant K.
+    template <int K>
+    uint32_t runQuiet(int16_t* out, uint32_t budget);
 
     TickClient* tickClient = nullptr;
 };

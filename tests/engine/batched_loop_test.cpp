@@ -31,7 +31,7 @@ public:
             case 2: {
                 WavePlayer& w = chip.ch[next() % 3].wavePlayer;
                 w.waveData = wave;
-                w.waveStepTicks = 1 + next() % 300;
+                w.waveStepTicks = next() % 4 == 0 ? next() % 3 : next() % 300;  // 0 steps every tick, like 1
                 w.waveActive = w.waveActive ? 0 : 1;
                 chip.ch[next() % 3].channelVolume = uint8_t(next() % 16);
                 break;
@@ -50,17 +50,64 @@ public:
     const uint8_t wave[16] = {0, 2, 4, 6, 8, 10, 12, 14, 15, 13, 11, 9, 7, 5, 3, 1};
 };
 
-struct Outcome {
-    std::vector<int16_t> samples;
+// Every word of generator state the two loops must leave alike.
+struct ChipState {
     std::array<uint8_t, 16> regs;
-    uint32_t noisePosition, envelopeLevel, toneCounterA;
-    int32_t accumulator;
+    std::array<uint32_t, 3> toneCounter, toneLevel, toneHalfPeriod, volumeCache, usesEnvelope, levelIndex, dcTarget, dcLevel,
+        waveCounter, wavePosition;
+    std::array<int32_t, 3> periodCache, channelSum;
+    uint32_t noisePosition, envelopeLevel, envelopeCounter, subSampleCounter;
+    int32_t noiseCountdown, noiseHoldCount, periodPollCounter, accumulator, trackerCountdown;
+    bool envelopeHeld;
+    const int8_t* envelopeCursor;
+    bool operator==(const ChipState&) const = default;
 };
 
-Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint32_t seed) {
+ChipState stateOf(const Chip& chip) {
+    ChipState s{};
+    s.regs = chip.registers();
+    for (int c = 0; c < 3; ++c) {
+        const ChipChannel& k = chip.ch[size_t(c)];
+        s.toneCounter[c] = k.toneCounter;
+        s.toneLevel[c] = k.toneLevel;
+        s.toneHalfPeriod[c] = k.toneHalfPeriod;
+        s.volumeCache[c] = k.volumeCache;
+        s.usesEnvelope[c] = k.channelUsesEnvelope;
+        s.levelIndex[c] = k.channelLevelIndex;
+        s.dcTarget[c] = k.dcTarget;
+        s.dcLevel[c] = k.dcLevel;
+        s.waveCounter[c] = k.wavePlayer.waveTickCounter;
+        s.wavePosition[c] = k.wavePlayer.wavePosition;
+        s.periodCache[c] = k.periodCache;
+        s.channelSum[c] = k.channelSum;
+    }
+    s.noisePosition = chip.noisePosition;
+    s.envelopeLevel = chip.envelopeLevel;
+    s.envelopeCounter = chip.envelopeCounter;
+    s.subSampleCounter = chip.subSampleCounter;
+    s.noiseCountdown = chip.noiseCountdown;
+    s.noiseHoldCount = chip.noiseHoldCount;
+    s.periodPollCounter = chip.periodPollCounter;
+    s.accumulator = chip.resampleAccumulator;
+    s.trackerCountdown = chip.trackerTickCountdown;
+    s.envelopeHeld = chip.envelopeHeld;
+    s.envelopeCursor = chip.envelopeCursor;
+    return s;
+}
+
+struct Outcome {
+    std::vector<int16_t> samples;
+    std::vector<ChipState> states;  // after every frame
+};
+
+// clock: 0..2 the clock modes; 3 a song clock so fast that tone half periods
+// and envelope steps reach 0 and the noise step falls below its hold time.
+Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint32_t seed, int clock = 0) {
     Chip chip;
     chip.useReferenceLoop = reference;
     chip.makeNoiseTable(seed);
+    if (clock < 3) chip.selectClockMode(clock);
+    else chip.setChipClockFromSong(40000000);
     chip.makeFreqList();
     chip.resetChip();
     chip.outputRateIndex = rateIndex;
@@ -75,42 +122,64 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
     Outcome r;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     uint32_t lcg = seed;
+    auto next = [&] { return lcg = lcg * 22695477u + 1; };
     for (int f = 0; f < 60; ++f) {
-        // Frame-level writes as a register-stream song makes them.
-        for (int i = 0; i < 6; ++i) {
-            lcg = lcg * 22695477u + 1;
-            chip.writeRegister(int((lcg >> 8) % 14), uint8_t(lcg >> 24));
+        // Frame-level writes as a register-stream song makes them; some
+        // frames write nothing, so that runs cross frame boundaries untouched.
+        const int writes = int(next() >> 16) % 8;
+        for (int i = 0; i < writes; ++i) {
+            const int reg = int((next() >> 8) % 14);
+            uint8_t value = uint8_t(next() >> 24);
+            // Short periods half the time: fast tones, noise and envelopes.
+            if ((reg == regToneAHi || reg == regToneBHi || reg == regToneCHi || reg == regEnvHi || reg == regNoise) && (next() & 0x10000))
+                value &= 1;
+            if (reg == regEnvLo && (next() & 0x10000)) value &= 15;
+            chip.writeRegister(reg, value);
+        }
+        switch ((next() >> 12) % 10) {
+            case 0: chip.restartTone(int(next() >> 20) % 3); break;
+            case 1: chip.restartEnvelope(); break;
+            case 2: chip.setOversampling(int(next() >> 20) % 4); break;
+            case 3: {  // a wave player set up between frames (without a score, too)
+                ChipChannel& k = chip.ch[(next() >> 20) % 3];
+                k.wavePlayer.waveData = scribbler.wave;
+                k.wavePlayer.waveStepTicks = (next() >> 20) % 40;
+                k.wavePlayer.waveActive = k.wavePlayer.waveActive ? 0 : 1;
+                k.channelVolume = uint8_t((next() >> 20) % 16);
+                break;
+            }
+            case 4: {  // mutes count only while playing
+                ChipChannel& k = chip.ch[(next() >> 20) % 3];
+                k.channelMuted = !k.channelMuted;
+                break;
+            }
+            default: break;
         }
         if (f == 30) chip.setOversampling(oversampling == 0 ? 0 : oversampling - 1);
         uint32_t n = chip.renderFrame(frame.data());
         r.samples.insert(r.samples.end(), frame.begin(), frame.begin() + n);
+        r.states.push_back(stateOf(chip));
     }
-    r.regs = chip.registers();
-    r.noisePosition = chip.noisePosition;
-    r.envelopeLevel = chip.envelopeLevel;
-    r.toneCounterA = chip.ch[0].toneCounter;
-    r.accumulator = chip.resampleAccumulator;
     return r;
 }
 
 }  // namespace
 
 TEST(BatchedLoop, MatchesThePlainLoop) {
-    struct { int rate, over; bool tracker; uint32_t seed; } cases[] = {
-        {0, 3, false, 1}, {0, 0, false, 2}, {1, 2, true, 3}, {0, 3, true, 4},
-        {2, 2, true, 5},  {3, 1, false, 6}, {4, 1, true, 7}, {5, 0, true, 8},
+    struct { int rate, over; bool tracker; uint32_t seed; int clock; } cases[] = {
+        {0, 3, false, 1, 0}, {0, 0, false, 2, 0}, {1, 2, true, 3, 0}, {0, 3, true, 4, 0},
+        {2, 2, true, 5, 0},  {3, 1, false, 6, 0}, {4, 1, true, 7, 0}, {5, 0, true, 8, 0},
+        {0, 3, true, 9, 1},  {0, 0, true, 10, 2}, {5, 0, false, 11, 1}, {1, 1, true, 12, 2},
+        {0, 3, true, 13, 3}, {0, 0, false, 14, 3}, {5, 0, true, 15, 3}, {2, 2, false, 16, 3},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rate row " << c.rate << " x" << c.over << " tracker " << c.tracker);
-        Outcome plain = run(true, c.rate, c.over, c.tracker, c.seed);
-        Outcome batched = run(false, c.rate, c.over, c.tracker, c.seed);
+        SCOPED_TRACE(testing::Message() << "rate row " << c.rate << " x" << c.over << " tracker " << c.tracker
+                                        << " clock " << c.clock);
+        Outcome plain = run(true, c.rate, c.over, c.tracker, c.seed, c.clock);
+        Outcome batched = run(false, c.rate, c.over, c.tracker, c.seed, c.clock);
         ASSERT_EQ(plain.samples.size(), batched.samples.size());
         for (size_t i = 0; i < plain.samples.size(); ++i)
             ASSERT_EQ(plain.samples[i], batched.samples[i]) << "sample " << i;
-        EXPECT_EQ(plain.regs, batched.regs);
-        EXPECT_EQ(plain.noisePosition, batched.noisePosition);
-        EXPECT_EQ(plain.envelopeLevel, batched.envelopeLevel);
-        EXPECT_EQ(plain.toneCounterA, batched.toneCounterA);
-        EXPECT_EQ(plain.accumulator, batched.accumulator);
+        for (size_t f = 0; f < plain.states.size(); ++f) ASSERT_TRUE(plain.states[f] == batched.states[f]) << "state after frame " << f;
     }
 }
