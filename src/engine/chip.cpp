@@ -34,18 +34,18 @@ const std::array<std::array<uint8_t, 16>, 16> waveScaleTable = {{
 }};
 
 const std::array<RateRow, 6> rateTable = {{
-    {44100, 882, 3, "44100 Hz"},
-    {48000, 960, 2, "48000 Hz"},
-    {88200, 1764, 2, "88200 Hz"},
-    {96000, 1920, 1, "96000 Hz"},
-    {132300, 2646, 1, "132300 Hz"},
-    {192000, 3840, 0, "192000 Hz"},
+    {44100, 882, 3},
+    {48000, 960, 2},
+    {88200, 1764, 2},
+    {96000, 1920, 1},
+    {132300, 2646, 1},
+    {192000, 3840, 0},
 }};
 
 const std::array<ClockModeInfo, 3> clockModes = {{
-    {2005311, "Atari ST!.   "},
-    {1000000, "Amstrad!  "},
-    {1773400, "Spectrum!"},
+    {2005311},
+    {1000000},
+    {1773400},
 }};
 
 // Lambdas of the render loop that must not become calls.

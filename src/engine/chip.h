@@ -91,14 +91,13 @@ struct RateRow {
     uint32_t rate;
     uint32_t samplesPerFrame;
     int maxOversampling;
-    const char* menuText;
 };
 extern const std::array<RateRow, 6> rateTable;
 inline constexpr uint32_t maxSamplesPerFrame = 3840;
 
+// The machines a song may be written for (the windows name them).
 struct ClockModeInfo {
     uint32_t clock;
-    const char* label;
 };
 extern const std::array<ClockModeInfo, 3> clockModes;
 inline constexpr uint32_t stClock = 2005311;

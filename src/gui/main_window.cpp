@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "gui/chip_texts.h"
 #include "gui/controls.h"
 #include "gui/nilo_panel.h"
 #include "gui/palette.h"
@@ -508,8 +509,8 @@ void MainWindow::showClockMode(int mode) {
 }
 
 QString MainWindow::clockLabel() const {
-    if (clockMode_ < 0 || clockMode_ >= int(clockModes.size())) return {};
-    return QString::fromLatin1(clockModes[size_t(clockMode_)].label);
+    if (clockMode_ < 0 || clockMode_ >= int(clockLabels.size())) return {};
+    return QString::fromLatin1(clockLabels[size_t(clockMode_)]);
 }
 
 QString MainWindow::bufferText() const { return QStringLiteral("Buffer : ") + digits(bufferSlider_->value(), 3); }

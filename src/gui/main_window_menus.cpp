@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "gui/chip_texts.h"
 #include "gui/controls.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
@@ -110,7 +111,7 @@ void MainWindow::buildMenus() {
     auto* rateGroup = new QActionGroup(this);
     rateGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int k = 0; k < int(rateTable.size()); ++k) {
-        QAction* a = addItem(rates, rateTable[size_t(k)].menuText);
+        QAction* a = addItem(rates, rateMenuTexts[size_t(k)]);
         a->setCheckable(true);
         rateGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, k] { chooseOutputRate(k); });
@@ -136,7 +137,7 @@ void MainWindow::buildMenus() {
     auto* exportGroup = new QActionGroup(this);
     exportGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int k = 0; k < 4; ++k) {
-        QAction* a = addItem(exportRate, rateTable[size_t(k)].menuText);
+        QAction* a = addItem(exportRate, rateMenuTexts[size_t(k)]);
         a->setCheckable(true);
         exportGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, k] { chooseExportRate(k); });

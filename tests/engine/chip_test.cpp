@@ -271,7 +271,6 @@ TEST(ChipClock, ModesAndTrackerRefusal) {
     Chip chip;
     EXPECT_EQ(chip.selectClockMode(2), 2);
     EXPECT_EQ(chip.chipClock, 1773400u);
-    EXPECT_EQ(std::string(clockModes[2].label), "Spectrum!");
     chip.trackerMode = 1;
     EXPECT_EQ(chip.selectClockMode(1), 0);
     EXPECT_EQ(chip.chipClock, 2005311u);
