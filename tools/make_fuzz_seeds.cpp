@@ -58,28 +58,6 @@ Bytes prefixed(uint8_t first, const Bytes& rest) {
 
 // ---------------------------------------------------------------- songs
 
-// A level 0 LHA archive holding `data` stored as is (method lh0).
-Bytes storedArchive(const Bytes& data, const std::string& name) {
-    Bytes h = {0, 0, '-', 'l', 'h', '0', '-'};
-    songtest::le32(h, uint32_t(data.size()));
-    songtest::le32(h, uint32_t(data.size()));
-    songtest::le32(h, 0x50210000);  // time stamp
-    h.push_back(0x20);
-    h.push_back(0);  // level
-    h.push_back(uint8_t(name.size()));
-    h.insert(h.end(), name.begin(), name.end());
-    const uint16_t crc = ym::crc16Arc(data.data(), data.size());
-    h.push_back(uint8_t(crc));
-    h.push_back(uint8_t(crc >> 8));
-    h[0] = uint8_t(h.size() - 2);
-    unsigned sum = 0;
-    for (size_t i = 2; i < h.size(); ++i) sum += h[i];
-    h[1] = uint8_t(sum);
-    h.insert(h.end(), data.begin(), data.end());
-    h.push_back(0);  // end of archive
-    return h;
-}
-
 // Packs `data` with the lha program, method 5 or 6 and header level 0..2;
 // empty when that fails. The member's time stamp and the time zone are fixed
 // so the archive comes out the same each run.
@@ -158,8 +136,8 @@ void songSeeds(const std::string& lha) {
     songs.push_back({"song.ymt", ym::buildYmtImage(song, 1)});
 
     for (const auto& [name, bytes] : songs) put(target, name, bytes);
-    put(target, "ym3-lh0.lzh", storedArchive(songs[1].second, "YM3.YM"));
-    put(target, "ym5-lh0.lzh", storedArchive(songs[4].second, "YM5.YM"));
+    put(target, "ym3-lh0.lzh", songtest::storedArchive(songs[1].second, "YM3.YM"));
+    put(target, "ym5-lh0.lzh", songtest::storedArchive(songs[4].second, "YM5.YM"));
     if (lha == "-") return;
     int packed = 0;
     struct Packing {

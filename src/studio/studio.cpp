@@ -402,32 +402,35 @@ void Studio::loadEntryForPlay(int index, Prompt& prompt, bool initialiseScore) {
     }
 }
 
+void Studio::loadSongEntry(const std::string& path, Prompt& prompt) {
+    Song fresh;
+    const Status st = readSong(path, fresh);
+    {
+        Lock lock(chip_->chipLock);
+        playerLockHeld();
+        chip_->trackerMode.store(0);
+        player_->stopScore();
+        if (st) {
+            installSongLocked(fresh);
+            songPath_ = path;
+        }
+        // The new song stands at frame 0 with the chip rebuilt there, as
+        // Play would start it; a song that failed to load restarts there.
+        song_.songPosition.store(0);
+        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_);
+        restartPassCountLocked();
+    }
+    if (!st) prompt.tell(errorCaption, st.message, MessageIcon::Error);
+}
+
 void Studio::loadEntryForStep(int index, Prompt& prompt) {
     const PlaylistEntry entry = playlist_.entry(index);
     setRepeats(entry.repeatCount);
     switch (entryKind(entry.name)) {
-    case EntryKind::Song: {
-        Song fresh;
-        const Status st = readSong(entry.name, fresh);
-        {
-            Lock lock(chip_->chipLock);
-            playerLockHeld();
-            chip_->trackerMode.store(0);
-            player_->stopScore();
-            if (st) {
-                installSongLocked(fresh);
-                songPath_ = entry.name;
-            }
-            // The new song stands at frame 0 with the chip rebuilt there, as
-            // Play would start it.
-            song_.songPosition.store(0);
-            chip_->resetChip();
-            updatePlayerRegisters(song_, *chip_);
-            restartPassCountLocked();
-        }
-        if (!st) prompt.tell(errorCaption, st.message, MessageIcon::Error);
+    case EntryKind::Song:
+        loadSongEntry(entry.name, prompt);
         break;
-    }
     case EntryKind::Score: {
         TrackerFiles t = trackerFileCommands(prompt);
         if (!confirmLoadScore(t)) break;
@@ -453,24 +456,9 @@ void Studio::loadEntryForAdvance(int index, Prompt& prompt) {
     const PlaylistEntry entry = playlist_.entry(index);
     setRepeats(entry.repeatCount);
     switch (entryKind(entry.name)) {
-    case EntryKind::Song: {
-        Song fresh;
-        const Status st = readSong(entry.name, fresh);
-        Lock lock(chip_->chipLock);
-        playerLockHeld();
-        chip_->trackerMode.store(0);
-        player_->stopScore();
-        if (st) {
-            installSongLocked(fresh);
-            songPath_ = entry.name;
-        } else {
-            prompt.tell(errorCaption, st.message, MessageIcon::Error);
-        }
-        song_.songPosition.store(0);
-        chip_->resetChip();
-        updatePlayerRegisters(song_, *chip_);
+    case EntryKind::Song:
+        loadSongEntry(entry.name, prompt);
         break;
-    }
     case EntryKind::Score: {
         {
             Lock lock(chip_->chipLock);

@@ -326,6 +326,9 @@ private:
     // A score was loaded and is the thing that plays now.
     void scoreInstalledLocked() YM_REQUIRES(chip_->chipLock);
     void installSongLocked(Song& fresh) YM_REQUIRES(chip_->chipLock);
+    // A playlist's song entry: loaded and put at frame 0 as one locked step;
+    // a failure is told after the lock is released.
+    void loadSongEntry(const std::string& path, Prompt& prompt);
     // Tells the analysis that the player's chip lock is held with ours: the
     // player plays on this studio's chip, so they are one mutex.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}

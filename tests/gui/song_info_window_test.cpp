@@ -15,6 +15,7 @@
 #include "audio/waveout.h"
 #include "common/fileio.h"
 #include "gui/song_info_window.h"
+#include "songs/song_fixtures.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 #include "studio/time_text.h"
@@ -25,22 +26,10 @@ namespace {
 using Button = SongInfoWindow::Button;
 using Text = SongInfoWindow::Text;
 
-// A song of `frames` frames (plus its end frame): frame f sets R0 = f & 255,
-// frame 0 also sets the mixer, every frame from 50 sets R8 = 9.
+// The trims' test song (see makeTrimSong), with texts.
 void installTestSong(Studio& studio, uint32_t frames, uint32_t loop) {
     Song s;
-    for (uint32_t f = 0; f <= frames; ++f) {
-        unsigned mask = 1u;
-        if (f == 0) mask |= 1u << 7;
-        if (f >= 50) mask |= 1u << 8;
-        putLe16(s.registerStream, uint16_t(mask));
-        s.registerStream.push_back(uint8_t(f));
-        if (f == 0) s.registerStream.push_back(0x38);
-        if (f >= 50) s.registerStream.push_back(9);
-    }
-    s.streamLength = uint32_t(s.registerStream.size());
-    s.frameCount = frames;
-    s.loopFrame = loop;
+    songtest::makeTrimSong(s, frames, loop);
     s.songName = "Test Tune";
     s.composerName = "Caf\xE9 \x80";  // Windows-1252: e acute, euro
     s.converterName = " ";

@@ -38,29 +38,6 @@ std::vector<uint8_t> smallYm() {
     return ym3("YM3!", frames);
 }
 
-// A level 0 archive holding `data` stored as is (method lh0).
-std::vector<uint8_t> storedArchive(const std::vector<uint8_t>& data) {
-    const std::string name = "SONG.YM";
-    std::vector<uint8_t> h = {0, 0, '-', 'l', 'h', '0', '-'};
-    le32(h, uint32_t(data.size()));
-    le32(h, uint32_t(data.size()));
-    le32(h, 0x50210000);  // time stamp
-    h.push_back(0x20);
-    h.push_back(0);  // level
-    h.push_back(uint8_t(name.size()));
-    h.insert(h.end(), name.begin(), name.end());
-    const uint16_t crc = ym::crc16Arc(data.data(), data.size());
-    h.push_back(uint8_t(crc));
-    h.push_back(uint8_t(crc >> 8));
-    h[0] = uint8_t(h.size() - 2);
-    unsigned sum = 0;
-    for (size_t i = 2; i < h.size(); ++i) sum += h[i];
-    h[1] = uint8_t(sum);
-    h.insert(h.end(), data.begin(), data.end());
-    h.push_back(0);  // end of archive
-    return h;
-}
-
 // Overwrites header bytes 0, 1, 7 and 8 as some published files have them.
 std::vector<uint8_t> scribbled(std::vector<uint8_t> a) {
     for (size_t i : {0, 1, 7, 8}) a[i] = 'x';

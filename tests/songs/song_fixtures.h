@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/fileio.h"
 #include "engine/chip.h"
+#include "songs/lha.h"
 #include "songs/song.h"
 #include "support/temp_dir.h"
 
@@ -139,6 +141,46 @@ inline void startChip(ym::Chip& chip) {
     chip.makeNoiseTable(2149);
     chip.makeFreqList();
     chip.resetChip();
+}
+
+// A level 0 LHA archive holding `data` stored as is (method lh0).
+inline std::vector<uint8_t> storedArchive(const std::vector<uint8_t>& data, const std::string& name = "SONG.YM") {
+    std::vector<uint8_t> h = {0, 0, '-', 'l', 'h', '0', '-'};
+    le32(h, uint32_t(data.size()));
+    le32(h, uint32_t(data.size()));
+    le32(h, 0x50210000);  // time stamp
+    h.push_back(0x20);
+    h.push_back(0);  // level
+    h.push_back(uint8_t(name.size()));
+    h.insert(h.end(), name.begin(), name.end());
+    const uint16_t crc = ym::crc16Arc(data.data(), data.size());
+    h.push_back(uint8_t(crc));
+    h.push_back(uint8_t(crc >> 8));
+    h[0] = uint8_t(h.size() - 2);
+    unsigned sum = 0;
+    for (size_t i = 2; i < h.size(); ++i) sum += h[i];
+    h[1] = uint8_t(sum);
+    h.insert(h.end(), data.begin(), data.end());
+    h.push_back(0);  // end of archive
+    return h;
+}
+
+// A song of `frames` frames (plus its end frame) for the trims: frame f sets
+// R0 = f & 255, frame 0 also sets R7 = 0x38, and every frame from 50 sets R8 = 9.
+inline void makeTrimSong(ym::Song& s, uint32_t frames, uint32_t loop) {
+    for (uint32_t f = 0; f <= frames; ++f) {
+        unsigned mask = 1u;
+        if (f == 0) mask |= 1u << 7;
+        if (f >= 50) mask |= 1u << 8;
+        ym::putLe16(s.registerStream, uint16_t(mask));
+        s.registerStream.push_back(uint8_t(f));
+        if (f == 0) s.registerStream.push_back(0x38);
+        if (f >= 50) s.registerStream.push_back(9);
+    }
+    s.streamLength = uint32_t(s.registerStream.size());
+    s.frameCount = frames;
+    s.loopFrame = loop;
+    s.loaded = true;
 }
 
 }  // namespace songtest

@@ -6,28 +6,11 @@
 
 #include "common/fileio.h"
 #include "songs/song.h"
+#include "songs/song_fixtures.h"
 #include "songs/trim.h"
 
 namespace ym {
 namespace {
-
-// A song of `frames` frames (plus its end frame): frame f sets R0 = f & 255,
-// frame 0 also sets R7, and every frame from 50 sets R8 = 9.
-void makeSong(Song& s, uint32_t frames, uint32_t loop) {
-    for (uint32_t f = 0; f <= frames; ++f) {
-        unsigned mask = 1u;
-        if (f == 0) mask |= 1u << 7;
-        if (f >= 50) mask |= 1u << 8;
-        putLe16(s.registerStream, uint16_t(mask));
-        s.registerStream.push_back(uint8_t(f));
-        if (f == 0) s.registerStream.push_back(0x38);
-        if (f >= 50) s.registerStream.push_back(9);
-    }
-    s.streamLength = uint32_t(s.registerStream.size());
-    s.frameCount = frames;
-    s.loopFrame = loop;
-    s.loaded = true;
-}
 
 // The frames of a stream as (mask, values).
 std::vector<std::vector<uint8_t>> frames(const Song& s) {
@@ -63,7 +46,7 @@ TEST(SongTrim, LoopAndLengthButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Song s;
-        makeSong(s, c.frames, c.loop);
+        songtest::makeTrimSong(s, c.frames, c.loop);
         s.songPosition = c.songPosition;
         trimSong(s, c.trim, c.position);
         EXPECT_EQ(s.frameCount, c.framesAfter);
@@ -74,7 +57,7 @@ TEST(SongTrim, LoopAndLengthButtons) {
 
 TEST(SongTrim, LengtheningPastTheStoredFramesAddsEmptyOnes) {
     Song s;
-    makeSong(s, 100, 0);
+    songtest::makeTrimSong(s, 100, 0);
     trimSong(s, SongTrim::LengthDown, 0);
     trimSong(s, SongTrim::LengthUp, 0);  // 99 + 11: ten frames more than stored
     EXPECT_EQ(s.frameCount, 110u);
@@ -86,7 +69,7 @@ TEST(SongTrim, LengtheningPastTheStoredFramesAddsEmptyOnes) {
 
 TEST(SongTrim, CutTheStartAt100Of1000WithLoop40) {
     Song s;
-    makeSong(s, 1000, 40);
+    songtest::makeTrimSong(s, 1000, 40);
     s.songPosition = 100;
     installCutStart(s, buildCutStart(s, 100));
     EXPECT_EQ(s.frameCount, 900u);
@@ -105,12 +88,12 @@ TEST(SongTrim, CutTheStartAt100Of1000WithLoop40) {
 
 TEST(SongTrim, CutTheStartKeepsALaterLoopAndHoldsTheCut) {
     Song s;
-    makeSong(s, 200, 150);
+    songtest::makeTrimSong(s, 200, 150);
     installCutStart(s, buildCutStart(s, 100));
     EXPECT_EQ(s.loopFrame, 50u);
     EXPECT_EQ(s.frameCount, 100u);
     Song t;
-    makeSong(t, 200, 0);
+    songtest::makeTrimSong(t, 200, 0);
     installCutStart(t, buildCutStart(t, 5000));  // past the end: everything goes
     EXPECT_EQ(t.frameCount, 0u);
 }
