@@ -45,11 +45,9 @@ void BM_WavePlayersEveryTick(benchmark::State& state) {
     chip->useReferenceLoop = state.range(0) != 0;
     static const uint8_t wave[16] = {0, 15, 0, 15, 1, 14, 2, 13, 0, 15, 0, 15, 3, 12, 4, 11};
     for (int c = 0; c < 3; ++c) {
-        WavePlayer& w = chip->ch[size_t(c)].wavePlayer;
-        w.waveData = wave;
-        w.waveStepTicks = uint32_t(1 + c);
-        w.waveActive = 1;
-        chip->ch[size_t(c)].channelVolume = 15;
+        chip->startWave(c, wave, true);
+        chip->setWaveStepTicks(c, uint32_t(1 + c));
+        chip->setChannelVolume(c, 15);
     }
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {

@@ -53,7 +53,7 @@ void BM_TrackerTick(benchmark::State& state) {
     DemoRig rig(0, 3);
     for (auto _ : state) {
         rig.player->trackerTick();
-        benchmark::DoNotOptimize(rig.chip->chipRegisters.data());
+        benchmark::DoNotOptimize(rig.chip->registers().data());
     }
 }
 

@@ -10,7 +10,7 @@ namespace ym {
 AudioOutput::AudioOutput(Chip& c, FrameSource& s, WaveOut& d)
     : chip(c), source(s), device(d), sampleBuffer_(size_t(ringSlots) * maxSamplesPerFrame, 0) {
     for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
-    slotSamples_ = chip.samplesPerFrame;
+    slotSamples_ = chip.samplesPerFrame();
 }
 
 AudioOutput::~AudioOutput() {
@@ -42,7 +42,7 @@ void AudioOutput::openDevice() {
     // Without a usable device there is nothing to open (an unusable one
     // would sit behind deviceIds[0]).
     bool ok = selectedDevice >= 0 && selectedDevice < deviceCount &&
-              device.open(deviceIds[size_t(selectedDevice)], chip.outputRate);
+              device.open(deviceIds[size_t(selectedDevice)], chip.outputRate());
     if (!ok) waveError.store(1);
 }
 
@@ -88,7 +88,7 @@ bool AudioOutput::selectDeviceByName(const std::string& name) {
 
 void AudioOutput::initOutputRing() {
     ringIndex = 1;
-    slotSamples_ = chip.samplesPerFrame;
+    slotSamples_ = chip.samplesPerFrame();
     for (WaveHeader& h : waveHeaders_) {
         h.data = sampleBuffer_.data();
         h.bufferLength = 0;

@@ -103,26 +103,26 @@ constexpr int32_t noiseHoldReloadFor(int index) { return (1 << index) - 1; }  //
 const int8_t* Chip::envelopeShape(int shape) { return envelopeShapes.shapes[shape & 15]; }
 
 Chip::Chip() {
-    envelopeStart = envelopeCursor = envelopeShape(0);
+    envelopeStart_ = envelopeCursor_ = envelopeShape(0);
     applyOutputSettings();
 }
 
 // ---------------------------------------------------------------- bus side
 
 void Chip::writeSelected(uint8_t value) {
-    const int r = selectedRegister;
-    chipRegisters[r] = value;
+    const int r = selectedRegister_;
+    chipRegisters_[r] = value;
     switch (r) {
         case regNoise: {
             uint32_t n = value & 31u;
             if (n == 0) n = 1;
-            noiseStep = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock / n) + 4));
-            noiseCountdown = -1;  // step at the next tick
+            noiseStep_ = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock_ / n) + 4));
+            noiseCountdown_ = -1;  // step at the next tick
             break;
         }
         case regMixer:
             for (int c = 0; c < 3; ++c) {
-                ChipChannel& k = ch[c];
+                ChipChannel& k = ch_[c];
                 const int e = (value & (1 << c)) ? 0 : 4;
                 if (e != k.mixerToneCache) {
                     k.mixerToneCache = e;
@@ -135,19 +135,19 @@ void Chip::writeSelected(uint8_t value) {
             break;
         case regEnvLo:
         case regEnvHi: {
-            uint32_t p = chipRegisters[regEnvLo] + 256u * chipRegisters[regEnvHi];
+            uint32_t p = chipRegisters_[regEnvLo] + 256u * chipRegisters_[regEnvHi];
             if (p == 0) p = 1;
             // The clock is divided by 256 before the period, so every period
             // above chipClock / 256 gives the slowest envelope.
-            uint32_t t = (chipClock >> 8) / p;
+            uint32_t t = (chipClock_ >> 8) / p;
             if (t == 0) t = 1;
-            envelopeStep = (referenceClock / t) >> 5;
+            envelopeStep_ = (referenceClock / t) >> 5;
             break;
         }
         case regEnvShape:
-            envelopeStart = envelopeShape(value & 15);
+            envelopeStart_ = envelopeShape(value & 15);
             restartEnvelope();
-            envelopeHeld = false;
+            envelopeHeld_ = false;
             break;
         default:
             break;
@@ -170,37 +170,37 @@ void Chip::makeNoiseTable(uint32_t seed) {
     std::mt19937 gen(seed);
     std::array<uint32_t, noiseTableSize> table;
     for (uint32_t& w : table) w = (gen() % 1000 >= 500) ? ~0u : 0u;
-    noiseTable = table;
+    noiseTable_ = table;
 }
 
 void Chip::makeFreqList() {
     // Callers refuse clocks below minimumChipClock; clamp anyway so the
     // division below can never be by zero.
-    const uint32_t clock = chipClock < minimumChipClock ? minimumChipClock : chipClock;
+    const uint32_t clock = chipClock_ < minimumChipClock ? minimumChipClock : chipClock_;
     for (uint32_t i = 1; i <= 4096; ++i)
-        toneHalfPeriodTable[i] = uint32_t((uint64_t(referenceClock) * 8) / (clock / i));
-    toneHalfPeriodTable[0] = toneHalfPeriodTable[1];  // period 0 sounds like period 1
+        toneHalfPeriodTable_[i] = uint32_t((uint64_t(referenceClock) * 8) / (clock / i));
+    toneHalfPeriodTable_[0] = toneHalfPeriodTable_[1];  // period 0 sounds like period 1
 }
 
 void Chip::resetChip() {
     if (playState.load(std::memory_order_relaxed) == PlayState::Playing) return;
-    periodPollInterval = 40;
-    periodPollCounter = -1;
-    for (ChipChannel& k : ch) {
+    periodPollInterval_ = 40;
+    periodPollCounter_ = -1;
+    for (ChipChannel& k : ch_) {
         k.toneLevel = 0;
         k.toneCounter = 0;
     }
-    noiseCountdown = -1;
-    envelopeCounter = 0;
-    for (ChipChannel& k : ch) {
+    noiseCountdown_ = -1;
+    envelopeCounter_ = 0;
+    for (ChipChannel& k : ch_) {
         k.volumeCache = 255;
         k.periodCache = -1;
         k.mixerToneCache = -1;
     }
-    envelopeStart = envelopeCursor = envelopeShape(0);
-    envelopeLevel = uint32_t(envelopeStart[0]);
-    envelopeHeld = false;
-    for (ChipChannel& k : ch) {
+    envelopeStart_ = envelopeCursor_ = envelopeShape(0);
+    envelopeLevel_ = uint32_t(envelopeStart_[0]);
+    envelopeHeld_ = false;
+    for (ChipChannel& k : ch_) {
         k.channelUsesEnvelope = 0;
         k.toneHalfPeriod = 16;
     }
@@ -218,16 +218,16 @@ int Chip::selectClockMode(int mode) {
     if (mode < 0 || mode > 2) mode = 0;
     // The tracker always runs at the Atari ST clock.
     if (mode != 0 && trackerMode.load() != 0) mode = 0;
-    clockMode = mode;
-    chipClock = clockModes[size_t(mode)].clock;
+    clockMode_ = mode;
+    chipClock_ = clockModes[size_t(mode)].clock;
     makeFreqList();
-    return clockMode;
+    return clockMode_;
 }
 
 void Chip::setChipClockFromSong(uint32_t clock) {
-    chipClock = clock < minimumChipClock ? minimumChipClock : clock;
+    chipClock_ = clock < minimumChipClock ? minimumChipClock : clock;
     for (int m = 0; m < 3; ++m)
-        if (clockModes[size_t(m)].clock == clock) clockMode = m;
+        if (clockModes[size_t(m)].clock == clock) clockMode_ = m;
 }
 
 void Chip::applyOutputSettings() {
@@ -235,31 +235,31 @@ void Chip::applyOutputSettings() {
     const RateRow& row = rateTable[size_t(outputRateIndex)];
     if (oversamplingIndex < 0) oversamplingIndex = 0;
     if (oversamplingIndex > row.maxOversampling) oversamplingIndex = row.maxOversampling;
-    mixVariant = oversamplingIndex;
-    noiseHoldReload = noiseHoldReloadFor(oversamplingIndex);
-    outputRate = row.rate;
-    samplesPerFrame = row.samplesPerFrame;
-    resampleStep = resampleStepFor(row.rate);
+    mixVariant_ = oversamplingIndex;
+    noiseHoldReload_ = noiseHoldReloadFor(oversamplingIndex);
+    outputRate_ = row.rate;
+    samplesPerFrame_ = row.samplesPerFrame;
+    resampleStep_ = resampleStepFor(row.rate);
 }
 
 void Chip::setOversampling(int index) {
     if (index < 0 || index > 3) return;
     oversamplingIndex = index;
-    mixVariant = index;
-    noiseHoldReload = noiseHoldReloadFor(index);
+    mixVariant_ = index;
+    noiseHoldReload_ = noiseHoldReloadFor(index);
 }
 
 // ---------------------------------------------------------------- synthesis
 
 uint32_t Chip::renderFrame(int16_t* out) {
-    frameSampleCount = 0;
-    if (tickClient) tickClient->frameStart();
+    frameSampleCount_ = 0;
+    if (tickClient_) tickClient_->frameStart();
     if (useReferenceLoop) {
-        while (frameSampleCount < samplesPerFrame) runTick(out);
+        while (frameSampleCount_ < samplesPerFrame_) runTick(out);
     } else {
         renderBatched(out);
     }
-    return frameSampleCount;
+    return frameSampleCount_;
 }
 
 // One engine tick, in the order the chip model defines.
@@ -267,46 +267,46 @@ inline void Chip::runTick(int16_t* out) {
     // Tracker tick: a countdown on the hot path, the score player itself
     // only every trackerTickInterval ticks.
     if (trackerMode.load(std::memory_order_relaxed) != 0) {
-        if (--trackerTickCountdown <= 0) {
-            trackerTickCountdown += trackerTickInterval;
-            if (tickClient) tickClient->trackerTick();
+        if (--trackerTickCountdown_ <= 0) {
+            trackerTickCountdown_ += trackerTickInterval_;
+            if (tickClient_) tickClient_->trackerTick();
         }
     }
 
     // Wave players write the volume registers directly, every tick.
     for (int c = 0; c < 3; ++c) {
-        ChipChannel& k = ch[c];
+        ChipChannel& k = ch_[c];
         WavePlayer& w = k.wavePlayer;
         if (w.waveActive != 1) continue;
         if (playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed)) {
-            chipRegisters[regVolA + c] = 0;
+            chipRegisters_[regVolA + c] = 0;
         } else {
             if (++w.waveTickCounter >= w.waveStepTicks) {
                 w.waveTickCounter = 0;
                 ++w.wavePosition;
             }
             const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
-            chipRegisters[regVolA + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
+            chipRegisters_[regVolA + c] = waveScaleTable[k.channelVolume & 15][sample & 15];
         }
     }
 
     // Period poll: tone period changes are taken up every 40 ticks.
-    if (--periodPollCounter <= 0) {
-        periodPollCounter = periodPollInterval;
+    if (--periodPollCounter_ <= 0) {
+        periodPollCounter_ = periodPollInterval_;
         for (int c = 0; c < 3; ++c) {
-            ChipChannel& k = ch[c];
-            const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
+            ChipChannel& k = ch_[c];
+            const int32_t v = chipRegisters_[2 * c] + 256 * chipRegisters_[2 * c + 1];
             if (v != k.periodCache) {
                 k.periodCache = v;
-                k.toneHalfPeriod = toneHalfPeriodTable[uint32_t(v) & 4095];
+                k.toneHalfPeriod = toneHalfPeriodTable_[uint32_t(v) & 4095];
             }
         }
     }
 
     // Volume update, only when a volume register changed.
     for (int c = 0; c < 3; ++c) {
-        ChipChannel& k = ch[c];
-        const uint32_t b = chipRegisters[regVolA + c];
+        ChipChannel& k = ch_[c];
+        const uint32_t b = chipRegisters_[regVolA + c];
         if (b != k.volumeCache) {
             k.volumeCache = b;
             k.channelUsesEnvelope = b & 16;
@@ -316,7 +316,7 @@ inline void Chip::runTick(int16_t* out) {
     }
 
     // Tone counters.
-    for (ChipChannel& k : ch) {
+    for (ChipChannel& k : ch_) {
         if (++k.toneCounter >= k.toneHalfPeriod) {
             k.toneCounter = 0;
             k.toneLevel ^= k.toneToggleMask;
@@ -324,51 +324,51 @@ inline void Chip::runTick(int16_t* out) {
     }
 
     // Envelope.
-    if (!envelopeHeld) {
-        if (++envelopeCounter >= envelopeStep) {
-            envelopeCounter = 0;
-            int e = *envelopeCursor;
+    if (!envelopeHeld_) {
+        if (++envelopeCounter_ >= envelopeStep_) {
+            envelopeCounter_ = 0;
+            int e = *envelopeCursor_;
             if (e == kLoop) {
-                envelopeCursor = envelopeStart;
-                e = *envelopeCursor;
+                envelopeCursor_ = envelopeStart_;
+                e = *envelopeCursor_;
             } else if (e == kHold) {
-                ++envelopeCursor;
-                e = *envelopeCursor;
-                envelopeHeld = true;
+                ++envelopeCursor_;
+                e = *envelopeCursor_;
+                envelopeHeld_ = true;
             }
-            ++envelopeCursor;
-            envelopeLevel = uint32_t(e);
+            ++envelopeCursor_;
+            envelopeLevel_ = uint32_t(e);
         }
     }
-    for (ChipChannel& k : ch)
-        if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
+    for (ChipChannel& k : ch_)
+        if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel_;
 
     // Noise: on average one step every noiseStep ticks, never closer than
     // noiseHoldReload + 1 ticks.
-    if (--noiseCountdown <= 0) {
-        if (--noiseHoldCount < 0) {
-            noiseHoldCount = noiseHoldReload;
-            noiseCountdown += int32_t(noiseStep);
-            noisePosition = (noisePosition + 1) & (noiseTableSize - 1);
+    if (--noiseCountdown_ <= 0) {
+        if (--noiseHoldCount_ < 0) {
+            noiseHoldCount_ = noiseHoldReload_;
+            noiseCountdown_ += int32_t(noiseStep_);
+            noisePosition_ = (noisePosition_ + 1) & (noiseTableSize - 1);
         }
     }
 
     // Output.
-    resampleAccumulator -= int32_t(1000u << mixVariant);
-    if (resampleAccumulator > 0) return;
+    resampleAccumulator_ -= int32_t(1000u << mixVariant_);
+    if (resampleAccumulator_ > 0) return;
     takeSubSample(out);
 }
 
 // The accumulator ran out on this tick: add its step back and take a
 // sub-sample (and, once enough are summed, an output sample).
 inline void Chip::takeSubSample(int16_t* out) {
-    const int k = mixVariant;
-    resampleAccumulator += int32_t(resampleStep);
+    const int k = mixVariant_;
+    resampleAccumulator_ += int32_t(resampleStep_);
 
     int32_t x[3];
-    const uint32_t noiseWord = noiseTable[noisePosition];
+    const uint32_t noiseWord = noiseTable_[noisePosition_];
     for (int c = 0; c < 3; ++c) {
-        const ChipChannel& cc = ch[c];
+        const ChipChannel& cc = ch_[c];
         uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
         uint32_t d = cc.dcLevel;
         if (cc.channelNoiseOn) {
@@ -383,21 +383,21 @@ inline void Chip::takeSubSample(int16_t* out) {
     if (k == 0) {
         sample = x[0] + x[1] + x[2];
     } else {
-        for (int c = 0; c < 3; ++c) ch[c].channelSum += x[c];
-        subSampleCounter = (subSampleCounter + 1) & ((1u << k) - 1);
-        if (subSampleCounter != 0) return;
+        for (int c = 0; c < 3; ++c) ch_[c].channelSum += x[c];
+        subSampleCounter_ = (subSampleCounter_ + 1) & ((1u << k) - 1);
+        if (subSampleCounter_ != 0) return;
         sample = 0;
-        for (ChipChannel& cc : ch) {
+        for (ChipChannel& cc : ch_) {
             sample += cc.channelSum >> k;
             cc.channelSum = 0;
         }
     }
     // The DC offset slews one unit per output sample towards its target.
-    for (ChipChannel& cc : ch) {
+    for (ChipChannel& cc : ch_) {
         if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
         else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
     }
-    out[frameSampleCount++] = int16_t(uint16_t(uint32_t(sample)));
+    out[frameSampleCount_++] = int16_t(uint16_t(uint32_t(sample)));
 }
 
 // Same result as running runTick once per tick. Only a few events change
@@ -408,14 +408,14 @@ inline void Chip::takeSubSample(int16_t* out) {
 // envelope, noise and wave counters are advanced from one sub-sample to the
 // next in bulk, since only sub-samples see their state.
 void Chip::renderBatched(int16_t* out) {
-    const uint32_t wanted = samplesPerFrame;
-    while (frameSampleCount < wanted) {
+    const uint32_t wanted = samplesPerFrame_;
+    while (frameSampleCount_ < wanted) {
         uint32_t n = 0xFFFFFFFFu;
         bool nextTickInFull = false;
         const bool playing = playState.load(std::memory_order_relaxed) != PlayState::Stopped;
         for (int c = 0; c < 3; ++c) {
-            const ChipChannel& k = ch[c];
-            const uint8_t reg = chipRegisters[regVolA + c];
+            const ChipChannel& k = ch_[c];
+            const uint8_t reg = chipRegisters_[regVolA + c];
             const WavePlayer& w = k.wavePlayer;
             if (w.waveActive == 1) {
                 const bool muted = playing && k.channelMuted.load(std::memory_order_relaxed);
@@ -432,22 +432,22 @@ void Chip::renderBatched(int16_t* out) {
         // The tick on which each kind of event happens next (1 = the next one).
         auto until = [](int32_t countdown) { return countdown > 1 ? uint32_t(countdown) : 1u; };
         for (int c = 0; c < 3; ++c) {
-            const int32_t v = chipRegisters[2 * c] + 256 * chipRegisters[2 * c + 1];
-            if (v != ch[c].periodCache) n = std::min(n, until(periodPollCounter));
+            const int32_t v = chipRegisters_[2 * c] + 256 * chipRegisters_[2 * c + 1];
+            if (v != ch_[c].periodCache) n = std::min(n, until(periodPollCounter_));
         }
-        if (trackerMode.load(std::memory_order_relaxed) != 0) n = std::min(n, until(trackerTickCountdown));
+        if (trackerMode.load(std::memory_order_relaxed) != 0) n = std::min(n, until(trackerTickCountdown_));
         if (n > 1) {
             // A frame fills long before this many ticks; the bound keeps the
             // run's tick count far from overflowing.
             const uint32_t budget = std::min(n - 1, 1u << 30);
-            switch (mixVariant) {
+            switch (mixVariant_) {
                 case 0: runQuiet<0>(out, budget); break;
                 case 1: runQuiet<1>(out, budget); break;
                 case 2: runQuiet<2>(out, budget); break;
                 case 3: runQuiet<3>(out, budget); break;
                 default: break;  // not a variant settings produce: every tick in full
             }
-            if (frameSampleCount >= wanted) break;
+            if (frameSampleCount_ >= wanted) break;
         }
         runTick(out);
     }
@@ -459,11 +459,11 @@ void Chip::renderBatched(int16_t* out) {
 // as the plain loop would have left it.
 template <int K>
 uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
-    const uint32_t wanted = samplesPerFrame;
+    const uint32_t wanted = samplesPerFrame_;
     const int32_t down = int32_t(1000u << K);
-    const int32_t step = int32_t(resampleStep);
+    const int32_t step = int32_t(resampleStep_);
     const int32_t stepTicks = step / down;  // ticks between sub-samples: this or one more
-    int32_t acc = resampleAccumulator;
+    int32_t acc = resampleAccumulator_;
     constexpr int32_t never = 0x7FFFFFFF;
 
     // Every counter is kept as the tick (counted from the start of this run,
@@ -474,7 +474,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         uint32_t level, mask;
     } tone[3];
     for (int c = 0; c < 3; ++c) {
-        const ChipChannel& k = ch[c];
+        const ChipChannel& k = ch_[c];
         const uint32_t h = k.toneHalfPeriod > 1 ? k.toneHalfPeriod : 1u;
         tone[c].half = int32_t(h);
         tone[c].at = tone[c].at0 = k.toneCounter + 1 >= k.toneHalfPeriod ? 1 : int32_t(h - k.toneCounter);
@@ -483,40 +483,40 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     }
 
     // Envelope: next step; none while held.
-    const bool heldAtStart = envelopeHeld;
-    const int32_t envStep = int32_t(envelopeStep > 1 ? envelopeStep : 1u);
-    int32_t envAt = heldAtStart ? never : (envelopeCounter + 1 >= envelopeStep ? 1 : int32_t(envelopeStep - envelopeCounter));
+    const bool heldAtStart = envelopeHeld_;
+    const int32_t envStep = int32_t(envelopeStep_ > 1 ? envelopeStep_ : 1u);
+    int32_t envAt = heldAtStart ? never : (envelopeCounter_ + 1 >= envelopeStep_ ? 1 : int32_t(envelopeStep_ - envelopeCounter_));
     const int32_t envAt0 = envAt;
     bool held = heldAtStart;
-    const int8_t* cursor = envelopeCursor;
-    uint32_t envLevel = envelopeLevel;
+    const int8_t* cursor = envelopeCursor_;
+    uint32_t envLevel = envelopeLevel_;
     uint32_t envAmp = uint32_t(levelTable[envLevel & 31]);
     // Steps after which a looping shape is back where it was (a holding shape
     // holds within this many steps anyway).
     int32_t cycle = 0;
     auto envCycle = [&] {
         if (cycle == 0)
-            while (envelopeStart[cycle] >= 0) ++cycle;
+            while (envelopeStart_[cycle] >= 0) ++cycle;
         return cycle;
     };
 
     // Noise: the countdown and hold counter right after the last step (or at
     // the start), the ticks from there to the next step, and that step's tick.
-    const int32_t noiseS = int32_t(noiseStep);
-    const int32_t holdReload = noiseHoldReload;
+    const int32_t noiseS = int32_t(noiseStep_);
+    const int32_t holdReload = noiseHoldReload_;
     const bool noiseSteady = noiseS - holdReload >= 1;
-    int32_t d0 = noiseCountdown;
-    int32_t h0 = noiseHoldCount;
+    int32_t d0 = noiseCountdown_;
+    int32_t h0 = noiseHoldCount_;
     int32_t noiseInterval = (d0 > 1 ? d0 : 1) + (h0 > 0 ? h0 : 0);
     int32_t noiseAt = noiseInterval;
-    uint32_t position = noisePosition;
+    uint32_t position = noisePosition_;
 
     // Per channel mix. Lane c is channel c; lane 3 stays zero.
     uint32_t fixedAmp[3], noiseOff[3], usesEnv[3], dcTarget[3];
     Lanes dcMask{}, dcHalved{}, dc{};
     SignedLanes sums{};
     for (int c = 0; c < 3; ++c) {
-        const ChipChannel& k = ch[c];
+        const ChipChannel& k = ch_[c];
         usesEnv[c] = k.channelUsesEnvelope ? 1u : 0u;
         fixedAmp[c] = uint32_t(levelTable[k.channelLevelIndex & 31]);
         noiseOff[c] = k.channelNoiseOn ? 0u : ~0u;
@@ -526,8 +526,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         dcTarget[c] = k.dcTarget;
         sums[c] = k.channelSum;
     }
-    uint32_t sub = subSampleCounter;
-    uint32_t count = frameSampleCount;
+    uint32_t sub = subSampleCounter_;
+    uint32_t count = frameSampleCount_;
 
     // Wave players that step (active and not muted): next step and interval.
     // Their register already holds what they write (renderBatched runs the
@@ -541,11 +541,11 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     } wave[3];
     bool waveChanged = false;  // a step wrote another volume
     for (int c = 0; c < 3; ++c) {
-        const ChipChannel& k = ch[c];
+        const ChipChannel& k = ch_[c];
         const WavePlayer& w = k.wavePlayer;
         Wave& v = wave[c];
         v.position = w.wavePosition;
-        v.volume = chipRegisters[regVolA + c];
+        v.volume = chipRegisters_[regVolA + c];
         v.every = int32_t(w.waveStepTicks > 1 ? w.waveStepTicks : 1u);
         v.at = v.at0 = never;
         if (w.waveActive == 1 && !(playing && k.channelMuted.load(std::memory_order_relaxed)))
@@ -557,9 +557,9 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const int32_t steps = now - v.at < v.every ? 1 : (now - v.at) / v.every + 1;
         v.at += steps * v.every;
         v.position = uint8_t(v.position + uint32_t(steps));
-        const WavePlayer& w = ch[c].wavePlayer;
+        const WavePlayer& w = ch_[c].wavePlayer;
         const uint8_t sample = w.waveData ? w.waveData[v.position & 15] : 0;
-        const uint8_t b = waveScaleTable[ch[c].channelVolume & 15][sample & 15];
+        const uint8_t b = waveScaleTable[ch_[c].channelVolume & 15][sample & 15];
         if (b == v.volume) return;
         // The volume update of the tick: a fixed volume (wave values have no
         // envelope bit).
@@ -591,7 +591,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         for (; steps > 0; --steps) {
             int e = *cursor;
             if (e == kLoop) {
-                cursor = envelopeStart;
+                cursor = envelopeStart_;
                 e = *cursor;
             } else if (e == kHold) {
                 ++cursor;
@@ -674,7 +674,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     SignedLanes x{};
     int32_t levelSum = 0, dcSum = 0;
     auto mixLevels = [&]() YM_ALWAYS_INLINE {
-        const uint32_t noiseWord = noiseTable[position];
+        const uint32_t noiseWord = noiseTable_[position];
         uint32_t l[3];
         for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
         if constexpr (K == 0) {
@@ -779,11 +779,11 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     noiseTo(now);
 
     // Store the state back as the plain loop leaves it after `now` ticks.
-    resampleAccumulator = acc;
-    subSampleCounter = sub;
-    frameSampleCount = count;
+    resampleAccumulator_ = acc;
+    subSampleCounter_ = sub;
+    frameSampleCount_ = count;
     for (int c = 0; c < 3; ++c) {
-        ChipChannel& k = ch[c];
+        ChipChannel& k = ch_[c];
         const Tone& t = tone[c];
         k.toneCounter = now < t.at0 ? k.toneCounter + uint32_t(now) : uint32_t(t.half - (t.at - now));
         k.toneLevel = t.level;
@@ -791,42 +791,42 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         k.channelSum = sums[c];
     }
     if (!heldAtStart) {
-        if (now < envAt0) envelopeCounter += uint32_t(now);
-        else envelopeCounter = held ? 0u : uint32_t(envStep - (envAt - now));
+        if (now < envAt0) envelopeCounter_ += uint32_t(now);
+        else envelopeCounter_ = held ? 0u : uint32_t(envStep - (envAt - now));
     }
-    envelopeHeld = held;
-    envelopeCursor = cursor;
-    envelopeLevel = envLevel;
+    envelopeHeld_ = held;
+    envelopeCursor_ = cursor;
+    envelopeLevel_ = envLevel;
     if (now > 0)
-        for (ChipChannel& k : ch)
-            if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel;
+        for (ChipChannel& k : ch_)
+            if (k.channelUsesEnvelope) k.channelLevelIndex = envelopeLevel_;
     {
         const int32_t sinceStep = noiseInterval - (noiseAt - now);
         const int32_t runsOut = d0 > 1 ? d0 : 1;
-        noiseCountdown = d0 - sinceStep;
-        noiseHoldCount = h0 - (sinceStep >= runsOut ? sinceStep - runsOut + 1 : 0);
-        noisePosition = position;
+        noiseCountdown_ = d0 - sinceStep;
+        noiseHoldCount_ = h0 - (sinceStep >= runsOut ? sinceStep - runsOut + 1 : 0);
+        noisePosition_ = position;
     }
     // Period poll without a pending change: only its counter moves.
     {
-        const int32_t first = periodPollCounter > 1 ? periodPollCounter : 1;
+        const int32_t first = periodPollCounter_ > 1 ? periodPollCounter_ : 1;
         if (now < first) {
-            periodPollCounter -= now;
+            periodPollCounter_ -= now;
         } else {
-            const int32_t every = periodPollInterval > 1 ? periodPollInterval : 1;
-            periodPollCounter = periodPollInterval - (now - first) % every;
+            const int32_t every = periodPollInterval_ > 1 ? periodPollInterval_ : 1;
+            periodPollCounter_ = periodPollInterval_ - (now - first) % every;
         }
     }
-    if (trackerMode.load(std::memory_order_relaxed) != 0) trackerTickCountdown -= now;
+    if (trackerMode.load(std::memory_order_relaxed) != 0) trackerTickCountdown_ -= now;
     for (int c = 0; c < 3; ++c) {
-        ChipChannel& k = ch[c];
+        ChipChannel& k = ch_[c];
         const Wave& v = wave[c];
         if (v.at0 == never) continue;
         WavePlayer& w = k.wavePlayer;
         w.waveTickCounter = now < v.at0 ? w.waveTickCounter + uint32_t(now) : uint32_t(v.every - (v.at - now));
         w.wavePosition = v.position;
-        if (v.volume != chipRegisters[regVolA + c]) {
-            chipRegisters[regVolA + c] = v.volume;
+        if (v.volume != chipRegisters_[regVolA + c]) {
+            chipRegisters_[regVolA + c] = v.volume;
             k.volumeCache = v.volume;
             k.channelUsesEnvelope = v.volume & 16u;
             k.channelLevelIndex = 2 * (v.volume & 15u) + 1;

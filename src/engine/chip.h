@@ -1,13 +1,17 @@
 // The emulated YM2149: register file, bus operations, per-tick synthesis.
 //
 // Module engine (depends on nothing but the standard library). One Chip
-// exists per program. Nothing here takes a lock: the audio thread renders
-// frames and the window thread writes registers, so while the audio thread
-// runs every call on a Chip (and every read of its plain fields) happens with
-// `chipLock` held, and the studio layer is the code that takes it (functions
-// marked YM_REQUIRES say so, and clang checks the studio against them). Calls
-// made before the audio thread starts, or while it is stopped, need no lock. The atomics at the end are the words the two threads
-// share without it.
+// exists per program. Its synthesis state is private: the register bus feeds
+// it, and the score player drives the rest through a small port (restart a
+// tone or the envelope, set a channel's volume and wave player).
+//
+// Nothing here takes a lock: the audio thread renders frames and the window
+// thread writes registers, so while the audio thread runs every call on a
+// Chip happens with `chipLock` held, and the studio layer is the code that
+// takes it (functions marked YM_REQUIRES say so, and clang checks the studio
+// against them). Calls made before the audio thread starts, or while it is
+// stopped, need no lock. The atomics are the words the two threads share
+// without it.
 #pragma once
 
 #include <array>
@@ -109,24 +113,56 @@ public:
     Chip();
 
     // ---- bus ----
-    void selectRegister(int number) { selectedRegister = number & 15; }
-    uint8_t readSelected() const { return chipRegisters[selectedRegister]; }
+    void selectRegister(int number) { selectedRegister_ = number & 15; }
+    uint8_t readSelected() const { return chipRegisters_[selectedRegister_]; }
     void writeSelected(uint8_t value) YM_REQUIRES(chipLock);
     // Select and access in one call.
     void writeRegister(int reg, uint8_t value) YM_REQUIRES(chipLock);
     uint8_t readRegister(int reg) YM_REQUIRES(chipLock);
-    const std::array<uint8_t, 16>& registers() const { return chipRegisters; }
+    const std::array<uint8_t, 16>& registers() const { return chipRegisters_; }
 
+    // ---- the score player's port ----
     // A counter value past every half period and envelope step: the counter
     // runs out at the very next tick.
     static constexpr uint32_t restartCount = 0xFFFFF;
     // The channel's tone flips at the next tick.
-    void restartTone(int channel) YM_REQUIRES(chipLock) { ch[size_t(channel)].toneCounter = restartCount; }
+    void restartTone(int channel) YM_REQUIRES(chipLock) { ch_[size_t(channel)].toneCounter = restartCount; }
     // The envelope starts its shape again, its first step at the next tick.
     void restartEnvelope() YM_REQUIRES(chipLock) {
-        envelopeCursor = envelopeStart;
-        envelopeCounter = restartCount;
+        envelopeCursor_ = envelopeStart_;
+        envelopeCounter_ = restartCount;
     }
+    // The channel's volume 0..15 as the score player last computed it; a
+    // wave player scales its wave to it.
+    void setChannelVolume(int channel, uint8_t volume) YM_REQUIRES(chipLock) { ch_[size_t(channel)].channelVolume = volume; }
+    uint8_t channelVolume(int channel) const { return ch_[size_t(channel)].channelVolume; }
+    // Starts the channel's wave player on 16 wave values (kept by the
+    // caller); with restart it begins at the wave's first value, else where
+    // the last wave left off.
+    void startWave(int channel, const uint8_t* wave, bool restart) YM_REQUIRES(chipLock) {
+        WavePlayer& w = ch_[size_t(channel)].wavePlayer;
+        if (restart) w.wavePosition = 0;
+        w.waveData = wave;
+        w.waveActive = 1;
+    }
+    // Swaps the wave under the player without moving its position.
+    void setWaveData(int channel, const uint8_t* wave) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveData = wave; }
+    // Ticks per wave value (0 steps every tick, like 1).
+    void setWaveStepTicks(int channel, uint32_t ticks) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveStepTicks = ticks; }
+    void stopWave(int channel) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveActive = 0; }
+    void stopWaves() YM_REQUIRES(chipLock) {
+        for (ChipChannel& k : ch_) k.wavePlayer.waveActive = 0;
+    }
+    bool waveActive(int channel) const { return ch_[size_t(channel)].wavePlayer.waveActive == 1; }
+    const uint8_t* waveData(int channel) const { return ch_[size_t(channel)].wavePlayer.waveData; }
+    uint32_t waveStepTicks(int channel) const { return ch_[size_t(channel)].wavePlayer.waveStepTicks; }
+    // A muted channel's wave player and score volume write 0 while a song
+    // plays. Atomic: the mute buttons set it without the lock.
+    void setChannelMuted(int channel, bool muted) { ch_[size_t(channel)].channelMuted.store(muted, std::memory_order_relaxed); }
+    bool channelMuted(int channel) const { return ch_[size_t(channel)].channelMuted.load(std::memory_order_relaxed); }
+    // Engine ticks between two score player ticks (from the score's speed).
+    void setTrackerTickInterval(int32_t ticks) YM_REQUIRES(chipLock) { trackerTickInterval_ = ticks; }
+    int32_t trackerTickInterval() const { return trackerTickInterval_; }
 
     // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed) YM_REQUIRES(chipLock);
@@ -136,6 +172,8 @@ public:
 
     // Renders samplesPerFrame samples into out. Returns the number of samples written.
     uint32_t renderFrame(int16_t* out) YM_REQUIRES(chipLock);
+    // The envelope's 5-bit level after the last tick (the meters show it).
+    uint32_t envelopeLevel() const { return envelopeLevel_; }
 
     // ---- clocks, rate and oversampling ----
     // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum. While a score is
@@ -144,57 +182,25 @@ public:
     // Sets the clock from a song header (must be >= minimumChipClock);
     // clockMode follows only when the clock is one of the three modes.
     void setChipClockFromSong(uint32_t clock) YM_REQUIRES(chipLock);
+    uint32_t chipClock() const { return chipClock_; }
+    int clockMode() const { return clockMode_; }
     // Applies outputRateIndex / oversamplingIndex to the engine values
     // (oversampling lowered to the row's limit).
     void applyOutputSettings();
     void setOversampling(int index) YM_REQUIRES(chipLock);
     static uint32_t resampleStepFor(uint32_t rate) { return uint32_t((uint64_t(tickRate) * 1000) / rate); }
+    uint32_t outputRate() const { return outputRate_; }
+    uint32_t samplesPerFrame() const { return samplesPerFrame_; }
 
-    void setTickClient(TickClient* client) { tickClient = client; }
+    void setTickClient(TickClient* client) { tickClient_ = client; }
 
-    // ---- state (names as the design uses them) ----
-    // Guards everything above and below but the atomics; taken by the studio layer.
+    // Guards everything but the atomics; taken by the studio layer.
     AnnotatedMutex chipLock;
 
-    std::array<uint8_t, 16> chipRegisters{};
-    int selectedRegister = 0;
-
-    uint32_t chipClock = stClock;
-    int clockMode = 0;
-    std::array<uint32_t, 4097> toneHalfPeriodTable{};
-
-    std::array<ChipChannel, 3> ch;
-
-    uint32_t noiseStep = 15;
-    int32_t noiseCountdown = -1;
-    int32_t noiseHoldCount = 0;
-    int32_t noiseHoldReload = 7;
-    uint32_t noisePosition = 0;
-    std::array<uint32_t, noiseTableSize> noiseTable{};
-
-    uint32_t envelopeStep = 8;
-    uint32_t envelopeCounter = 0;
-    const int8_t* envelopeStart = nullptr;
-    const int8_t* envelopeCursor = nullptr;
-    bool envelopeHeld = false;
-    uint32_t envelopeLevel = 31;
-
-    int32_t periodPollCounter = -1;
-    int32_t periodPollInterval = 40;
-
-    int32_t resampleAccumulator = 0;
-    uint32_t resampleStep = 45000;
-    int mixVariant = 3;
-    uint32_t subSampleCounter = 0;
-
+    // The rate row and oversampling chosen (indices into rateTable and 0..3);
+    // applyOutputSettings makes them the engine's.
     int outputRateIndex = 0;
     int oversamplingIndex = 3;
-    uint32_t outputRate = 44100;
-    uint32_t samplesPerFrame = 882;
-    uint32_t frameSampleCount = 0;
-
-    int32_t trackerTickCountdown = 0;
-    int32_t trackerTickInterval = 6684;
 
     // Signals shared between the window and audio threads.
     std::atomic<PlayState> playState{PlayState::Stopped};
@@ -213,6 +219,9 @@ public:
     bool useReferenceLoop = false;
 
 private:
+    // The engine tests read and set the generator state directly.
+    friend struct ChipProbe;
+
     void runTick(int16_t* out);
     void takeSubSample(int16_t* out);
     // The fast form of the frame loop: full ticks only where something
@@ -222,7 +231,46 @@ private:
     template <int K>
     uint32_t runQuiet(int16_t* out, uint32_t budget);
 
-    TickClient* tickClient = nullptr;
+    // ---- synthesis state (names as the design uses them) ----
+    std::array<uint8_t, 16> chipRegisters_{};
+    int selectedRegister_ = 0;
+
+    uint32_t chipClock_ = stClock;
+    int clockMode_ = 0;
+    std::array<uint32_t, 4097> toneHalfPeriodTable_{};
+
+    std::array<ChipChannel, 3> ch_;
+
+    uint32_t noiseStep_ = 15;
+    int32_t noiseCountdown_ = -1;
+    int32_t noiseHoldCount_ = 0;
+    int32_t noiseHoldReload_ = 7;
+    uint32_t noisePosition_ = 0;
+    std::array<uint32_t, noiseTableSize> noiseTable_{};
+
+    uint32_t envelopeStep_ = 8;
+    uint32_t envelopeCounter_ = 0;
+    const int8_t* envelopeStart_ = nullptr;
+    const int8_t* envelopeCursor_ = nullptr;
+    bool envelopeHeld_ = false;
+    uint32_t envelopeLevel_ = 31;
+
+    int32_t periodPollCounter_ = -1;
+    int32_t periodPollInterval_ = 40;
+
+    int32_t resampleAccumulator_ = 0;
+    uint32_t resampleStep_ = 45000;
+    int mixVariant_ = 3;
+    uint32_t subSampleCounter_ = 0;
+
+    uint32_t outputRate_ = 44100;
+    uint32_t samplesPerFrame_ = 882;
+    uint32_t frameSampleCount_ = 0;
+
+    int32_t trackerTickCountdown_ = 0;
+    int32_t trackerTickInterval_ = 6684;
+
+    TickClient* tickClient_ = nullptr;
 };
 
 }  // namespace ym

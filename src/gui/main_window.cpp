@@ -121,7 +121,7 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
 
     // Show the chip as it is before the first tick.
     snapshot_ = studio_.snapshot();
-    clockMode_ = studio_.chip().clockMode;
+    clockMode_ = studio_.chip().clockMode();
     showClockMode(clockMode_);
     showRegisters(snapshot_.registers);
     showTransport();
@@ -538,7 +538,7 @@ void MainWindow::onTimerTick() {
         if (!studio_.snapshot().trackerMode) {
             formatText_ = QStringLiteral("YM:") + QString::fromStdString(studio_.song().formatLabel);
             formatPanel_->update();
-            showClockMode(studio_.chip().clockMode);
+            showClockMode(studio_.chip().clockMode());
         }
     }
     showTransport();  // takes the snapshot

@@ -107,7 +107,7 @@ void installSong(Song& song, Song& fresh, Chip& chip) {
         song.songPosition.store(0);
         // Sample-wave players belong to playlists and scores; a plain song load silences them.
         if (chip.playlistCount.load() == 0)
-            for (ChipChannel& c : chip.ch) c.wavePlayer.waveActive = 0;
+            chip.stopWaves();
     }
     chip.trackerMode.store(0);
     if (song.clockFromHeader) {

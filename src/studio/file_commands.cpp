@@ -146,7 +146,7 @@ Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
         t.score.scoreChanged = false;
         for (int i = 1; i <= instrumentCount; ++i)
             if (parsed->names[size_t(i)]) setInstrumentName(t.bank, i, *parsed->names[size_t(i)]);
-        if (parsed->format == ScoreFormat::sco) t.chip.trackerTickInterval = trackerTickIntervalFor(t.score.soundSpeed);
+        if (parsed->format == ScoreFormat::sco) t.chip.setTrackerTickInterval(trackerTickIntervalFor(t.score.soundSpeed));
         if (parsed->activeTempo) t.score.activeTempo = *parsed->activeTempo;
         // Common end: scores always play at the Atari ST clock, over the whole score.
         t.chip.selectClockMode(0);

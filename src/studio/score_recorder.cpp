@@ -6,11 +6,9 @@
 namespace ym {
 
 void ScoreStreamRecorder::recordFrame(const Chip& chip, const ScorePlayer& player) {
-    std::array<uint8_t, 16> r = chip.chipRegisters;
-    for (int c = 0; c < 3; ++c) {
-        const ChipChannel& k = chip.ch[size_t(c)];
-        if (k.wavePlayer.waveActive) r[size_t(regVolA + c)] = k.channelVolume & 15;
-    }
+    std::array<uint8_t, 16> r = chip.registers();
+    for (int c = 0; c < 3; ++c)
+        if (chip.waveActive(c)) r[size_t(regVolA + c)] = chip.channelVolume(c) & 15;
     unsigned mask = frames == 0 ? 0xFFFFu : 0u;
     for (int i = 0; i < 16; ++i)
         if (r[size_t(i)] != previous[size_t(i)]) mask |= 1u << i;

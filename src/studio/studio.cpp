@@ -214,7 +214,7 @@ Status Studio::saveSong(const std::string& path) {
     if (!songPath_.empty())
         if (Status st = checkOutputIsNotInput(path, songPath_); !st) return st;
     // The window thread is the song's only writer: reading it needs no lock.
-    return saveYmt(song_, chip_->clockMode, path);
+    return saveYmt(song_, chip_->clockMode(), path);
 }
 
 // ---------------------------------------------------------------- transport
@@ -223,7 +223,7 @@ void Studio::play() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
     if (chip_->trackerMode.load() == 0) {
-        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->stopWaves();
         chip_->playState.store(PlayState::Stopped);
         chip_->resetChip();
         updatePlayerRegisters(song_, *chip_);  // the chip rebuilt at the position
@@ -244,7 +244,7 @@ void Studio::pause() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
     if (chip_->trackerMode.load() == 0) {
-        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->stopWaves();
         chip_->playState.store(PlayState::Paused);
         chip_->resetChip();  // silent; the position stays
     } else {
@@ -260,7 +260,7 @@ void Studio::stop() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
     if (chip_->trackerMode.load() == 0) {
-        for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+        chip_->stopWaves();
         chip_->playState.store(PlayState::Stopped);
         song_.streamPosition = 0;
         song_.songPosition.store(0);
@@ -489,13 +489,13 @@ void Studio::play(Prompt& prompt) {
     if (!playlist_.empty() && state != PlayState::Paused && playlist_.currentIsEntry()) {
         {
             Lock lock(chip_->chipLock);
-            for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+            chip_->stopWaves();
         }
         loadEntryForPlay(playlist_.currentIndex(), prompt, true);
     }
     // The register song's start, also after a score entry was loaded.
     Lock lock(chip_->chipLock);
-    for (ChipChannel& k : chip_->ch) k.wavePlayer.waveActive = 0;
+    chip_->stopWaves();
     chip_->playState.store(PlayState::Stopped);
     chip_->resetChip();
     updatePlayerRegisters(song_, *chip_);
@@ -731,7 +731,7 @@ void Studio::storeSynthWave(int slot, const WaveSteps& wave) {
 
 void Studio::setChannelMuted(int channel, bool muted) {
     if (channel < 0 || channel > 2) return;
-    chip_->ch[size_t(channel)].channelMuted.store(muted);
+    chip_->setChannelMuted(channel, muted);
 }
 
 // ---------------------------------------------------------------- chip and output settings
@@ -811,7 +811,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
     if (!awaitAdvanceAnswer()) {
         // The next entry is not there yet: silence rather than the old song.
         Lock lock(chip_->chipLock);
-        const uint32_t n = chip_->samplesPerFrame;
+        const uint32_t n = chip_->samplesPerFrame();
         std::fill(out, out + n, int16_t(0));
         return n;
     }
@@ -850,7 +850,7 @@ void Studio::advanceSongFrame() {
 
 void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
     // outputRate changes only while the audio thread is stopped.
-    sampleTap_->push(samples, count, frameNumber, chip_->outputRate);
+    sampleTap_->push(samples, count, frameNumber, chip_->outputRate());
 }
 
 void Studio::clearTrackerLocked() {
@@ -886,13 +886,13 @@ void Studio::restartPassCountLocked() {
 ChipSnapshot Studio::snapshot() {
     ChipSnapshot s;
     Lock lock(chip_->chipLock);
-    s.registers = chip_->chipRegisters;
+    s.registers = chip_->registers();
     s.playState = chip_->playState.load();
     s.trackerMode = chip_->trackerMode.load() != 0;
     s.songPosition = song_.songPosition.load();
     s.frameCount = song_.frameCount;
-    s.envelopeLevel = chip_->envelopeLevel;
-    for (size_t i = 0; i < 3; ++i) s.channelVolume[i] = chip_->ch[i].channelVolume;
+    s.envelopeLevel = chip_->envelopeLevel();
+    for (int i = 0; i < 3; ++i) s.channelVolume[size_t(i)] = chip_->channelVolume(i);
     s.playRow = score_.playRow.load();
     s.followInstrument = player_->follow.currentInstrument.load();
     return s;

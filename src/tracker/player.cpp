@@ -140,7 +140,7 @@ void ScorePlayer::handleCell(int c, const ScoreCell& cell) {
         s.envLevel = s.envVolume = 0;
         s.arpTimesLeft = s.vibTimesLeft = s.ampTimesLeft = s.nbendTimesLeft = s.tbendTimesLeft = 0;
         s.vibDepthFactor = 0;
-        chip.ch[size_t(c)].channelVolume = 0;
+        chip.setChannelVolume(c, 0);
         break;
     default:
         triggerNote(c, cell.note);
@@ -158,9 +158,7 @@ void ScorePlayer::restartBuzzer(uint8_t waveNumber) {
 void ScorePlayer::triggerNote(int c, uint8_t note) {
     ChannelState& s = channel[size_t(c)];
     const InstrumentRecord& r = recordFor(c);
-    ChipChannel& k = chip.ch[size_t(c)];
-
-    k.channelVolume = 0;
+    chip.setChannelVolume(c, 0);
     s.portaOffset = 0;
     s.portaDir = 0;
     s.fxAttenuation = 0;
@@ -188,11 +186,10 @@ void ScorePlayer::triggerNote(int c, uint8_t note) {
         }
     }
 
-    WavePlayer& w = k.wavePlayer;
-    w.waveActive = 0;
-    if (r.instType != instTypeStandard) {
+    if (r.instType == instTypeStandard) {
+        chip.stopWave(c);
+    } else {
         s.waveNote = clampNote(uint8_t(raw + r.waveTranspose));
-        if (r.waveRestart) w.wavePosition = 0;
         const uint8_t* wave;
         if (r.pulseWidth != 0) {
             int pw = r.pulseWidth - 1;
@@ -208,8 +205,7 @@ void ScorePlayer::triggerNote(int c, uint8_t note) {
         } else {
             wave = bank.synthWave(r.waveNumber).data();
         }
-        w.waveData = wave;
-        w.waveActive = 1;
+        chip.startWave(c, wave, r.waveRestart != 0);
         s.wavePitchIndex = pitchOfNote(s.waveNote);
     }
 

@@ -15,7 +15,7 @@ void ScorePlayer::clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue
         s.curInstrument = curInstrumentValue;
         s.slideLevel = 15;
     }
-    for (ChipChannel& k : chip.ch) k.wavePlayer.waveActive = 0;
+    chip.stopWaves();
 }
 
 void ScorePlayer::iniScore() {

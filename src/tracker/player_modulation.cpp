@@ -127,7 +127,7 @@ void ScorePlayer::pulseWidthSweep(int c) {
         if (--s.pwmPosition <= 1) s.pwmDirection = 0;
     }
     const int k = std::min<int>(s.pwmPosition, pulseWaveCount - 1);
-    chip.ch[size_t(c)].wavePlayer.waveData = pulseWaves[size_t(k)].data();
+    chip.setWaveData(c, pulseWaves[size_t(k)].data());
 }
 
 // ---------------------------------------------------------------- arpeggio

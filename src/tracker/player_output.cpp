@@ -110,7 +110,6 @@ void ScorePlayer::frameStep(int c) {
 void ScorePlayer::outputStage(int c) {
     ChannelState& s = channel[size_t(c)];
     const InstrumentRecord& r = recordFor(c);
-    ChipChannel& k = chip.ch[size_t(c)];
     const int vibTarget = r.modTargets & 15, arpTarget = r.modTargets >> 4;
 
     // Tone period.
@@ -134,7 +133,7 @@ void ScorePlayer::outputStage(int c) {
         int w = tables.tonePeriodTable[size_t(q)];
         if (r.tbendTarget != 1) w = (w + s.tbendOffset) & 4095;
         // 16 wave steps of w ticks: the wave sounds at the pitch of tone period w.
-        k.wavePlayer.waveStepTicks = uint32_t(w);
+        chip.setWaveStepTicks(c, uint32_t(w));
     } else {
         q = (q + s.wavePitchIndex) & (pitchIndexCount - 1);
         buzzerPeriod = tables.buzzerPeriodTable[size_t(q)];
@@ -142,7 +141,7 @@ void ScorePlayer::outputStage(int c) {
 
     // Volume.
     uint8_t v;
-    if (chip.playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed)) {
+    if (chip.playState.load(std::memory_order_relaxed) != PlayState::Stopped && chip.channelMuted(c)) {
         v = 0;
     } else if (r.buzzerOn) {
         v = s.buzzerActive;
@@ -151,7 +150,7 @@ void ScorePlayer::outputStage(int c) {
         v = volume(15 - s.ampLevel, v);
         v = volume(15 - s.fxAttenuation, v);
         v = volume(s.slideLevel, v);
-        k.channelVolume = v;
+        chip.setChannelVolume(c, v);
     }
     writeReg(regVolA + c, v);
 }

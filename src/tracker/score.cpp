@@ -88,7 +88,7 @@ void setScoreTempo(Score& score, uint16_t tempo) {
 
 void setSoundSpeed(Score& score, Chip& chip, uint32_t speed) {
     score.soundSpeed = std::clamp<uint32_t>(speed, 1, 6);
-    chip.trackerTickInterval = trackerTickIntervalFor(score.soundSpeed);
+    chip.setTrackerTickInterval(trackerTickIntervalFor(score.soundSpeed));
     score.scoreChanged = true;
 }
 

@@ -41,7 +41,7 @@ TEST_F(ThreadedOutput, RateAndOversamplingRules) {
     out->selectOutputRate(5);
     EXPECT_EQ(e.fake.openRate(), 192000u);
     EXPECT_EQ(e.chip.oversamplingIndex, 0);
-    EXPECT_EQ(e.chip.samplesPerFrame, 3840u);
+    EXPECT_EQ(e.chip.samplesPerFrame(), 3840u);
     EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, false, false, false}));
     EXPECT_FALSE(out->oversamplingAllowed(2));  // above the limit
     out->selectOutputRate(0);

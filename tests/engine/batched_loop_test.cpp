@@ -1,12 +1,13 @@
 // The batched render loop against the plain one-tick-at-a-time loop: same
 // samples and same generator state, under register writes from outside and
-// from the tracker hook, with wave players and the score player's direct stores.
+// from the tracker hook, with wave players and the calls of the score player's port.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/chip.h"
+#include "engine/chip_probe.h"
 
 using namespace ym;
 
@@ -23,23 +24,21 @@ public:
         chip.selectRegister(int(next() % 14));
         chip.writeSelected(uint8_t(next() >> 24));
         switch (next() % 16) {
-            case 0: chip.ch[next() % 3].toneCounter = 0xFFFFF; break;
-            case 1:
-                chip.envelopeCursor = chip.envelopeStart;
-                chip.envelopeCounter = 0xFFFFF;
-                break;
+            case 0: chip.restartTone(int(next() % 3)); break;
+            case 1: chip.restartEnvelope(); break;
             case 2: {
-                WavePlayer& w = chip.ch[next() % 3].wavePlayer;
-                w.waveData = wave;
-                w.waveStepTicks = next() % 4 == 0 ? next() % 3 : next() % 300;  // 0 steps every tick, like 1
-                w.waveActive = w.waveActive ? 0 : 1;
-                chip.ch[next() % 3].channelVolume = uint8_t(next() % 16);
+                const int c = int(next() % 3);
+                const bool restart = next() % 2 == 0;
+                if (chip.waveActive(c)) chip.stopWave(c);
+                else chip.startWave(c, wave, restart);
+                chip.setWaveStepTicks(c, next() % 4 == 0 ? next() % 3 : next() % 300);  // 0 steps every tick, like 1
+                chip.setChannelVolume(int(next() % 3), uint8_t(next() % 16));
                 break;
             }
-            case 3: chip.trackerTickInterval = int32_t(40106 / (1 + next() % 6)); break;
+            case 3: chip.setTrackerTickInterval(int32_t(40106 / (1 + next() % 6))); break;
             case 4: {
-                ChipChannel& k = chip.ch[next() % 3];
-                k.channelMuted = !k.channelMuted;
+                const int c = int(next() % 3);
+                chip.setChannelMuted(c, !chip.channelMuted(c));
                 break;
             }
             default: break;
@@ -67,7 +66,7 @@ ChipState stateOf(const Chip& chip) {
     ChipState s{};
     s.regs = chip.registers();
     for (int c = 0; c < 3; ++c) {
-        const ChipChannel& k = chip.ch[size_t(c)];
+        const ChipChannel& k = ChipProbe::channel(chip, c);
         s.toneCounter[c] = k.toneCounter;
         s.toneLevel[c] = k.toneLevel;
         s.toneHalfPeriod[c] = k.toneHalfPeriod;
@@ -81,17 +80,17 @@ ChipState stateOf(const Chip& chip) {
         s.periodCache[c] = k.periodCache;
         s.channelSum[c] = k.channelSum;
     }
-    s.noisePosition = chip.noisePosition;
-    s.envelopeLevel = chip.envelopeLevel;
-    s.envelopeCounter = chip.envelopeCounter;
-    s.subSampleCounter = chip.subSampleCounter;
-    s.noiseCountdown = chip.noiseCountdown;
-    s.noiseHoldCount = chip.noiseHoldCount;
-    s.periodPollCounter = chip.periodPollCounter;
-    s.accumulator = chip.resampleAccumulator;
-    s.trackerCountdown = chip.trackerTickCountdown;
-    s.envelopeHeld = chip.envelopeHeld;
-    s.envelopeCursor = chip.envelopeCursor;
+    s.noisePosition = ChipProbe::noisePosition(chip);
+    s.envelopeLevel = chip.envelopeLevel();
+    s.envelopeCounter = ChipProbe::envelopeCounter(chip);
+    s.subSampleCounter = ChipProbe::subSampleCounter(chip);
+    s.noiseCountdown = ChipProbe::noiseCountdown(chip);
+    s.noiseHoldCount = ChipProbe::noiseHoldCount(chip);
+    s.periodPollCounter = ChipProbe::periodPollCounter(chip);
+    s.accumulator = ChipProbe::resampleAccumulator(chip);
+    s.trackerCountdown = ChipProbe::trackerTickCountdown(chip);
+    s.envelopeHeld = ChipProbe::envelopeHeld(chip);
+    s.envelopeCursor = ChipProbe::envelopeCursor(chip);
     return s;
 }
 
@@ -141,16 +140,16 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
             case 1: chip.restartEnvelope(); break;
             case 2: chip.setOversampling(int(next() >> 20) % 4); break;
             case 3: {  // a wave player set up between frames (without a score, too)
-                ChipChannel& k = chip.ch[(next() >> 20) % 3];
-                k.wavePlayer.waveData = scribbler.wave;
-                k.wavePlayer.waveStepTicks = (next() >> 20) % 40;
-                k.wavePlayer.waveActive = k.wavePlayer.waveActive ? 0 : 1;
-                k.channelVolume = uint8_t((next() >> 20) % 16);
+                const int c = int((next() >> 20) % 3);
+                if (chip.waveActive(c)) chip.stopWave(c);
+                else chip.startWave(c, scribbler.wave, false);
+                chip.setWaveStepTicks(c, (next() >> 20) % 40);
+                chip.setChannelVolume(c, uint8_t((next() >> 20) % 16));
                 break;
             }
             case 4: {  // mutes count only while playing
-                ChipChannel& k = chip.ch[(next() >> 20) % 3];
-                k.channelMuted = !k.channelMuted;
+                const int c = int((next() >> 20) % 3);
+                chip.setChannelMuted(c, !chip.channelMuted(c));
                 break;
             }
             default: break;

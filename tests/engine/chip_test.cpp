@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/chip.h"
+#include "engine/chip_probe.h"
 
 using namespace ym;
 
@@ -26,14 +27,14 @@ class TickProbe : public TickClient {
 public:
     explicit TickProbe(Chip& c) : chip(c) {
         chip.trackerMode = 1;
-        chip.trackerTickInterval = 1;
-        chip.trackerTickCountdown = 0;
+        chip.setTrackerTickInterval(1);
+        ChipProbe::trackerTickCountdown(chip) = 0;
         chip.setTickClient(this);
     }
     ~TickProbe() override { chip.setTickClient(nullptr); }
     void trackerTick() override {
         ++ticks;
-        if (recordEnvelope) envelope.push_back(int(chip.envelopeLevel));
+        if (recordEnvelope) envelope.push_back(int(chip.envelopeLevel()));
     }
     Chip& chip;
     long ticks = 0;
@@ -55,44 +56,44 @@ std::vector<int16_t> render(Chip& chip, int frames) {
 
 TEST(ChipWrites, StepValuesAtTheDefaultClock) {
     auto chip = startedChip();
-    struct { int reg; int value; uint32_t Chip::*field; uint32_t expected; } cases[] = {
-        {regNoise, 1, &Chip::noiseStep, 15},
-        {regNoise, 2, &Chip::noiseStep, 31},
-        {regNoise, 31, &Chip::noiseStep, 495},
-        {regNoise, 0, &Chip::noiseStep, 15},   // 0 counts as 1
-        {regNoise, 32, &Chip::noiseStep, 15},  // only the low 5 bits count
+    struct { int reg; int value; uint32_t expected; } cases[] = {
+        {regNoise, 1, 15},
+        {regNoise, 2, 31},
+        {regNoise, 31, 495},
+        {regNoise, 0, 15},   // 0 counts as 1
+        {regNoise, 32, 15},  // only the low 5 bits count
     };
     for (auto& c : cases) {
         chip->writeRegister(c.reg, uint8_t(c.value));
-        EXPECT_EQ((*chip).*c.field, c.expected) << "R" << c.reg << " = " << c.value;
-        EXPECT_EQ(chip->noiseCountdown, -1);
+        EXPECT_EQ(ChipProbe::noiseStep(*chip), c.expected) << "R" << c.reg << " = " << c.value;
+        EXPECT_EQ(ChipProbe::noiseCountdown(*chip), -1);
     }
     struct { int period; uint32_t step; } env[] = {
         {1, 8}, {256, 2088}, {1000, 8952}, {0, 8}, {7834, 62665}, {65535, 62665}};
     for (auto& e : env) {
         chip->writeRegister(regEnvLo, uint8_t(e.period & 255));
         chip->writeRegister(regEnvHi, uint8_t(e.period >> 8));
-        EXPECT_EQ(chip->envelopeStep, e.step) << "envelope period " << e.period;
+        EXPECT_EQ(ChipProbe::envelopeStep(*chip), e.step) << "envelope period " << e.period;
     }
     struct { int period; uint32_t half; } tone[] = {{1, 8}, {2, 16}, {100, 800}, {4095, 32806}, {0, 8}};
-    for (auto& t : tone) EXPECT_EQ(chip->toneHalfPeriodTable[size_t(t.period)], t.half) << "tone period " << t.period;
+    for (auto& t : tone) EXPECT_EQ(ChipProbe::toneHalfPeriodTable(*chip)[size_t(t.period)], t.half) << "tone period " << t.period;
 }
 
 TEST(ChipWrites, MixerTouchesToneLevelOnlyWhenTheToneBitChanges) {
     auto chip = startedChip();
     // After reset R7 = 255: every tone off and held high.
-    for (auto& k : chip->ch) EXPECT_EQ(k.toneLevel, ~0u);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ChipProbe::channel(*chip, c).toneLevel, ~0u);
     chip->writeRegister(regMixer, 0b111110);  // tone A on
-    EXPECT_EQ(chip->ch[0].toneToggleMask, ~0u);
-    chip->ch[0].toneLevel = 0;               // as if the square wave were low
+    EXPECT_EQ(ChipProbe::channel(*chip, 0).toneToggleMask, ~0u);
+    ChipProbe::channel(*chip, 0).toneLevel = 0;               // as if the square wave were low
     chip->writeRegister(regMixer, 0b111110);  // same tone bits again
-    EXPECT_EQ(chip->ch[0].toneLevel, 0u);
+    EXPECT_EQ(ChipProbe::channel(*chip, 0).toneLevel, 0u);
     chip->writeRegister(regMixer, 0b110110);  // only a noise bit changes
-    EXPECT_EQ(chip->ch[0].toneLevel, 0u);
-    EXPECT_TRUE(chip->ch[0].channelNoiseOn);
+    EXPECT_EQ(ChipProbe::channel(*chip, 0).toneLevel, 0u);
+    EXPECT_TRUE(ChipProbe::channel(*chip, 0).channelNoiseOn);
     chip->writeRegister(regMixer, 0b111111);  // tone A off: held high
-    EXPECT_EQ(chip->ch[0].toneLevel, ~0u);
-    EXPECT_EQ(chip->ch[0].toneToggleMask, 0u);
+    EXPECT_EQ(ChipProbe::channel(*chip, 0).toneLevel, ~0u);
+    EXPECT_EQ(ChipProbe::channel(*chip, 0).toneToggleMask, 0u);
 }
 
 TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
@@ -106,10 +107,10 @@ TEST(ChipWrites, EnvelopeShapeWriteRestartsEvenWithTheSameValue) {
     ASSERT_GT(probe.envelope.size(), 300u);
     EXPECT_EQ(probe.envelope[1], 0);
     EXPECT_EQ(probe.envelope[9], 1);
-    EXPECT_EQ(chip->envelopeLevel, 31u);  // shape 13 holds at 31
-    EXPECT_TRUE(chip->envelopeHeld);
+    EXPECT_EQ(chip->envelopeLevel(), 31u);  // shape 13 holds at 31
+    EXPECT_TRUE(ChipProbe::envelopeHeld(*chip));
     chip->writeRegister(regEnvShape, 13);
-    EXPECT_FALSE(chip->envelopeHeld);
+    EXPECT_FALSE(ChipProbe::envelopeHeld(*chip));
     probe.envelope.clear();
     render(*chip, 1);
     EXPECT_EQ(probe.envelope[1], 0);
@@ -183,7 +184,7 @@ TEST(ChipOutput, TicksPerSampleFollowTheRate) {
         // Every sample costs resampleStep / 1000 ticks on average (one second
         // is close to tickRate ticks); the accumulator's remainder carries
         // over between frames, so at most one sample's worth may differ.
-        const double expected = double(samples.size()) * chip->resampleStep / 1000.0;
+        const double expected = double(samples.size()) * ChipProbe::resampleStep(*chip) / 1000.0;
         EXPECT_NEAR(double(probe.ticks), expected, 46.0) << "rate row " << c.rateIndex;
         EXPECT_NEAR(double(probe.ticks), double(tickRate), 200.0) << "rate row " << c.rateIndex;
     }
@@ -197,13 +198,13 @@ TEST(ChipOutput, RateTableValues) {
     chip.oversamplingIndex = 3;
     chip.applyOutputSettings();
     EXPECT_EQ(chip.oversamplingIndex, 0);
-    EXPECT_EQ(chip.noiseHoldReload, 0);
+    EXPECT_EQ(ChipProbe::noiseHoldReload(chip), 0);
     chip.outputRateIndex = 0;
     chip.applyOutputSettings();
     EXPECT_EQ(chip.oversamplingIndex, 0);  // the lowered choice is not restored
     chip.setOversampling(2);
-    EXPECT_EQ(chip.mixVariant, 2);
-    EXPECT_EQ(chip.noiseHoldReload, 3);
+    EXPECT_EQ(ChipProbe::mixVariant(chip), 2);
+    EXPECT_EQ(ChipProbe::noiseHoldReload(chip), 3);
 }
 
 TEST(ChipOutput, FixedVolumeSquareWaveSwingsAroundZero) {
@@ -270,13 +271,13 @@ TEST(ChipOutput, OversampledNoiseStaysInRangeAndIsSeeded) {
 TEST(ChipClock, ModesAndTrackerRefusal) {
     Chip chip;
     EXPECT_EQ(chip.selectClockMode(2), 2);
-    EXPECT_EQ(chip.chipClock, 1773400u);
+    EXPECT_EQ(chip.chipClock(), 1773400u);
     chip.trackerMode = 1;
     EXPECT_EQ(chip.selectClockMode(1), 0);
-    EXPECT_EQ(chip.chipClock, 2005311u);
+    EXPECT_EQ(chip.chipClock(), 2005311u);
     chip.trackerMode = 0;
     chip.setChipClockFromSong(2000000);
-    EXPECT_EQ(chip.clockMode, 0);  // no matching mode: unchanged
+    EXPECT_EQ(chip.clockMode(), 0);  // no matching mode: unchanged
     chip.setChipClockFromSong(1000000);
-    EXPECT_EQ(chip.clockMode, 1);
+    EXPECT_EQ(chip.clockMode(), 1);
 }

@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, EnvelopeRestartWritesTheShapeAgain) {
 
 TEST_F(MainWindowTest, ClockButtonsChangeTheClockAndItsLabel) {
     click(window.clockButton(2));
-    EXPECT_EQ(studio.chip().clockMode, 2);
+    EXPECT_EQ(studio.chip().clockMode(), 2);
     EXPECT_EQ(window.clockLabel(), QStringLiteral("Spectrum!"));
     click(window.clockButton(1));
     EXPECT_EQ(window.clockLabel(), QStringLiteral("Amstrad!  "));

@@ -187,15 +187,15 @@ TEST(SongStream, ClockFromTheSong) {
         YmHeader h;
         h.clock = c.clock;
         rig.load(dir.write("c.ym", ym56(h, ramp(2))));
-        EXPECT_EQ(rig.chip.chipClock, c.chipClock);
-        EXPECT_EQ(rig.chip.clockMode, c.modeAfter);
+        EXPECT_EQ(rig.chip.chipClock(), c.chipClock);
+        EXPECT_EQ(rig.chip.clockMode(), c.modeAfter);
     }
     // YM3! always runs at the Atari ST clock.
     Rig rig;
     rig.chip.selectClockMode(2);
     rig.load(dir.write("d.ym", ym3("YM3!", ramp(2))));
-    EXPECT_EQ(rig.chip.chipClock, 2005311u);
-    EXPECT_EQ(rig.chip.clockMode, 0);
+    EXPECT_EQ(rig.chip.chipClock(), 2005311u);
+    EXPECT_EQ(rig.chip.clockMode(), 0);
 }
 
 // Every refused load leaves the song, the position and the chip as they were.
@@ -255,7 +255,7 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
         EXPECT_EQ(rig.song.loopFrame, 3u);
         EXPECT_EQ(rig.song.songPosition.load(), 7u);
         EXPECT_EQ(rig.chip.registers(), registers);
-        EXPECT_EQ(rig.chip.chipClock, 1000000u);
+        EXPECT_EQ(rig.chip.chipClock(), 1000000u);
         EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
         EXPECT_EQ(rig.chip.songChanged.load(), 0);
     }
@@ -275,7 +275,7 @@ TEST(SongStream, YmtRoundTrip) {
     rig.load(dir.write("src.ym", ym56(h, busyFrames(30))));
     const std::vector<uint8_t> stream = rig.song.registerStream;
     const std::string first = dir.file("one.ymt"), second = dir.file("two.ymt");
-    ASSERT_TRUE(ym::saveYmt(rig.song, rig.chip.clockMode, first).ok);
+    ASSERT_TRUE(ym::saveYmt(rig.song, rig.chip.clockMode(), first).ok);
     const auto image = readBytes(first);
     ASSERT_GE(image.size(), 50u);
     EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "ABE!");
@@ -294,9 +294,9 @@ TEST(SongStream, YmtRoundTrip) {
     EXPECT_EQ(back.song.loopFrame, 11u);
     EXPECT_EQ(back.song.composerName, " ");
     EXPECT_EQ(back.song.formatLabel, ym::ymtFormatLabel);
-    EXPECT_EQ(back.chip.clockMode, 2);
-    EXPECT_EQ(back.chip.chipClock, 1773400u);
-    ASSERT_TRUE(ym::saveYmt(back.song, back.chip.clockMode, second).ok);
+    EXPECT_EQ(back.chip.clockMode(), 2);
+    EXPECT_EQ(back.chip.chipClock(), 1773400u);
+    ASSERT_TRUE(ym::saveYmt(back.song, back.chip.clockMode(), second).ok);
     EXPECT_EQ(readBytes(second), image);
 }
 
@@ -317,8 +317,8 @@ TEST(SongStream, ReadsHandMadeYmt) {
     rig.chip.trackerMode.store(1);  // a score was loaded before: the .ymt load switches it off
     rig.load(dir.write("hand.ymt", v));
     EXPECT_EQ(rig.chip.trackerMode.load(), 0);
-    EXPECT_EQ(rig.chip.clockMode, 1);
-    EXPECT_EQ(rig.chip.chipClock, 1000000u);
+    EXPECT_EQ(rig.chip.clockMode(), 1);
+    EXPECT_EQ(rig.chip.chipClock(), 1000000u);
     EXPECT_EQ(rig.song.frameRateByte, 25);
     EXPECT_EQ(rig.song.composerName, " ");
     EXPECT_EQ(rig.song.converterName, "\xff");

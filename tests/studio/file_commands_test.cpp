@@ -109,9 +109,9 @@ TEST(ScoreCommands, LoadRunsTheCommonEnd) {
     EXPECT_EQ(fresh.prompt.questions.back(), "Score was change continue load      ");
     ASSERT_TRUE(loadScoreCommand(fresh.t, fresh.score("song.xyz")));  // the extension becomes .sco
     EXPECT_EQ(fresh.prompt.questions.back(), "Load matching SoundBank           ");
-    EXPECT_EQ(fresh.chip->clockMode, 0);
-    EXPECT_EQ(fresh.chip->chipClock, stClock);
-    EXPECT_EQ(fresh.chip->trackerTickInterval, 40106 / 4);
+    EXPECT_EQ(fresh.chip->clockMode(), 0);
+    EXPECT_EQ(fresh.chip->chipClock(), stClock);
+    EXPECT_EQ(fresh.chip->trackerTickInterval(), 40106 / 4);
     EXPECT_EQ(fresh.sc.scoreLength, 12u);
     EXPECT_EQ(fresh.sc.scoreTempo, 200);
     EXPECT_EQ(fresh.sc.playRow, 0u);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/chip_probe.h"
 #include "songs/song_fixtures.h"
 #include "studio/studio.h"
 #include "studio/studio_rig.h"
@@ -267,8 +268,8 @@ TEST(StudioOutput, OversamplingFollowsTheRatesLimit) {
     EXPECT_EQ(s.chip().oversamplingIndex, 0);
     s.setOutputRate(0);
     s.setOversampling(3);
-    EXPECT_EQ(s.chip().mixVariant, 3);
-    EXPECT_EQ(s.chip().noiseHoldReload, 7);
+    EXPECT_EQ(ChipProbe::mixVariant(s.chip()), 3);
+    EXPECT_EQ(ChipProbe::noiseHoldReload(s.chip()), 7);
 }
 
 TEST(StudioEvents, AdvanceRequestsAreDrainedOnce) {

@@ -210,11 +210,11 @@ TEST(PlayerControl, StopSilencesAndReleasesKeyboardNotes) {
     rig.put(0, 0, 49, 1);
     rig.play();
     rig.ticks(1);
-    EXPECT_EQ(rig.chip->ch[0].wavePlayer.waveActive, 1);
+    EXPECT_TRUE(rig.chip->waveActive(0));
     TrackerEditorState ed;
     rig.player->stopButton(ed);
     EXPECT_EQ(rig.reg(regMixer), 0xFF);
-    EXPECT_EQ(rig.chip->ch[0].wavePlayer.waveActive, 0);
+    EXPECT_FALSE(rig.chip->waveActive(0));
     for (const ScoreCell& cell : rig.player->auditionRow.cell) EXPECT_EQ(cell.note, noteRelease);
     for (const ChannelState& s : rig.player->channel) {
         EXPECT_EQ(s.curNote, 255);
@@ -262,7 +262,7 @@ TEST(PlayerControl, SpeedAndTempoCommandsStopAtTheirLimits) {
     EXPECT_EQ(rig.score->soundSpeed, 6u);
     for (int i = 0; i < 3; ++i) rig.player->soundSpeedDown();
     EXPECT_EQ(rig.score->soundSpeed, 3u);
-    EXPECT_EQ(rig.chip->trackerTickInterval, 40106 / 3);
+    EXPECT_EQ(rig.chip->trackerTickInterval(), 40106 / 3);
     for (int i = 0; i < 9; ++i) rig.player->soundSpeedDown();
     EXPECT_EQ(rig.score->soundSpeed, 1u);
 

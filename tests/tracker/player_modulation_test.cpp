@@ -258,7 +258,7 @@ TEST(PlayerModulation, PulseWidthSweepBouncesBetween1And55) {
     EXPECT_EQ(pos[55], 54);
     EXPECT_EQ(pos[108], 1);
     EXPECT_EQ(pos[109], 2);
-    EXPECT_EQ(rig.chip->ch[0].wavePlayer.waveData, pulseWaves[size_t(pos.back())].data());
+    EXPECT_EQ(rig.chip->waveData(0), pulseWaves[size_t(pos.back())].data());
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(PlayerNotes, ReleaseAndStop) {
     EXPECT_EQ(rig.reg(regVolB), 15);
     rig.ticks(1);  // row 1: stop on B is silent at once
     EXPECT_EQ(rig.reg(regVolB), 0);
-    EXPECT_EQ(rig.chip->ch[1].channelVolume, 0);
+    EXPECT_EQ(rig.chip->channelVolume(1), 0);
     EXPECT_EQ(rig.trace(4, [](auto& s) { return s.envLevel; }), (std::vector<int>{155, 55, 0, 0}));
 }
 
@@ -266,14 +266,13 @@ TEST(PlayerOutput, SynthWaveAndMutes) {
     rig.put(0, 0, 37, 1);
     rig.play();
     rig.ticks(1);
-    const WavePlayer& w = rig.chip->ch[0].wavePlayer;
-    EXPECT_EQ(w.waveActive, 1);
-    EXPECT_EQ(w.waveData, rig.bank->synthWaves[3].data());
-    EXPECT_EQ(w.waveStepTicks, rig.player->tables.tonePeriodTable[49 * 21]);
-    EXPECT_EQ(rig.chip->ch[0].channelVolume, 15);
+    EXPECT_TRUE(rig.chip->waveActive(0));
+    EXPECT_EQ(rig.chip->waveData(0), rig.bank->synthWaves[3].data());
+    EXPECT_EQ(rig.chip->waveStepTicks(0), rig.player->tables.tonePeriodTable[49 * 21]);
+    EXPECT_EQ(rig.chip->channelVolume(0), 15);
 
     // A muted channel is silent while playing; keyboard notes sound while stopped.
-    rig.chip->ch[0].channelMuted = true;
+    rig.chip->setChannelMuted(0, true);
     rig.ticks(1);
     EXPECT_EQ(rig.reg(regVolA), 0);
     rig.chip->playState = ym::PlayState::Stopped;

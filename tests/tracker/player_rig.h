@@ -60,7 +60,7 @@ struct PlayerRig {
         }
         return out;
     }
-    uint8_t reg(int r) const { return chip->chipRegisters[size_t(r)]; }
+    uint8_t reg(int r) const { return chip->registers()[size_t(r)]; }
     int tonePeriod(int c) const { return reg(2 * c) | (reg(2 * c + 1) << 8); }
 };
 

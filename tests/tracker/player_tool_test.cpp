@@ -63,9 +63,9 @@ TEST(PlayerStartupTune, OnePassShowsEveryFeature) {
             seen[arpeggio] = seen[arpeggio] || st.arpOffset != 0;
             seen[vibrato] = seen[vibrato] || st.vibOffset != 0;
             seen[toneBend] = seen[toneBend] || st.tbendOffset != 0;
-            seen[pwmWave] = seen[pwmWave] || (s->chip().ch[size_t(c)].wavePlayer.waveActive && st.pwmPosition > 1);
+            seen[pwmWave] = seen[pwmWave] || (s->chip().waveActive(c) && st.pwmPosition > 1);
         }
-        seen[noise] = seen[noise] || (s->chip().chipRegisters[regMixer] & 0x38) != 0x38;
+        seen[noise] = seen[noise] || (s->chip().registers()[regMixer] & 0x38) != 0x38;
     }
     EXPECT_GE(frames, 50u * 60) << "at least a minute";
     EXPECT_EQ(silentSeconds, 0u);

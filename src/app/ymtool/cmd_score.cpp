@@ -77,7 +77,7 @@ public:
     void frameStart() override { player.frameStart(); }
     void trackerTick() override {
         player.trackerTick();
-        ticks.push_back(player.chip.chipRegisters);
+        ticks.push_back(player.chip.registers());
     }
     ym::ScorePlayer& player;
     std::vector<std::array<uint8_t, 16>> ticks;
@@ -95,7 +95,7 @@ int scoreRender(const Args& a) {
     if (int rc = startScore(a, o, s)) return rc;
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(a.get("-o"), s.chip().outputRate, true);
+    ym::Status st = wav.open(a.get("-o"), s.chip().outputRate(), true);
     if (!st) return fail(st.message);
     const bool progress = isatty(2) != 0;
     int rc = renderFrames(o, s, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {

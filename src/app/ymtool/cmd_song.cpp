@@ -78,7 +78,7 @@ int songRender(const Args& a) {
     if (!framesOption(a, studio->song(), frames)) return fail("--frames must be a number");
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(out, studio->chip().outputRate, true);
+    ym::Status st = wav.open(out, studio->chip().outputRate(), true);
     if (!st) return fail(st.message);
     studio->play();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
