@@ -8,7 +8,7 @@
 namespace ym {
 
 AudioOutput::AudioOutput(Chip& c, FrameSource& s, WaveOut& d)
-    : chip(c), source(s), device(d), sampleBuffer_(size_t(ringSlots) * maxSamplesPerFrame, 0) {
+    : chip(c), source(s), device(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
     for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
     slotSamples_ = chip.samplesPerFrame();
 }
@@ -90,7 +90,7 @@ void AudioOutput::initOutputRing() {
     ringIndex = 1;
     slotSamples_ = chip.samplesPerFrame();
     for (WaveHeader& h : waveHeaders_) {
-        h.data = sampleBuffer_.data();
+        h.data = sampleBuffer_.get();
         h.bufferLength = 0;
         h.loops = 0;
         // Every header looks returned, so the first pump call fills the whole ring.

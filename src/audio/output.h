@@ -26,6 +26,7 @@
 #include "audio/waveout.h"
 #include "common/prompt.h"
 #include "common/status.h"
+#include "common/zeroed.h"
 
 namespace ym {
 
@@ -185,13 +186,13 @@ public:
 
 private:
     friend class SoundThread;
-    int16_t* slot(int i) { return sampleBuffer_.data() + size_t(i) * slotSamples_; }
+    int16_t* slot(int i) { return sampleBuffer_.get() + size_t(i) * slotSamples_; }
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
     Status beginExport(const std::string& path, int rateIndex);
     void finishExportFile();
 
-    std::vector<int16_t> sampleBuffer_;  // ringSlots slots of the largest frame
+    ZeroedPtr<int16_t[]> sampleBuffer_;  // ringSlots slots of the largest frame
     std::array<WaveHeader, ringSlots> waveHeaders_;
     uint32_t slotSamples_ = 882;         // samplesPerFrame the ring is packed by
     std::atomic<int> bufferCount_{defaultBufferCount};

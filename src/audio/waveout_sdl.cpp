@@ -1,7 +1,13 @@
 // The wave-out layer on SDL2 audio: SDL's callback pulls samples from the
 // queue of written headers, in order, and marks each header done once its
 // last byte has been copied out. The only file of the program that talks to SDL.
+//
+// SDL is opened at run time, on the first wave-out made: linked in, it drags
+// some fifty libraries (X11, Wayland, PulseAudio, codecs) into every start of
+// ymtool, whose renders and conversions never play a sound, and that loading
+// cost more CPU time than rendering a whole song.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <condition_variable>
@@ -13,6 +19,49 @@
 namespace ym {
 
 namespace {
+
+// The SDL functions this file calls, resolved from the shared library.
+struct SdlApi {
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_GetCurrentAudioDriver) getCurrentAudioDriver = nullptr;
+    decltype(&SDL_GetNumAudioDevices) getNumAudioDevices = nullptr;
+    decltype(&SDL_GetAudioDeviceName) getAudioDeviceName = nullptr;
+    decltype(&SDL_GetAudioDeviceSpec) getAudioDeviceSpec = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+    bool loaded = false;
+};
+
+template <typename F>
+bool resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+SdlApi loadSdl() {
+    SdlApi api;
+    // Kept open for the life of the program: SDL's threads may outlive any one wave-out.
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return api;
+    api.loaded = resolve(library, "SDL_SetHint", api.setHint) && resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
+                 resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) &&
+                 resolve(library, "SDL_GetCurrentAudioDriver", api.getCurrentAudioDriver) &&
+                 resolve(library, "SDL_GetNumAudioDevices", api.getNumAudioDevices) &&
+                 resolve(library, "SDL_GetAudioDeviceName", api.getAudioDeviceName) &&
+                 resolve(library, "SDL_GetAudioDeviceSpec", api.getAudioDeviceSpec) &&
+                 resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice) &&
+                 resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice) &&
+                 resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice);
+    return api;
+}
+
+const SdlApi& sdl() {
+    static const SdlApi api = loadSdl();
+    return api;
+}
 
 // One slot more than the ring has headers, so a full queue never wraps onto itself.
 constexpr size_t queueCapacity = 130;
@@ -27,26 +76,28 @@ uint16_t powerOfTwoBelow(uint32_t limit) {
 
 class SdlWaveOut final : public WaveOut {
 public:
-    explicit SdlWaveOut(const std::string& driver) {
+    explicit SdlWaveOut(const std::string& driver) : api_(sdl()) {
+        // Without SDL there is no device to list or open.
+        if (!api_.loaded) return;
         // Without this SDL takes over SIGINT/SIGTERM for the whole program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
-        ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        api_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!driver.empty()) api_.setHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        ready_ = api_.initSubSystem(SDL_INIT_AUDIO) == 0;
         if (ready_) {
-            const char* d = SDL_GetCurrentAudioDriver();
+            const char* d = api_.getCurrentAudioDriver();
             driver_ = d ? d : "";
         }
     }
 
     ~SdlWaveOut() override {
         close();
-        if (ready_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ready_) api_.quitSubSystem(SDL_INIT_AUDIO);
     }
 
     std::vector<WaveDeviceCaps> listDevices() override {
         std::vector<WaveDeviceCaps> out;
         if (!ready_) return out;
-        int n = SDL_GetNumAudioDevices(0);
+        int n = api_.getNumAudioDevices(0);
         if (n < 0) {
             // The driver cannot list its devices but offers a default one.
             out.push_back({"Default audio device", 0});
@@ -55,12 +106,12 @@ public:
         }
         listedDefaultOnly_ = false;
         for (int i = 0; i < n; ++i) {
-            const char* name = SDL_GetAudioDeviceName(i, 0);
+            const char* name = api_.getAudioDeviceName(i, 0);
             WaveDeviceCaps c;
             c.name = name ? name : "";
             SDL_AudioSpec spec{};
             // Some drivers (dummy, disk) answer with all fields 0: unknown.
-            if (SDL_GetAudioDeviceSpec(i, 0, &spec) == 0) c.channels = spec.channels;
+            if (api_.getAudioDeviceSpec(i, 0, &spec) == 0) c.channels = spec.channels;
             out.push_back(c);
         }
         return out;
@@ -71,7 +122,7 @@ public:
         if (!ready_ || rate == 0 || rate > 1000000) return false;
         const char* name = nullptr;
         if (!listedDefaultOnly_) {
-            name = SDL_GetAudioDeviceName(id, 0);
+            name = api_.getAudioDeviceName(id, 0);
             if (!name) return false;
         }
         SDL_AudioSpec want{}, have{};
@@ -89,9 +140,9 @@ public:
             headOffset_ = 0;
         }
         // No allowed changes: SDL converts our mono stream to whatever the device takes.
-        dev_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        dev_ = api_.openAudioDevice(name, 0, &want, &have, 0);
         if (dev_ == 0) return false;
-        SDL_PauseAudioDevice(dev_, 0);
+        api_.pauseAudioDevice(dev_, 0);
         return true;
     }
 
@@ -119,7 +170,7 @@ public:
         }
         cv_.notify_all();
         // Returns once the callback has left; never called with m_ held.
-        SDL_CloseAudioDevice(dev_);
+        api_.closeAudioDevice(dev_);
         dev_ = 0;
         reset();
     }
@@ -166,6 +217,7 @@ private:
         if (filled < len) std::memset(stream + filled, 0, len - filled);
     }
 
+    const SdlApi& api_;
     bool ready_ = false;
     bool listedDefaultOnly_ = false;
     std::string driver_;

@@ -27,6 +27,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/zeroed.h"
+
 namespace ym {
 
 // What the tap knows about one pushed frame. firstSample counts samples
@@ -52,7 +54,7 @@ public:
           mask_(capacity_ - 1),
           stampCapacity_(checkedSize(stampCapacityLog2, 20)),
           stampMask_(stampCapacity_ - 1),
-          samples_(std::make_unique<std::atomic<int16_t>[]>(capacity_)),
+          samples_(makeZeroedArray<int16_t>(capacity_)),
           stamps_(std::make_unique<Slot[]>(stampCapacity_)) {}
 
     SampleTap(const SampleTap&) = delete;
@@ -77,7 +79,7 @@ public:
 
         const uint32_t skip = count > capacity_ ? count - capacity_ : 0;
         for (uint32_t i = skip; i < count; ++i)
-            samples_[(first + i) & mask_].store(samples[i], std::memory_order_release);
+            std::atomic_ref<int16_t>(samples_[(first + i) & mask_]).store(samples[i], std::memory_order_release);
 
         Slot& slot = stamps_[stamp & stampMask_];
         slot.frameNumber.store(frameNumber, std::memory_order_release);
@@ -142,7 +144,7 @@ private:
     };
 
     // The producer must never fall back to a hidden lock.
-    static_assert(std::atomic<int16_t>::is_always_lock_free);
+    static_assert(std::atomic_ref<int16_t>::is_always_lock_free);
     static_assert(std::atomic<uint32_t>::is_always_lock_free);
     static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
@@ -177,7 +179,7 @@ private:
 
         const auto length = static_cast<uint32_t>(end - start);
         for (uint32_t i = 0; i < length; ++i)
-            out[i] = samples_[(start + i) & mask_].load(std::memory_order_acquire);
+            out[i] = std::atomic_ref<int16_t>(samples_[(start + i) & mask_]).load(std::memory_order_acquire);
 
         // Same validation as readStamp: drop whatever may have been
         // overwritten during the copy, keeping the (intact) tail.
@@ -193,7 +195,9 @@ private:
     const uint32_t mask_;
     const uint32_t stampCapacity_;
     const uint32_t stampMask_;
-    const std::unique_ptr<std::atomic<int16_t>[]> samples_;
+    // Plain words reached through atomic_ref: zeroed pages from calloc cost
+    // nothing until the first song plays.
+    const ZeroedPtr<int16_t[]> samples_;
     const std::unique_ptr<Slot[]> stamps_;
 
     // Counts since construction; written only by the producer.

@@ -87,9 +87,8 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
     chip_->makeFreqList();
     chip_->resetChip();
     clearInstruments(*bank_);
-    clearTrackerScore(score_);
-    ym::setScoreLength(score_, 64);
-    score_.scoreChanged = false;
+    // A new score is the cleared one of 64 rows already; clearing it again
+    // would only write its 640 KB of zero rows for nothing.
     chip_->setTickClient(player_.get());
     player_->stopScore();
     output_ = std::make_unique<AudioOutput>(*chip_, static_cast<FrameSource&>(*this), device);

@@ -6,10 +6,11 @@
 
 namespace ym {
 
-ScoreContent::ScoreContent() : scoreRows(std::make_unique<ScoreRowArray>()) {}
+// Every field of an empty row is 0, so zeroed memory is an empty score.
+ScoreContent::ScoreContent() : scoreRows(makeZeroed<ScoreRowArray>()) {}
 
 ScoreContent::ScoreContent(const ScoreContent& other)
-    : scoreRows(std::make_unique<ScoreRowArray>(*other.scoreRows)),
+    : scoreRows(makeZeroed<ScoreRowArray>()),
       scoreLength(other.scoreLength),
       scoreTempo(other.scoreTempo),
       soundSpeed(other.soundSpeed),
@@ -17,7 +18,9 @@ ScoreContent::ScoreContent(const ScoreContent& other)
       barSize(other.barSize),
       songName(other.songName),
       composerName(other.composerName),
-      converterName(other.converterName) {}
+      converterName(other.converterName) {
+    *scoreRows = *other.scoreRows;
+}
 
 ScoreContent& ScoreContent::operator=(const ScoreContent& other) {
     if (this != &other) {

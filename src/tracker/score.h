@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/zeroed.h"
 #include "engine/chip.h"
 
 namespace ym {
@@ -85,7 +86,7 @@ struct ScoreContent {
     ScoreContent(ScoreContent&&) noexcept = default;
     ScoreContent& operator=(ScoreContent&&) noexcept = default;
 
-    std::unique_ptr<ScoreRowArray> scoreRows;  // always allocated, all 40960 rows
+    ZeroedPtr<ScoreRowArray> scoreRows;  // always allocated, all 40960 rows
     uint32_t scoreLength = 64;    // rows played: 1..40960
     uint16_t scoreTempo = 4;      // a row lasts scoreTempo + 1 frames (0..255)
     uint32_t soundSpeed = 6;      // instrument updates per frame, 1..6

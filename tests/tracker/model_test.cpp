@@ -24,6 +24,18 @@ TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
     EXPECT_FALSE(score.scoreChanged);
 }
 
+TEST(ScoreModel, ANewScoreIsEmptyAndACopyHasItsOwnRows) {
+    ScoreContent fresh;
+    for (uint32_t r = 0; r < maxScoreRows; ++r) ASSERT_EQ(fresh.row(r), ScoreRow{}) << "row " << r;
+    fresh.row(7).cell[2] = {40, 1, 0, 0, 0};
+    fresh.row(maxScoreRows - 1).spare = 9;
+    ScoreContent copy(fresh);
+    EXPECT_EQ(copy.row(7), fresh.row(7));
+    EXPECT_EQ(copy.row(maxScoreRows - 1).spare, 9);
+    copy.row(7).cell[2].note = 41;
+    EXPECT_EQ(fresh.row(7).cell[2].note, 40);
+}
+
 TEST(ScoreModel, NoteNames) {
     const std::pair<uint8_t, const char*> cases[] = {
         {0, "---"}, {1, "C-0"}, {96, "B-7"}, {107, "A#8"}, {250, "STP"}, {253, "Rel"}, {254, "Rst"}, {255, "End"}};
