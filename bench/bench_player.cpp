@@ -1,9 +1,11 @@
 // Cost of the score player: one tracker tick, and a second of the start-up
 // tune rendered at 44100 Hz with x8 oversampling (and without), beside the
 // same tune recorded as a register-stream song (one register set per frame)
-// and played as songs are, and beside a fixed song-like register state.
+// and played as songs are, and beside a fixed song-like register state; and
+// the tune with its instrument records filled with 0x80 or 0xFF, the worst case.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,23 @@ void BM_RenderScore(benchmark::State& state) {
     setAudioCounters(state, frames);
 }
 
+// The worst case for the loop: every record the tune uses filled with one
+// byte (0x80 or 0xFF), which sets wave players stepping on nearly every tick.
+void BM_RenderScoreFilledBank(benchmark::State& state) {
+    DemoRig rig(0, 3);
+    const uint8_t fill = uint8_t(state.range(0));
+    for (int i = 1; i <= instrumentCount; ++i)
+        if (rig.bank->record(i).anyNonZero()) std::memset(rig.bank->record(i).bytes(), fill, instrumentRecordSize);
+    rig.studio->scoreCommand(ScoreCommand::PlayFromStart);
+    const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    for (auto _ : state) {
+        for (uint32_t f = 0; f < frames; ++f) rig.studio->renderNextFrame(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    setAudioCounters(state, frames);
+}
+
 // The tune as a song: recorded once per frame, then played through the stream.
 void BM_RenderTuneAsSong(benchmark::State& state) {
     Song song;
@@ -127,5 +146,7 @@ void BM_RenderSongSecond(benchmark::State& state) {
 BENCHMARK(BM_TrackerTick);
 // Arguments: output rate index, oversampling index, synth waves on.
 BENCHMARK(BM_RenderScore)->Args({0, 3, 1})->Args({0, 3, 0})->Args({0, 0, 1})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
+// Argument: the byte every used instrument record is filled with.
+BENCHMARK(BM_RenderScoreFilledBank)->Arg(0x80)->Arg(0xFF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTuneAsSong)->Args({0, 3, 0})->Args({0, 0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSongSecond)->Args({0, 3})->Args({0, 0})->Unit(benchmark::kMillisecond);
