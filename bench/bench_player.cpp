@@ -71,8 +71,8 @@ void setAudioCounters(benchmark::State& state, uint32_t frames) {
     state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
-void BM_RenderScore(benchmark::State& state) {
-    DemoRig rig(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+// Whole passes of the rig's tune, one per iteration.
+void renderPasses(benchmark::State& state, DemoRig& rig) {
     const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (auto _ : state) {
@@ -80,6 +80,11 @@ void BM_RenderScore(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.data());
     }
     setAudioCounters(state, frames);
+}
+
+void BM_RenderScore(benchmark::State& state) {
+    DemoRig rig(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+    renderPasses(state, rig);
 }
 
 // The worst case for the loop: every record the tune uses filled with one
@@ -90,13 +95,7 @@ void BM_RenderScoreFilledBank(benchmark::State& state) {
     for (int i = 1; i <= instrumentCount; ++i)
         if (rig.bank->record(i).anyNonZero()) std::memset(rig.bank->record(i).bytes(), fill, instrumentRecordSize);
     rig.studio->scoreCommand(ScoreCommand::PlayFromStart);
-    const uint32_t frames = passFrames(rig.score->scoreLength, rig.score->scoreTempo + 1u);
-    std::vector<int16_t> frame(maxSamplesPerFrame);
-    for (auto _ : state) {
-        for (uint32_t f = 0; f < frames; ++f) rig.studio->renderNextFrame(frame.data());
-        benchmark::DoNotOptimize(frame.data());
-    }
-    setAudioCounters(state, frames);
+    renderPasses(state, rig);
 }
 
 // The tune as a song: recorded once per frame, then played through the stream.
