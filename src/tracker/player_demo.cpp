@@ -14,7 +14,7 @@ namespace {
 enum Inst : uint8_t { lead = 1, bass, minorArp, majorArp, synth, bendLead, kick, snare, hat };
 enum Chan { A = 0, B = 1, C = 2 };
 
-constexpr int8_t E = int8_t(0x80);  // table end
+constexpr uint8_t tableEnd = 0x80;  // ends a modulation table
 constexpr int rowsPerBar = 16;
 
 // Note number from a name such as "A-4" or "C#5".
@@ -30,7 +30,7 @@ template <class T, size_t N>
 void table(std::array<T, N>& t, std::initializer_list<int> values) {
     size_t i = 0;
     for (int v : values) t[i++] = T(v);
-    for (; i < N; ++i) t[i] = T(uint8_t(0x80));
+    for (; i < N; ++i) t[i] = T(tableEnd);
 }
 
 void makeInstruments(InstrumentBank& bank) {
