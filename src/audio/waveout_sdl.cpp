@@ -11,6 +11,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -45,7 +46,12 @@ SdlApi loadSdl() {
     SdlApi api;
     // Kept open for the life of the program: SDL's threads may outlive any one wave-out.
     void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return api;
+    if (!library) {
+        // Said once, where a user starting from a terminal sees it; the device menu shows no device.
+        const char* why = dlerror();
+        std::fprintf(stderr, "no sound: SDL2 cannot be loaded (%s); install the libsdl2-2.0-0 package\n", why ? why : "unknown error");
+        return api;
+    }
     api.loaded = resolve(library, "SDL_SetHint", api.setHint) && resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
                  resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) &&
                  resolve(library, "SDL_GetCurrentAudioDriver", api.getCurrentAudioDriver) &&
@@ -55,6 +61,7 @@ SdlApi loadSdl() {
                  resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice) &&
                  resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice) &&
                  resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice);
+    if (!api.loaded) std::fprintf(stderr, "no sound: the SDL2 library found lacks a function this program needs\n");
     return api;
 }
 
