@@ -35,11 +35,14 @@ public:
     void trackerTick() override {
         ++ticks;
         if (recordEnvelope) envelope.push_back(int(chip.envelopeLevel()));
+        if (recordVolumeA) volumeA.push_back(chip.registers()[regVolA]);
     }
     Chip& chip;
     long ticks = 0;
     bool recordEnvelope = false;
     std::vector<int> envelope;
+    bool recordVolumeA = false;
+    std::vector<int> volumeA;  // R8 as each tick starts: what the tick before wrote
 };
 
 std::vector<int16_t> render(Chip& chip, int frames) {
@@ -266,6 +269,61 @@ TEST(ChipOutput, OversampledNoiseStaysInRangeAndIsSeeded) {
     auto [lo, hi] = std::minmax_element(sa.begin(), sa.end());
     EXPECT_GE(*lo, -15819);
     EXPECT_LE(*hi, 31641);
+}
+
+TEST(ChipPort, WavePlayerStepsItsWaveIntoTheVolumeRegister) {
+    auto chip = startedChip();
+    static const uint8_t ramp[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    static const uint8_t spike[16] = {15};  // 15 at the first value, 0 after
+    chip->setChannelVolume(0, 15);
+    chip->setWaveStepTicks(0, 3);
+    chip->startWave(0, ramp, true);
+    TickProbe probe(*chip);
+    probe.recordVolumeA = true;
+    render(*chip, 1);
+    // The position moves on every third tick; each value is scaled by the channel's volume.
+    for (size_t t = 1; t < 200; ++t) ASSERT_EQ(probe.volumeA[t], waveScaleTable[15][(t / 3) & 15]) << "tick " << t;
+
+    // Another volume: the same wave, scaled down.
+    chip->setChannelVolume(0, 8);
+    probe.volumeA.clear();
+    render(*chip, 1);
+    EXPECT_EQ(*std::max_element(probe.volumeA.begin() + 1, probe.volumeA.end()), waveScaleTable[8][15]);
+
+    // A restart begins at the wave's first value; without one, or with a new
+    // wave under the player, the position goes on.
+    WavePlayer& player = ChipProbe::channel(*chip, 0).wavePlayer;
+    player.wavePosition = 7;
+    chip->startWave(0, spike, false);
+    chip->setWaveData(0, ramp);
+    EXPECT_EQ(player.wavePosition, 7);
+    EXPECT_EQ(chip->waveData(0), ramp);
+    chip->startWave(0, spike, true);
+    EXPECT_EQ(player.wavePosition, 0);
+    chip->setWaveStepTicks(0, 1000000);  // holds the first value for the whole frame
+    probe.volumeA.clear();
+    render(*chip, 1);
+    EXPECT_EQ(probe.volumeA[1], waveScaleTable[8][15]);
+    EXPECT_EQ(probe.volumeA.back(), waveScaleTable[8][15]);
+
+    // Muted while playing: 0; stopped: the wave sounds (keyboard notes).
+    chip->startWave(0, ramp, true);
+    chip->setChannelMuted(0, true);
+    chip->playState = PlayState::Playing;
+    probe.volumeA.clear();
+    render(*chip, 1);
+    EXPECT_TRUE(std::all_of(probe.volumeA.begin() + 1, probe.volumeA.end(), [](int v) { return v == 0; }));
+    chip->playState = PlayState::Stopped;
+    probe.volumeA.clear();
+    render(*chip, 1);
+    EXPECT_GT(*std::max_element(probe.volumeA.begin(), probe.volumeA.end()), 0);
+
+    // A stopped wave player leaves the register to the bus.
+    chip->stopWave(0);
+    chip->writeRegister(regVolA, 5);
+    probe.volumeA.clear();
+    render(*chip, 1);
+    EXPECT_TRUE(std::all_of(probe.volumeA.begin(), probe.volumeA.end(), [](int v) { return v == 5; }));
 }
 
 TEST(ChipClock, ModesAndTrackerRefusal) {
