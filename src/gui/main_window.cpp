@@ -80,13 +80,6 @@ void drawTextAt(QPainter& p, int x, int y, const QString& text) {
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
-NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel = NiloPanel::Bevel::None) {
-    auto* panel = new NiloPanel(parent);
-    panel->setGeometry(geometry);
-    panel->setBevel(bevel);
-    return panel;
-}
-
 // The client area's background picture, drawn in code: black with faint
 // green scan lines.
 class Background : public QWidget {

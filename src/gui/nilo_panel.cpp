@@ -53,4 +53,13 @@ void NiloPanel::paintEvent(QPaintEvent*) {
     if (handler_) handler_(p);
 }
 
+NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel, const QString& caption,
+                     Qt::Alignment alignment) {
+    auto* panel = new NiloPanel(parent);
+    panel->setGeometry(geometry);
+    panel->setBevel(bevel);
+    if (!caption.isEmpty()) panel->setCaption(caption, alignment);
+    return panel;
+}
+
 }  // namespace ym::gui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -36,5 +37,9 @@ private:
     QString caption_;
     Qt::Alignment alignment_ = Qt::AlignCenter;
 };
+
+// A panel placed at fixed pixels on its parent, as every window lays them out.
+NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel = NiloPanel::Bevel::None,
+                     const QString& caption = {}, Qt::Alignment alignment = Qt::AlignCenter);
 
 }  // namespace ym::gui

@@ -23,4 +23,12 @@ inline QFont smallFont() {
     return f;
 }
 
+// Its narrow face, for captions that must fit a fixed width.
+inline QFont condensedFont() {
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setPixelSize(11);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
 }  // namespace ym::gui

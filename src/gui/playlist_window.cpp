@@ -56,12 +56,6 @@ QString shownPath(const std::string& bytes) {
 }
 
 // The narrow face, so the labels fit beside their buttons as the design's did.
-QFont labelFont() {
-    QFont f(QStringLiteral("DejaVu Sans Condensed"));
-    f.setPixelSize(11);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
 
 // The window's background picture, drawn in code: a green glow fading into
 // black behind fine scan lines.
@@ -82,11 +76,8 @@ protected:
 
 NiloPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* panel = new NiloPanel(parent);
-    panel->setGeometry(geometry);
-    panel->setBevel(NiloPanel::Bevel::Lowered);
-    panel->setFont(labelFont());
-    if (!caption.isEmpty()) panel->setCaption(caption, alignment);
+    NiloPanel* panel = makePanel(parent, geometry, NiloPanel::Bevel::Lowered, caption, alignment);
+    panel->setFont(condensedFont());
     return panel;
 }
 

@@ -68,14 +68,6 @@ void drawTextAt(QPainter& p, int x, int y, const QString& text) {
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
-NiloPanel* makePanel(QWidget* parent, QRect geometry, const QString& caption = {}) {
-    auto* panel = new NiloPanel(parent);
-    panel->setGeometry(geometry);
-    panel->setBevel(NiloPanel::Bevel::Raised);
-    if (!caption.isEmpty()) panel->setCaption(caption);
-    return panel;
-}
-
 }  // namespace
 
 SongInfoWindow::SongInfoWindow(Studio& studio, QWidget* parent) : QWidget(parent), studio_(studio) {
@@ -107,11 +99,9 @@ void SongInfoWindow::buildTexts() {
         {"Converter Name", QRect(13, 65, 89, 21), 64},
     }};
     // The narrow face: "Converter Name" must fit its 89 pixels.
-    QFont labelFont(QStringLiteral("DejaVu Sans Condensed"));
-    labelFont.setPixelSize(11);
-    labelFont.setStyleHint(QFont::SansSerif);
+    const QFont labelFont = condensedFont();
     for (size_t i = 0; i < rows.size(); ++i) {
-        NiloPanel* label = makePanel(this, rows[i].labelAt, QString::fromLatin1(rows[i].label));
+        NiloPanel* label = makePanel(this, rows[i].labelAt, NiloPanel::Bevel::Raised, QString::fromLatin1(rows[i].label));
         label->setFont(labelFont);
         auto* edit = new QLineEdit(this);
         edit->setGeometry(108, rows[i].editY, 393, 21);
@@ -128,7 +118,7 @@ void SongInfoWindow::buildTexts() {
 }
 
 void SongInfoWindow::buildPositionPanels() {
-    markerPanel_ = makePanel(this, QRect(13, 93, 489, 41));
+    markerPanel_ = makePanel(this, QRect(13, 93, 489, 41), NiloPanel::Bevel::Raised);
     markerPanel_->setPaintHandler([this](QPainter& p) { drawMarkers(p); });
     slider_ = makeTrackBar(Qt::Horizontal, 0, 0, markerPanel_);
     slider_->setGeometry(8, 8, sliderWidth, 17);
@@ -137,11 +127,11 @@ void SongInfoWindow::buildPositionPanels() {
         "QSlider::handle:horizontal { background: rgb(0,255,0); width: 13px; margin: -5px 0; }"));
     connect(slider_, &QSlider::valueChanged, this, [this](int v) { onSliderChanged(v); });
 
-    positionPanel_ = makePanel(this, QRect(222, 140, 89, 17));
+    positionPanel_ = makePanel(this, QRect(222, 140, 89, 17), NiloPanel::Bevel::Raised);
 
-    loopPanel_ = makePanel(this, QRect(14, 140, 105, 17));
+    loopPanel_ = makePanel(this, QRect(14, 140, 105, 17), NiloPanel::Bevel::Raised);
     loopPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 43, 2, loopText_); });
-    endPanel_ = makePanel(this, QRect(392, 140, 110, 17));
+    endPanel_ = makePanel(this, QRect(392, 140, 110, 17), NiloPanel::Bevel::Raised);
     endPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 35, 2, lengthText_); });
 
     struct Place {
