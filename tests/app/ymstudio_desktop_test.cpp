@@ -35,10 +35,7 @@ constexpr uint32_t noiseSeed = 5;
 // The stopped studio plays exact zeros; a song starts well above this.
 constexpr int loudSample = 64;
 
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = ymtest::readBytesIfPresent(path);
-    return {bytes.begin(), bytes.end()};
-}
+using ymtest::readText;
 
 std::vector<int16_t> samplesOf(const uint8_t* data, size_t bytes) {
     std::vector<int16_t> s(bytes / 2);

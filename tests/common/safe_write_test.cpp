@@ -21,16 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> namesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
-
-unsigned modeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
-}
+using ymtest::modeOf;
+using ymtest::namesIn;
 
 std::string text(const std::string& path) {
     const auto b = ymtest::readBytesIfPresent(path);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "studio/association.h"
 #include "studio/settings.h"
 #include "support/run_tool.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace ym {
@@ -26,17 +25,8 @@ const std::string goldenDir = std::string(YM_SOURCE_DIR) + "/tests/studio/golden
 // A path with a space: the Exec line must quote it.
 const std::string programPath = "/opt/YM Studio/bin/ymstudio";
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using ymtest::readText;
+using ymtest::writeText;
 
 std::string golden(const std::string& name) { return readText(goldenDir + name); }
 

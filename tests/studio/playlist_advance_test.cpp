@@ -337,35 +337,6 @@ TEST(PlaylistTransport, ALoadedPlaylistNamesTheExport) {
 
 // ---------------------------------------------------------------- WAV export of a playlist
 
-// The samples of a 16-bit mono WAV file.
-std::vector<int16_t> wavSamples(const std::vector<uint8_t>& file) {
-    std::vector<int16_t> s;
-    for (size_t i = 44; i + 1 < file.size(); i += 2) s.push_back(int16_t(le16(&file[i])));
-    return s;
-}
-
-// The entries rendered one after the other on one studio, each loaded by
-// hand and played from its start for `frames` frames. The chip's sampling
-// phase and noise run on across songs, as in the playlist (a load resets the
-// chip's registers and counters, not those), so this is the exact reference;
-// a song rendered on a fresh studio differs from its part of the playlist
-// after the first join by that phase.
-std::vector<int16_t> renderOneAfterAnother(const std::vector<std::pair<std::string, uint32_t>>& parts) {
-    StudioRig rig;
-    Studio& s = *rig.studio;
-    std::vector<int16_t> out;
-    for (const auto& [path, frames] : parts) {
-        s.stop();
-        EXPECT_TRUE(s.loadSong(path));
-        s.play();
-        for (uint32_t f = 0; f < frames; ++f) {
-            const uint32_t n = s.renderNextFrame(rig.frame.data());
-            out.insert(out.end(), rig.frame.begin(), rig.frame.begin() + n);
-        }
-    }
-    return out;
-}
-
 int firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         if (a[i] != b[i]) return int(i);

@@ -39,32 +39,6 @@ std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8
     return path;
 }
 
-std::vector<int16_t> wavSamples(const std::vector<uint8_t>& file) {
-    std::vector<int16_t> s;
-    for (size_t i = 44; i + 1 < file.size(); i += 2) s.push_back(int16_t(le16(&file[i])));
-    return s;
-}
-
-// The songs loaded by hand and played one after the other on one studio,
-// after `leadIn` frames of the stopped chip (they move its sampling phase and
-// noise on as the audio thread's first frames do).
-std::vector<int16_t> renderOneAfterAnother(const std::vector<std::pair<std::string, uint32_t>>& parts, int leadIn) {
-    StudioRig rig;
-    Studio& s = *rig.studio;
-    rig.frames(leadIn);
-    std::vector<int16_t> out;
-    for (const auto& [path, frames] : parts) {
-        s.stop();
-        EXPECT_TRUE(s.loadSong(path));
-        s.play();
-        for (uint32_t f = 0; f < frames; ++f) {
-            const uint32_t n = s.renderNextFrame(rig.frame.data());
-            out.insert(out.end(), rig.frame.begin(), rig.frame.begin() + n);
-        }
-    }
-    return out;
-}
-
 // Waits (without a time limit of its own: ctest's ends a hang) until `done`.
 template <class Done>
 void waitUntil(Done&& done) {

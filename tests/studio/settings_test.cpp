@@ -4,28 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "common/profile_file.h"
 #include "studio/settings.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace ym {
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using ymtest::readText;
+using ymtest::writeText;
 
 // What a first run writes: every key, in order, with the writer's spellings
 // and the defaults.

@@ -1,10 +1,15 @@
 // A studio with no sound device, for tests that drive it frame by frame.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/waveout.h"
+#include "common/fileio.h"
 #include "studio/studio.h"
 
 namespace ym {
@@ -19,5 +24,37 @@ struct StudioRig {
         for (int i = 0; i < n; ++i) studio->renderNextFrame(frame.data());
     }
 };
+
+// The samples of a 16-bit mono WAV file.
+inline std::vector<int16_t> wavSamples(const std::vector<uint8_t>& file) {
+    std::vector<int16_t> s;
+    for (size_t i = 44; i + 1 < file.size(); i += 2) s.push_back(int16_t(le16(&file[i])));
+    return s;
+}
+
+// The songs loaded by hand and played one after the other on one studio, each
+// from its start for `frames` frames, after `leadIn` frames of the stopped
+// chip (they move its sampling phase and noise on as the audio thread's first
+// frames do). The chip's sampling phase and noise run on across songs, as in
+// a playlist (a load resets the chip's registers and counters, not those), so
+// this is the exact reference for a playlist's output; a song rendered on a
+// fresh studio differs from its part of the playlist after the first join.
+inline std::vector<int16_t> renderOneAfterAnother(const std::vector<std::pair<std::string, uint32_t>>& parts,
+                                                  int leadIn = 0) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    rig.frames(leadIn);
+    std::vector<int16_t> out;
+    for (const auto& [path, frames] : parts) {
+        s.stop();
+        EXPECT_TRUE(s.loadSong(path));
+        s.play();
+        for (uint32_t f = 0; f < frames; ++f) {
+            const uint32_t n = s.renderNextFrame(rig.frame.data());
+            out.insert(out.end(), rig.frame.begin(), rig.frame.begin() + n);
+        }
+    }
+    return out;
+}
 
 }  // namespace ym
