@@ -54,10 +54,10 @@ protected:
     void tick() {
         window.onTimerTick();
         QApplication::processEvents();
-        ++ticks;
     }
     // Ticks until the device has played `frames` more frames (bounded, so a
-    // stalled audio thread fails the test instead of hanging it).
+    // stalled audio thread fails the test instead of hanging it). How many
+    // ticks that takes depends on the machine's speed, so no test counts them.
     void tickWhileRendering(uint64_t frames, const std::function<void()>& eachTick = {}) {
         const uint64_t until = studio.framesPlayed() + frames;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -74,7 +74,6 @@ protected:
     DevicePlayer player{device};
     Studio studio{device};
     MainWindow window{studio};
-    int ticks = 0;
 };
 
 TEST_F(MainWindowThreads, TicksFollowTheMusicAndControlsWorkWhileTheAudioThreadRenders) {
@@ -135,7 +134,6 @@ TEST_F(MainWindowThreads, TicksFollowTheMusicAndControlsWorkWhileTheAudioThreadR
     testkit::click(window.stopButton());
     tick();
     EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
-    EXPECT_GT(ticks, 100);
 }
 
 }  // namespace
