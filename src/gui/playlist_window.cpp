@@ -55,8 +55,6 @@ QString shownPath(const std::string& bytes) {
     return fromWindows1252(bytes);
 }
 
-// The narrow face, so the labels fit beside their buttons as the design's did.
-
 // The window's background picture, drawn in code: a green glow fading into
 // black behind fine scan lines.
 class Background : public QWidget {
@@ -74,6 +72,7 @@ protected:
     }
 };
 
+// Labels in the narrow face, so they fit beside their buttons.
 NiloPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
     NiloPanel* panel = makePanel(parent, geometry, NiloPanel::Bevel::Lowered, caption, alignment);
