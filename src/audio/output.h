@@ -152,6 +152,10 @@ public:
     // Finishes the export: true sizes in the header, file closed, rate
     // restored. A failure to finish is reported by pollExportError.
     void finishExport();
+    // Audio thread, from inside the render of a frame: the playlist ended
+    // with this frame, so the export takes it and nothing after it (the
+    // window side finishes the file when it sees the end).
+    void endExportAfterThisFrame() { exportEndsAfterFrame_.store(true); }
     // Window side: after the audio thread hit a write error, finishes the
     // export (rate restore, menus) and tells the user. True when it did.
     bool pollExportError(Prompt& prompt);
@@ -210,6 +214,8 @@ private:
     WavWriter wavFile_;
     std::string exportError_;          // under exportLock_
     std::atomic<int> exportFailed_{0};  // set by the audio thread on a write error
+    std::atomic<bool> exportEndsAfterFrame_{false};  // see endExportAfterThisFrame
+    bool exportHeld_ = false;                        // under exportLock_: frames no longer appended
     int exportRateIndex_ = 0;
     int savedOutputRateIndex_ = 0;
     int exportRunRate_ = 0;      // rate index the running export writes at

@@ -31,8 +31,9 @@ std::string AudioOutput::exportPath() const {
 
 void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     std::lock_guard<std::mutex> g(exportLock_);
-    if (!chip.wavExporting.load() || !wavFile_.isOpen()) return;
+    if (!chip.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
     Status st = wavFile_.append(samples, count);
+    if (exportEndsAfterFrame_.exchange(false)) exportHeld_ = true;
     if (st) return;
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
@@ -53,6 +54,8 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         // samples, with the placeholder sizes.
         Status st = wavFile_.open(path, rateTable[size_t(rateIndex)].rate, false);
         if (!st) return st;
+        exportHeld_ = false;
+        exportEndsAfterFrame_.store(false);
     }
     menus.exportRatesEnabled = false;
     menus.rateEnabled.fill(false);

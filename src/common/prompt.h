@@ -30,4 +30,28 @@ public:
     std::vector<std::string> questions, messages;
 };
 
+// What a step told, kept to be shown later on the window side (a load that
+// runs ahead of its install, or one the audio thread must not wait for).
+class HeldMessages final : public Prompt {
+public:
+    // Questions have no one to answer them here: No.
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string& caption, const std::string& text, MessageIcon icon) override {
+        held_.push_back({caption, text, icon});
+    }
+    bool empty() const { return held_.empty(); }
+    // Tells `target` everything held, in order, and forgets it.
+    void replayTo(Prompt& target) {
+        for (const Held& h : held_) target.tell(h.caption, h.text, h.icon);
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        std::string caption, text;
+        MessageIcon icon;
+    };
+    std::vector<Held> held_;
+};
+
 }  // namespace ym

@@ -17,6 +17,9 @@
 #define YM_ACQUIRE(...) YM_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 #define YM_RELEASE(...) YM_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
 #define YM_ASSERT_CAPABILITY(x) YM_THREAD_ATTRIBUTE(assert_capability(x))
+#define YM_GUARDED_BY(x) YM_THREAD_ATTRIBUTE(guarded_by(x))
+#define YM_PT_GUARDED_BY(x) YM_THREAD_ATTRIBUTE(pt_guarded_by(x))
+#define YM_EXCLUDES(...) YM_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
 
 namespace ym {
 

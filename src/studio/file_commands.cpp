@@ -123,42 +123,109 @@ Status loadScoreCommand(TrackerFiles& t, const std::string& chosen) {
     return loadTrackerScore(t, path);
 }
 
-Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
+PreparedScore::PreparedScore() = default;
+PreparedScore::~PreparedScore() = default;
+PreparedScore::PreparedScore(PreparedScore&&) noexcept = default;
+PreparedScore& PreparedScore::operator=(PreparedScore&&) noexcept = default;
+
+namespace {
+
+std::string matchingBankPath(const TrackerFileState& state, const std::string& scorePath) {
+    return joinPath(state.folders.instrumentBankDir, baseNameNoExtension(scorePath) + ".bnk");
+}
+
+// Reads a bank file into `out`; problems with single records are told through `prompt`.
+Status readBankFile(const std::string& path, InstrumentBank& out, Prompt& prompt) {
     std::vector<uint8_t> data;
-    if (Status st = readWholeFile(path, data, scoreFileSizeLimit - 1); !st) return told(t.prompt, st);
+    if (Status st = readWholeFile(path, data, bankFileSizeLimit); !st) return st;
+    BankReadInfo info;
+    if (Status st = parseBankImage(data, path, out, info); !st) return st;
+    if (!info.problem.empty()) prompt.tell(warningCaption, info.problem, MessageIcon::Warning);
+    return Status::success();
+}
+
+}  // namespace
+
+Status prepareTrackerScore(const std::string& path, const Score& live, const TrackerFileState& state, bool withBank,
+                           PreparedScore& out) {
+    out.path = path;
+    std::vector<uint8_t> data;
+    if (Status st = readWholeFile(path, data, scoreFileSizeLimit - 1); !st) return st;
 
     const bool oldLayout = data.size() >= 4 && std::memcmp(data.data(), "FIZZ", 4) == 0;
     if (looksLikeScore(data) && !oldLayout && data[8] != '2')
-        t.prompt.tell(warningCaption, oldScoreFormatWarning, MessageIcon::Warning);
+        out.messages.tell(warningCaption, oldScoreFormatWarning, MessageIcon::Warning);
 
     // Settings a file may leave alone keep their values.
-    auto parsed = std::make_unique<ParsedScore>();
-    parsed->content.scoreTempo = t.score.scoreTempo;
-    parsed->content.soundSpeed = t.score.soundSpeed;
-    parsed->content.rowHighlight = t.score.rowHighlight;
-    if (Status st = parseScoreImage(data, path, *parsed); !st) return told(t.prompt, st);
+    out.parsed = std::make_unique<ParsedScore>();
+    out.parsed->content.scoreTempo = live.scoreTempo;
+    out.parsed->content.soundSpeed = live.soundSpeed;
+    out.parsed->content.rowHighlight = live.rowHighlight;
+    if (Status st = parseScoreImage(data, path, *out.parsed); !st) {
+        out.parsed.reset();
+        return st;
+    }
+    // Names are cut here, so the install only swaps them in.
+    for (auto& name : out.parsed->names)
+        if (name && name->size() > size_t(maxInstrumentNameLength)) name->resize(size_t(maxInstrumentNameLength));
 
+    const std::string bankPath = matchingBankPath(state, path);
+    if (withBank && fileExists(bankPath)) {
+        auto bank = std::make_unique<InstrumentBank>();
+        if (Status st = readBankFile(bankPath, *bank, out.messages); !st)
+            out.messages.tell(errorCaption, st.message, MessageIcon::Error);  // the score still loads
+        else
+            out.bank = std::move(bank);
+    }
+    return Status::success();
+}
+
+void installPreparedScore(Score& score, InstrumentBank& bank, Chip& chip, PreparedScore& prepared) {
+    ParsedScore& parsed = *prepared.parsed;
+    // Swaps, not copies, where memory is involved: the old titles and names
+    // stay in `prepared`, so an install on the audio thread frees nothing.
+    installScoreContent(score, std::move(parsed.content));
+    score.scoreChanged = false;
+    for (int i = 1; i <= instrumentCount; ++i)
+        if (parsed.names[size_t(i)]) bank.instrumentNames[size_t(i)].swap(*parsed.names[size_t(i)]);
+    if (parsed.format == ScoreFormat::sco) chip.setTrackerTickInterval(trackerTickIntervalFor(score.soundSpeed));
+    if (parsed.activeTempo) score.activeTempo = *parsed.activeTempo;
+    if (prepared.bank) {
+        bank.instrumentRecords = prepared.bank->instrumentRecords;
+        bank.synthWaves = prepared.bank->synthWaves;
+        bank.instrumentNames.swap(prepared.bank->instrumentNames);
+    }
+    // Common end: scores always play at the Atari ST clock, over the whole score.
+    chip.selectClockMode(0);
+    score.playFromRow = 0;
+    score.playToRow = score.scoreLength;
+    score.playRow = 0;
+}
+
+void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& prompt) {
+    state.trackerCaption =
+        prepared.parsed && prepared.parsed->format == ScoreFormat::mco ? oldAtariFormatCaption : std::string();
+    state.lastScoreName = baseNameNoExtension(prepared.path);
+    if (prepared.bank) state.currentInstrument = 1;
+    prepared.messages.replayTo(prompt);
+}
+
+Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
+    PreparedScore prepared;
+    if (Status st = prepareTrackerScore(path, t.score, t.state, false, prepared); !st) {
+        prepared.messages.replayTo(t.prompt);
+        return told(t.prompt, st);
+    }
     {
         // One locked step: the player never sees the new rows with the old
         // tempo, clock or play range.
         LockHolder lock(t.chip.chipLock);
-        installScoreContent(t.score, std::move(parsed->content));
-        t.score.scoreChanged = false;
-        for (int i = 1; i <= instrumentCount; ++i)
-            if (parsed->names[size_t(i)]) setInstrumentName(t.bank, i, *parsed->names[size_t(i)]);
-        if (parsed->format == ScoreFormat::sco) t.chip.setTrackerTickInterval(trackerTickIntervalFor(t.score.soundSpeed));
-        if (parsed->activeTempo) t.score.activeTempo = *parsed->activeTempo;
-        // Common end: scores always play at the Atari ST clock, over the whole score.
-        t.chip.selectClockMode(0);
-        t.score.playFromRow = 0;
-        t.score.playToRow = t.score.scoreLength;
-        t.score.playRow = 0;
+        installPreparedScore(t.score, t.bank, t.chip, prepared);
     }
-    t.state.trackerCaption = parsed->format == ScoreFormat::mco ? oldAtariFormatCaption : std::string();
-    t.state.lastScoreName = baseNameNoExtension(path);
-    const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, t.state.lastScoreName + ".bnk");
+    finishScoreLoad(t.state, prepared, t.prompt);
+    const std::string bankPath = matchingBankPath(t.state, path);
     if (fileExists(bankPath) && (t.state.autoLoadInstrumentBank || t.prompt.ask(confirmCaption, loadMatchingBankText)))
-        loadInstrumentBank(t, bankPath);  // its failure is told; the score stays loaded
+        (void)loadInstrumentBank(t, bankPath);  // its failure is told; the score stays loaded
     return Status::success();
 }
 
@@ -249,17 +316,15 @@ Status saveInstrumentBankAs(TrackerFiles& t, const std::string& chosen) {
 }
 
 Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
-    std::vector<uint8_t> data;
-    if (Status st = readWholeFile(path, data, bankFileSizeLimit); !st) return told(t.prompt, st);
     auto loaded = std::make_unique<InstrumentBank>();
-    BankReadInfo info;
-    if (Status st = parseBankImage(data, path, *loaded, info); !st) return told(t.prompt, st);
+    HeldMessages problems;
+    if (Status st = readBankFile(path, *loaded, problems); !st) return told(t.prompt, st);
     {
         LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *loaded);
     }
     t.state.currentInstrument = 1;
-    if (!info.problem.empty()) t.prompt.tell(warningCaption, info.problem, MessageIcon::Warning);
+    problems.replayTo(t.prompt);
     return Status::success();
 }
 

@@ -7,16 +7,19 @@
 // previous file as it was.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "common/prompt.h"
 #include "common/status.h"
+#include "common/thread_annotations.h"
 #include "tracker/instrument.h"
 #include "tracker/score.h"
 
 namespace ym {
 
 class Chip;
+struct ParsedScore;
 
 struct TrackerFolders {
     std::string trackerScoreDir;
@@ -75,6 +78,35 @@ Status loadScoreCommand(TrackerFiles& t, const std::string& path);
 // Reads a ".sco" or ".mco" file and runs the common end: Atari ST clock,
 // play range, lastScoreName, the matching bank (auto-load or ask).
 Status loadTrackerScore(TrackerFiles& t, const std::string& path);
+
+// A score file read and parsed, with the bank that goes with it, ready to be
+// put in place in one locked step: the playlist reads its next entry while
+// the current one plays, and the audio thread only swaps it in.
+struct PreparedScore {
+    PreparedScore();
+    ~PreparedScore();
+    PreparedScore(PreparedScore&&) noexcept;
+    PreparedScore& operator=(PreparedScore&&) noexcept;
+
+    std::string path;
+    std::unique_ptr<ParsedScore> parsed;
+    std::unique_ptr<InstrumentBank> bank;  // the matching bank, when one was read
+    HeldMessages messages;                 // the old-format notice, bank problems
+};
+// Reads and parses a ".sco" or ".mco" file and, when `withBank`, the bank of
+// the same name in instrumentBankDir (a bank that fails is told, the score
+// still loads). Settings a file may leave alone take the live score's values.
+// Touches nothing shared; on failure nothing is prepared.
+Status prepareTrackerScore(const std::string& path, const Score& live, const TrackerFileState& state, bool withBank,
+                           PreparedScore& out);
+// Puts a prepared score (and its bank) in place, with the common end of a
+// score load: Atari ST clock, the whole score as the play range, row 0. The
+// old rows, names and bank are left in `prepared` (freed by its owner later).
+void installPreparedScore(Score& score, InstrumentBank& bank, Chip& chip, PreparedScore& prepared)
+    YM_REQUIRES(chip.chipLock);
+// The window side's end of a prepared score's install: caption, score name,
+// current instrument, and what the load had to tell.
+void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& prompt);
 
 // ---- instruments ----
 

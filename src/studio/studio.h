@@ -31,6 +31,7 @@
 #include "engine/chip.h"
 #include "songs/song.h"
 #include "songs/trim.h"
+#include "studio/entry_loader.h"
 #include "studio/file_commands.h"
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
@@ -56,6 +57,10 @@ struct StudioOptions {
     // The audio thread's wait for the next playlist entry (tests on slow
     // machines make it longer).
     int advanceWaitMs = ym::advanceWaitMs;
+    // The next playlist entry is read ahead and swapped in by the audio
+    // thread; off, every advance waits for the window side (the path a late
+    // window takes, tested on its own).
+    bool prepareAdvance = true;
 };
 
 // What the displays show, taken in one locked read.
@@ -295,29 +300,53 @@ private:
     void interruptWaits() override;
     void resumeWaits() override;
 
-    // ---- playlist advance ----
+    // ---- playlist entries (studio_playlist.cpp) ----
+    // The one entry loader of play, previous, next and the double click
+    // (window thread): asks before an unsaved score is replaced, reads and
+    // parses the entry without the lock, puts it in place in one locked step
+    // and tells what the load had to tell. False when the user kept the score.
+    bool loadEntry(int index, Prompt& prompt);
+    // Puts a prepared entry in place (either thread). A failed entry leaves
+    // the song or score that was there, back at its start; an entry of
+    // another kind changes nothing.
+    void installEntryLocked(PreparedEntry& entry) YM_REQUIRES(chip_->chipLock);
+    // The window side's end of an install: file names, captions, messages.
+    void finishEntry(PreparedEntry& entry, Prompt& prompt);
+    // The song or score that is loaded, back at its start.
+    void restartLoadedLocked() YM_REQUIRES(chip_->chipLock);
+    // Stop without the export: position 0 (a song's chip rebuilt there and
+    // silenced), the score player stopped.
+    void stopLocked() YM_REQUIRES(chip_->chipLock);
+    int pickRandomEntry();
+
+    // ---- playlist advance (studio_advance.cpp) ----
+    // What the playlist does at the playing entry's end, decided and read now
+    // on the window thread.
+    std::unique_ptr<PreparedAdvance> decideAdvance();
+    // Window thread: keeps prepared_ in step with the list, the current entry
+    // and the mode, so the audio thread finds the next entry ready.
+    void keepAdvancePrepared();
+    // Puts a decided advance in place (audio thread at the entry's end, or
+    // the window thread for a late one; the entry's repeats are used up and
+    // playback is stopped).
+    void applyAdvanceLocked(PreparedAdvance& advance) YM_REQUIRES(chip_->chipLock);
+    // Window thread: the list and the messages follow an advance that was applied.
+    void finishAdvance(PreparedAdvance& advance, Prompt& prompt);
+    // Window thread: takes an advance the audio thread applied and finishes it.
+    bool finishAppliedAdvance(Prompt& prompt);
     // Audio thread, chip lock held, after each frame: counts an ended
-    // entry's repeats and, when they are used up, stops playback and asks
-    // the window side to load the next entry.
+    // entry's repeats and, when they are used up, applies the prepared
+    // advance, or (nothing prepared) stops and asks the window side.
     void noteEntryEndLocked() YM_REQUIRES(chip_->chipLock);
     // Audio thread, before each frame, without the chip lock: while the
-    // window side has not answered, waits for it (at most advanceWaitLimit
-    // once per request). False when no answer came: the frame is silence.
+    // window side has not answered a late advance, waits for it (at most
+    // advanceWaitLimit once per request). False when no answer came: the
+    // frame is silence.
     bool awaitAdvanceAnswer();
     // Window thread: lets the waiting audio thread go on.
     void answerAdvance();
     // Loads a song file without touching the playlist's export name.
     Status loadSongFile(const std::string& path);
-    // A score entry with "Auto load Instrument bank" on for this load only;
-    // failures are told by the loader.
-    Status loadScoreEntry(const std::string& path, Prompt& prompt);
-    // The entry loads of the double click and of Play (iniScore for Play).
-    void loadEntryForPlay(int index, Prompt& prompt, bool initialiseScore);
-    // The entry load of previous and next (playState is Stopped meanwhile).
-    void loadEntryForStep(int index, Prompt& prompt);
-    // The next entry's load of the advance (the audio thread waits meanwhile).
-    void loadEntryForAdvance(int index, Prompt& prompt);
-    int pickRandomEntry();
     void setRepeats(int32_t count);
     // Caller holds the chip lock.
     void restartPassCountLocked() YM_REQUIRES(chip_->chipLock);
@@ -326,9 +355,6 @@ private:
     // A score was loaded and is the thing that plays now.
     void scoreInstalledLocked() YM_REQUIRES(chip_->chipLock);
     void installSongLocked(Song& fresh) YM_REQUIRES(chip_->chipLock);
-    // A playlist's song entry: loaded and put at frame 0 as one locked step;
-    // a failure is told after the lock is released.
-    void loadSongEntry(const std::string& path, Prompt& prompt);
     // Tells the analysis that the player's chip lock is held with ours: the
     // player plays on this studio's chip, so they are one mutex.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
@@ -353,14 +379,17 @@ private:
     Playlist playlist_;  // window thread only
     // Plays left of the current entry and its repeat count as loaded
     // (audio thread and entry loads, under the chip lock).
-    int32_t repeatsLeft_ = 0;
-    int32_t repeatReload_ = 0;
+    int32_t repeatsLeft_ YM_GUARDED_BY(chip_->chipLock) = 0;
+    int32_t repeatReload_ YM_GUARDED_BY(chip_->chipLock) = 0;
+    // The advance for the playing entry's end, made ahead on the window
+    // thread; the audio thread applies it and marks it so.
+    std::unique_ptr<PreparedAdvance> prepared_ YM_GUARDED_BY(chip_->chipLock);
     // Set after a playlist file was loaded: WAV exports of register songs are
     // named after it until a song or score is loaded by hand.
     std::string exportNameOverride_;
     std::function<int(int)> randomPick_;
 
-    // The advance handshake: the audio thread sets advanceWaiting_ and waits
+    // A late advance (nothing was prepared in time): the audio thread sets advanceWaiting_ and waits
     // until the window side clears it (or the thread is being stopped).
     mutable std::mutex advanceLock_;
     std::condition_variable advanceWake_;
@@ -369,6 +398,7 @@ private:
     bool waitsInterrupted_ = false;    // under advanceLock_
     std::atomic<bool> entryServiced_{false};
     const int advanceWaitLimitMs_;
+    const bool prepareAdvance_;
 };
 
 }  // namespace ym

@@ -49,9 +49,11 @@ void installScoreContent(Score& score, ScoreContent&& loaded) {
     score.soundSpeed = loaded.soundSpeed;
     score.rowHighlight = loaded.rowHighlight;
     score.barSize = loaded.barSize;
-    score.songName = std::move(loaded.songName);
-    score.composerName = std::move(loaded.composerName);
-    score.converterName = std::move(loaded.converterName);
+    // Swapped: the old titles go back with `loaded`, so an install frees
+    // nothing under the lock.
+    score.songName.swap(loaded.songName);
+    score.composerName.swap(loaded.composerName);
+    score.converterName.swap(loaded.converterName);
     keepPlayRangeInScore(score);
 }
 

@@ -107,7 +107,9 @@ struct Score : ScoreContent {
     std::atomic<uint32_t> playRow{0};
     std::atomic<uint32_t> playFromRow{0};
     std::atomic<uint32_t> playToRow{64};
-    bool scoreChanged = false;  // window side only: set by edits, cleared by load, save and clear
+    // Set by edits, cleared by load, save and clear (window side); the audio
+    // thread reads it before a playlist advance would replace the score.
+    std::atomic<bool> scoreChanged{false};
 };
 
 // ---- operations on a content object nobody else sees (no lock) ----
@@ -124,7 +126,8 @@ void clearScoreContent(ScoreContent& content);
 // (The editor clears its own row colours alongside.)
 void clearTrackerScore(Score& score);
 
-// Replaces rows, settings and titles with a loaded score (scoreChanged is the caller's).
+// Replaces rows, settings and titles with a loaded score (scoreChanged is the
+// caller's); the old titles are left in `loaded`.
 void installScoreContent(Score& score, ScoreContent&& loaded);
 
 void writeScoreCell(Score& score, uint32_t row, int channel, const ScoreCell& value);

@@ -66,6 +66,9 @@ const std::map<uint8_t, std::string> songLetter = {{1, "A"}, {2, "B"}, {3, "C"}}
 // frame was rendered from: "B1" = song B's frame 1, "S2" = score row 2 read
 // next, "-" = not playing.
 struct PlaylistRig {
+    // `late`: nothing is read ahead, so every advance waits for the window's
+    // tick (the path of a window that comes late).
+    explicit PlaylistRig(bool late = false) : rig(late) {}
     ymtest::TempDir dir;
     StudioRig rig;
     Studio& studio = *rig.studio;
@@ -94,7 +97,7 @@ struct PlaylistRig {
         tick();
     }
     void tick() {
-        if (studio.advancePending()) studio.serviceAdvance(prompt);
+        studio.serviceAdvance(prompt);
         if (studio.takeEvents().playbackEnded) {
             ended = true;
             studio.stop();
@@ -144,10 +147,22 @@ TEST(PlaylistAdvance, ModesAndRepeats) {
          {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 0},
         {"an entry that fails to load: told, and the old song plays from its start", PlayMode::Normal,
          {{"a", 0}, {"missing.ymt", 0}, {"b", 0}}, {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 1},
+        // Not the tracker's own score in its place (it holds eight rows here).
+        {"a score entry that is missing: told, and the old song plays from its start", PlayMode::Normal,
+         {{"a", 0}, {"missing.sco", 0}, {"b", 0}}, {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 1},
+        {"a damaged score entry: told, and the old song plays from its start", PlayMode::Normal,
+         {{"a", 0}, {"damaged.sco", 0}, {"b", 0}}, {}, 0, "A0 A1 A2 A0 A1 A2 B0 B1 - -", 0, true, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (bool late : {false, true}) {
         SCOPED_TRACE(c.what);
-        PlaylistRig p;
+        SCOPED_TRACE(late ? "the window answers a waiting audio thread" : "the next entry prepared ahead");
+        PlaylistRig p(late);
+        ymtest::writeText(p.dir.file("damaged.sco"), "\x08" "2149Roz2");  // the header and nothing after it
+        p.studio.setScoreLength(8);
+        p.studio.setScoreTempo(0);
+        for (uint32_t r = 0; r < 8; ++r) p.studio.writeScoreCell(r, 0, ScoreCell{uint8_t(30 + r), 1, 0, 0, 0});
+        p.studio.score().scoreChanged = false;  // as if it was saved
         std::vector<std::pair<std::string, int>> entries;
         for (const auto& e : c.entries)
             entries.push_back({e.first == "a" ? p.a : e.first == "b" ? p.b : e.first == "c" ? p.c : p.dir.file(e.first), e.second});
@@ -167,8 +182,9 @@ TEST(PlaylistAdvance, ModesAndRepeats) {
         EXPECT_EQ(p.studio.playlist().currentIndex(), c.currentAfter);
         EXPECT_EQ(p.ended, c.ended);
         EXPECT_EQ(p.prompt.messages.size(), c.messages);
-        if (c.messages) {
-            EXPECT_NE(p.prompt.messages[0].find("missing.ymt"), std::string::npos) << p.prompt.messages[0];
+        if (c.messages == 1 && p.prompt.messages.size() == 1) {
+            const std::string& bad = c.entries[1].first;
+            EXPECT_NE(p.prompt.messages[0].find(bad), std::string::npos) << p.prompt.messages[0];
         }
     }
 }
@@ -277,6 +293,100 @@ TEST(PlaylistTransport, NextAndPrevious) {
     }
 }
 
+TEST(PlaylistTransport, AScoreEntryThatFailsKeepsWhatWasLoaded) {
+    // Next, previous, a double click and Play on a missing or damaged score:
+    // the song (or the list's score) that was loaded stays, back at its
+    // start; the tracker's own score never takes the entry's place.
+    enum class Move { Next, Previous, DoubleClick, Play };
+    struct Case {
+        const char* what;
+        Move move;
+        bool scoreLoaded;  // a score from the list plays instead of song a
+    };
+    const Case cases[] = {
+        {"next", Move::Next, false},          {"previous", Move::Previous, false},
+        {"double click", Move::DoubleClick, false}, {"play", Move::Play, false},
+        {"next from a score", Move::Next, true},    {"double click from a score", Move::DoubleClick, true},
+    };
+    for (const char* bad : {"missing.sco", "damaged.sco"})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " to " + bad);
+        PlaylistRig p;
+        ymtest::writeText(p.dir.file("damaged.sco"), "\x08" "2149Roz2");
+        const std::string tune = writeScore(p.dir, "tune.sco", 4);
+        p.studio.setScoreLength(8);
+        p.studio.score().scoreChanged = false;
+        // [first, bad, a]: previous from the third entry, next from the first.
+        const std::string first = c.scoreLoaded ? tune : p.a;
+        p.add({{first, 0}, {p.dir.file(bad), 0}, {p.a, 0}});
+        p.studio.playlist().setCurrentIndex(c.move == Move::Previous ? 2 : 0);
+        p.studio.play(p.prompt);
+        p.frames(2);
+        const uint32_t lengthBefore = p.studio.score().scoreLength;
+        switch (c.move) {
+        case Move::Next: p.studio.next(p.prompt); break;
+        case Move::Previous: p.studio.previous(p.prompt); break;
+        case Move::DoubleClick: ASSERT_TRUE(p.studio.playEntry(1, p.prompt)); break;
+        case Move::Play:
+            p.studio.stop();
+            p.studio.playlist().setCurrentIndex(1);
+            p.studio.play(p.prompt);
+            break;
+        }
+        EXPECT_EQ(p.studio.playlist().currentIndex(), 1);
+        ASSERT_EQ(p.prompt.messages.size(), 1u);
+        EXPECT_NE(p.prompt.messages[0].find(bad), std::string::npos) << p.prompt.messages[0];
+        const ChipSnapshot snap = p.studio.snapshot();
+        EXPECT_EQ(snap.trackerMode, c.scoreLoaded);
+        EXPECT_EQ(p.studio.score().scoreLength, lengthBefore);
+        if (c.scoreLoaded) {
+            EXPECT_EQ(snap.playRow, 0u);
+        } else {
+            EXPECT_EQ(p.studio.song().songFileName, c.move == Move::Previous ? "a" : "a");
+            EXPECT_EQ(snap.songPosition, 0u);
+        }
+        const bool playsOn = c.move != Move::Previous;
+        EXPECT_EQ(snap.playState, playsOn ? PlayState::Playing : PlayState::Stopped);
+    }
+}
+
+TEST(PlaylistAdvance, AnAdvanceToAScoreCountsAsAnInstall) {
+    PlaylistRig p;
+    const std::string score = writeScore(p.dir, "tune.sco", 4);
+    p.add({{p.a, 0}, {score, 0}});
+    p.studio.play(p.prompt);
+    const uint64_t before = p.studio.installCount();
+    for (int i = 0; i < 10 && !p.studio.snapshot().trackerMode; ++i) p.frame();
+    ASSERT_TRUE(p.studio.snapshot().trackerMode);
+    EXPECT_EQ(p.studio.installCount(), before + 1);
+    EXPECT_EQ(p.studio.trackerFiles().lastScoreName, "tune");
+}
+
+TEST(PlaylistAdvance, ALateWindowGetsSilenceNotTheOldSong) {
+    // Nothing prepared, and nobody answers within the wait: the frames are
+    // silence; once the window serves, the next entry plays from its start.
+    ymtest::TempDir dir;
+    StudioOptions options;
+    options.advanceWaitMs = 1;
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    Studio studio(*device, options);
+    const std::string a = writeSong(dir, "a.ymt", 1, 3, true), b = writeSong(dir, "b.ymt", 2, 2, true);
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.playlist().addFiles({a, b}, prompt));
+    studio.play(prompt);
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    auto silent = [&](uint32_t n) { return std::all_of(frame.begin(), frame.begin() + n, [](int16_t v) { return v == 0; }); };
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(silent(studio.renderNextFrame(frame.data())));
+    ASSERT_TRUE(studio.advancePending());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(silent(studio.renderNextFrame(frame.data())));  // timed out: no waiting again
+    EXPECT_TRUE(studio.serviceAdvance(prompt));
+    EXPECT_FALSE(studio.advancePending());
+    const uint32_t n = studio.renderNextFrame(frame.data());
+    EXPECT_FALSE(silent(n));
+    EXPECT_EQ(studio.snapshot().registers[1], 2);  // b, after its first frame
+    EXPECT_EQ(studio.playlist().currentIndex(), 1);
+}
+
 TEST(PlaylistTransport, PlayLoadsTheCurrentEntryUnlessPaused) {
     PlaylistRig p;
     p.add({{p.a, 0}, {p.b, 0}});
@@ -344,13 +454,22 @@ int firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b
 }
 
 TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
+  // A missing score between the songs adds nothing of its own: song a plays
+  // once more from its start in its place, as a failed entry does.
+  for (bool missingScore : {false, true}) {
+    SCOPED_TRACE(missingScore ? "with a missing score entry" : "songs only");
     ymtest::TempDir dir;
     const std::string a = writeSong(dir, "a.ymt", 1, 30, true), b = writeSong(dir, "b.ymt", 2, 20),
                       c = writeSong(dir, "c.ymt", 3, 25, true);
     FakeWaveOut device;
     Studio studio(device);
     ScriptedPrompt prompt;
-    ASSERT_TRUE(studio.playlist().addFiles({a, b, c}, prompt));
+    std::vector<std::string> list = {a, b, c};
+    if (missingScore) list.insert(list.begin() + 1, dir.file("missing.sco"));
+    ASSERT_TRUE(studio.playlist().addFiles(list, prompt));
+    studio.setScoreLength(8);  // the tracker's own score, which must not sound
+    studio.writeScoreCell(0, 0, ScoreCell{40, 1, 0, 0, 0});
+    studio.score().scoreChanged = false;
     studio.playlist().setRepeatCount(0, 1);
     // The output path without the audio thread: this test pumps.
     AudioOutput& out = studio.output();
@@ -376,10 +495,14 @@ TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
     EXPECT_FALSE(out.exporting());
     // A twice (repeat count 1), then B and C once: no frame missing, none
     // of the old song after a join, none after the end.
-    const std::vector<int16_t> expected = renderOneAfterAnother({{a, 60}, {b, 20}, {c, 25}});
+    const std::vector<int16_t> expected =
+        missingScore ? renderOneAfterAnother({{a, 60}, {a, 30}, {b, 20}, {c, 25}})
+                     : renderOneAfterAnother({{a, 60}, {b, 20}, {c, 25}});
     const std::vector<int16_t> got = wavSamples(ymtest::readBytes(wav));
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_EQ(firstDifference(got, expected), -1);
+    EXPECT_EQ(prompt.messages.size(), missingScore ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,15 @@
 namespace ym {
 
 struct StudioRig {
+    StudioRig() = default;
+    // `waitingAdvance`: nothing is read ahead; every playlist advance waits
+    // for serviceAdvance.
+    explicit StudioRig(bool waitingAdvance) : studio(std::make_unique<Studio>(*device, options(waitingAdvance))) {}
+    static StudioOptions options(bool waitingAdvance) {
+        StudioOptions o;
+        o.prepareAdvance = !waitingAdvance;
+        return o;
+    }
     std::unique_ptr<WaveOut> device = makeNullWaveOut();
     std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
     std::vector<int16_t> frame = std::vector<int16_t>(maxSamplesPerFrame);

@@ -1,0 +1,234 @@
+// Playlist entries: the one entry loader, and the transport with a playlist
+// (play, previous, next, double click).
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "common/fileio.h"
+#include "common/paths.h"
+#include "studio/advance_takeover.h"
+#include "studio/studio.h"
+#include "tracker/score_file.h"
+
+namespace ym {
+
+using Lock = LockHolder;
+
+namespace {
+
+// For callers without a window: every question is answered No and nothing is shown.
+class DecliningPrompt final : public Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string&, const std::string&, MessageIcon) override {}
+};
+
+}  // namespace
+
+EntryKind entryKind(const std::string& path) {
+    const std::string ext = extensionLower(path);
+    if (ext == "ymt" || ext == "ym" || ext == "bin") return EntryKind::Song;
+    if (ext == "sco" || ext == "mco") return EntryKind::Score;
+    return EntryKind::Other;
+}
+
+Status readSongFile(const std::string& path, Song& fresh) {
+    std::vector<uint8_t> bytes;
+    if (Status st = readWholeFile(path, bytes, maxSongFileBytes); !st) return st;
+    return parseSongImage(bytes, path, fresh);
+}
+
+PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCount, const Score& live,
+                           const TrackerFileState& trackerFiles) {
+    PreparedEntry e;
+    e.index = index;
+    e.path = path;
+    e.kind = entryKind(path);
+    e.repeatCount = repeatCount;
+    switch (e.kind) {
+    case EntryKind::Song:
+        e.song = std::make_unique<Song>();
+        e.status = readSongFile(path, *e.song);
+        break;
+    // A score from the list always brings its bank ("Auto load Instrument
+    // bank" on for this load only).
+    case EntryKind::Score: e.status = prepareTrackerScore(path, live, trackerFiles, true, e.score); break;
+    case EntryKind::Other: break;
+    }
+    return e;
+}
+
+// ---------------------------------------------------------------- the entry loader
+
+void Studio::setRepeats(int32_t count) {
+    Lock lock(chip_->chipLock);
+    repeatsLeft_ = count;
+    repeatReload_ = count;
+}
+
+int Studio::pickRandomEntry() {
+    const int count = playlist_.count();
+    if (randomPick_) return std::clamp(randomPick_(count), 0, count - 1);
+    static std::mt19937 generator(uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<int>(0, count - 1)(generator);
+}
+
+void Studio::setRandomSource(std::function<int(int count)> pick) { randomPick_ = std::move(pick); }
+
+bool Studio::loadEntry(int index, Prompt& prompt) {
+    const PlaylistEntry entry = playlist_.entry(index);
+    setRepeats(entry.repeatCount);
+    if (entryKind(entry.name) == EntryKind::Score) {
+        TrackerFiles t = trackerFileCommands(prompt);
+        if (!confirmLoadScore(t)) return false;
+    }
+    PreparedEntry prepared = prepareEntry(index, entry.name, entry.repeatCount, score_, files_);
+    {
+        Lock lock(chip_->chipLock);
+        installEntryLocked(prepared);
+    }
+    finishEntry(prepared, prompt);
+    return true;
+}
+
+void Studio::installEntryLocked(PreparedEntry& e) {
+    playerLockHeld();
+    repeatsLeft_ = e.repeatCount;
+    repeatReload_ = e.repeatCount;
+    if (e.kind == EntryKind::Other) return;
+    if (!e.status) {
+        restartLoadedLocked();
+        return;
+    }
+    if (e.kind == EntryKind::Song) {
+        chip_->trackerMode.store(0);
+        player_->stopScore();
+        installSongLocked(*e.song);
+        // The new song stands at frame 0 with the chip rebuilt there, as Play would start it.
+        song_.songPosition.store(0);
+        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_);
+    } else {
+        chip_->resetChip();  // the song's last registers are not the score's
+        installPreparedScore(score_, *bank_, *chip_, e.score);
+        player_->iniScore();
+        scoreInstalledLocked();
+    }
+    restartPassCountLocked();
+}
+
+void Studio::finishEntry(PreparedEntry& e, Prompt& prompt) {
+    if (e.kind == EntryKind::Other) return;
+    if (e.kind == EntryKind::Score) {
+        if (e.status) finishScoreLoad(files_, e.score, prompt);
+        else e.score.messages.replayTo(prompt);  // the old-format notice comes before the error
+    } else if (e.status) {
+        songPath_ = e.path;
+    }
+    if (!e.status) prompt.tell(errorCaption, e.status.message, MessageIcon::Error);
+}
+
+void Studio::restartLoadedLocked() {
+    playerLockHeld();
+    if (chip_->trackerMode.load() != 0) {
+        score_.playFromRow = 0;
+        score_.playToRow = score_.scoreLength;
+        score_.playRow = 0;
+        player_->iniScore();
+    } else {
+        song_.streamPosition = 0;
+        song_.songPosition.store(0);
+        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_);
+    }
+    restartPassCountLocked();
+}
+
+// ---------------------------------------------------------------- the transport with a playlist
+
+void Studio::play(Prompt& prompt) {
+    finishAppliedAdvance(prompt);
+    AdvanceTakeover takeover(*this);
+    if (chip_->trackerMode.load() != 0) {
+        play();
+        return;
+    }
+    const PlayState state = takeover.pending ? PlayState::Playing : chip_->playState.load();
+    if (!playlist_.empty() && state != PlayState::Paused && playlist_.currentIsEntry()) {
+        {
+            Lock lock(chip_->chipLock);
+            chip_->stopWaves();
+        }
+        loadEntry(playlist_.currentIndex(), prompt);
+    }
+    // The register song's start, also after a score entry was loaded.
+    Lock lock(chip_->chipLock);
+    chip_->stopWaves();
+    chip_->playState.store(PlayState::Stopped);
+    chip_->resetChip();
+    updatePlayerRegisters(song_, *chip_);
+    chip_->playState.store(PlayState::Playing);
+    restartPassCountLocked();
+}
+
+void Studio::previous(Prompt& prompt) {
+    finishAppliedAdvance(prompt);
+    AdvanceTakeover takeover(*this);
+    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the ended entry counts as playing
+    const uint32_t position = chip_->trackerMode.load() ? score_.playRow.load() : song_.songPosition.load();
+    if (playlist_.empty() || position >= previousEntryLimit) {
+        restart();
+        return;
+    }
+    chip_->songChanged.store(1);
+    chip_->playState.store(PlayState::Stopped);
+    const int count = playlist_.count();
+    int index = playlist_.currentIndex() - 1;
+    if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
+    else if (index < 0) index = count - 1;
+    playlist_.setCurrentIndex(index);
+    loadEntry(index, prompt);
+    // Loaded, not playing: Play starts it.
+}
+
+void Studio::next() {
+    DecliningPrompt quiet;
+    next(quiet);
+}
+
+void Studio::next(Prompt& prompt) {
+    if (playlist_.empty()) return;
+    finishAppliedAdvance(prompt);
+    AdvanceTakeover takeover(*this);
+    chip_->songChanged.store(1);
+    const PlayState former = takeover.pending ? PlayState::Playing : chip_->playState.load();
+    chip_->playState.store(PlayState::Stopped);
+    if (playlist_.playMode() == PlayMode::Repeat) return;
+    int index = playlist_.currentIndex() + 1;
+    if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
+    else if (index > playlist_.count() - 1) index = 0;
+    playlist_.setCurrentIndex(index);
+    loadEntry(index, prompt);
+    Lock lock(chip_->chipLock);
+    chip_->playState.store(former);
+    restartPassCountLocked();
+}
+
+Status Studio::playEntry(int index, Prompt& prompt) {
+    if (playlist_.empty()) return Status::success();
+    finishAppliedAdvance(prompt);
+    AdvanceTakeover takeover(*this);
+    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the list plays on
+    if (index >= 0 && index < playlist_.count()) playlist_.setCurrentIndex(index);
+    if (!playlist_.currentIsEntry()) return Status::success();
+    loadEntry(playlist_.currentIndex(), prompt);
+    return Status::success();
+}
+
+Status Studio::loadPlaylist(const std::string& path, Prompt& prompt) {
+    Status st = playlist_.load(path, prompt);
+    if (st) exportNameOverride_ = playlistExportName;
+    return st;
+}
+
+}  // namespace ym
