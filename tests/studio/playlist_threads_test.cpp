@@ -93,6 +93,55 @@ TEST(PlaylistThreads, ExportOfAPlaylistWhileTheAudioThreadAsksAndTheWindowLoads)
     EXPECT_EQ(studio.playlist().currentIndex(), 0);
 }
 
+TEST(PlaylistThreads, AnEntryReadAheadPlaysOnWithoutTheWindow) {
+    // The window's tick reads the next entry once, then has no tick while the
+    // audio thread crosses the join; a wait for the window would run out at
+    // once here and put silence into the file.
+    ymtest::TempDir dir;
+    const std::string a = writeSong(dir, "a.ymt", 1, 30), b = writeSong(dir, "b.ymt", 2, 20);
+    FakeWaveOut device;
+    StudioOptions impatient;
+    impatient.advanceWaitMs = 0;
+    Studio studio(device, impatient);
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.playlist().addFiles({a, b}, prompt));
+    studio.startAudio();
+    const uint64_t firstPass = uint64_t(studio.output().bufferCount());
+    waitUntil([&] { return studio.output().framesHandedOver.load() == firstPass; });
+    const std::string wav = dir.file("list.wav");
+    ASSERT_TRUE(studio.output().startExportToPath(wav));
+    studio.play(prompt);
+    EXPECT_FALSE(studio.serviceAdvance(prompt));  // reads b ahead; nothing to answer yet
+
+    // Past a's end and ten frames into b, with no tick of the window.
+    const uint64_t target = firstPass + 40;
+    waitUntil([&] {
+        if (studio.output().framesRendered.load() < target) device.playNext(1);
+        return studio.output().framesRendered.load() >= target;
+    });
+    EXPECT_FALSE(studio.advancePending());  // the audio thread never asked
+    EXPECT_EQ(studio.snapshot().registers[1], 2);  // b plays
+    // The window comes back: the list follows, and the end of b is read ahead.
+    EXPECT_TRUE(studio.serviceAdvance(prompt));
+    EXPECT_EQ(studio.playlist().currentIndex(), 1);
+    bool ended = false;
+    while (!ended) {
+        device.playNext(1);
+        studio.serviceAdvance(prompt);
+        if (studio.takeEvents().playbackEnded) {
+            ended = true;
+            studio.stop();
+        }
+    }
+    studio.stopAudio();
+    EXPECT_TRUE(prompt.messages.empty());
+    const std::vector<int16_t> got = wavSamples(ymtest::readBytes(wav));
+    const std::vector<int16_t> expected = renderOneAfterAnother({{a, 30}, {b, 20}}, int(firstPass));
+    ASSERT_EQ(got.size(), expected.size());
+    const auto mismatch = std::mismatch(got.begin(), got.end(), expected.begin());
+    EXPECT_EQ(mismatch.first - got.begin(), std::ptrdiff_t(got.size()));
+}
+
 TEST(PlaylistThreads, StoppingTheAudioThreadReleasesAWaitingPump) {
     ymtest::TempDir dir;
     const std::string a = writeSong(dir, "a.ymt", 1, 5);
