@@ -23,6 +23,19 @@ struct Args {
 
 // Prints "ymtool: <text>" on stderr and returns 1.
 int fail(const std::string& text);
+// A message box text as one terminal line: line breaks (CR, LF) and runs of
+// spaces closed up, the first line set off as a heading ("Heading: rest; rest").
+std::string oneLine(const std::string& text);
+
+// For commands with nobody to ask: every question is answered No; what the
+// studio tells goes to stderr as one line each (warnings marked so).
+class ToolPrompt final : public ym::Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string& caption, const std::string& text, ym::MessageIcon icon) override;
+    // False while a progress line without its line end stands on stderr.
+    bool freshLine = true;
+};
 // Parses a whole unsigned number; false when text is not one or exceeds max.
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out);
 
@@ -63,6 +76,11 @@ int scoreRender(const Args& a);
 int scoreRegisters(const Args& a);
 // convert SCORE.sco|.mco -o OUT.ymt: the score recorded as a register stream.
 int scoreConvertToYmt(const Args& a);
+
+// Playlists (.pls): the entries with their kinds and repeats; the list
+// rendered as the program's WAV export of it plays it.
+int playlistInfo(const Args& a);
+int playlistRender(const Args& a);
 
 // Live audio.
 int play(const Args& a);

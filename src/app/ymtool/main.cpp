@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "app/ymtool/commands.h"
 #include "common/fileio.h"
@@ -14,6 +15,30 @@ namespace ymtool {
 int fail(const std::string& text) {
     std::fprintf(stderr, "ymtool: %s\n", text.c_str());
     return 1;
+}
+
+std::string oneLine(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back();
+        } else if (c == ' ' || c == '\t') {
+            if (!lines.back().empty() && lines.back().back() != ' ') lines.back() += ' ';
+        } else {
+            lines.back() += c;
+        }
+    }
+    std::string out;
+    size_t kept = 0;
+    for (std::string& l : lines) {
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        if (l.empty()) continue;
+        if (kept == 1) out += out.back() == ':' ? " " : ": ";
+        else if (kept > 1) out += "; ";
+        out += l;
+        ++kept;
+    }
+    return out;
 }
 
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out) {
@@ -75,8 +100,11 @@ namespace {
 const char* usageText =
     "usage: ymtool COMMAND [options]\n"
     "\n"
-    "  info FILE                 describe a song, score, bank or instrument file\n"
-    "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE]\n"
+    "  info FILE                 describe a song, score, bank or instrument file; for a playlist (.pls)\n"
+    "                            its entries with their kinds (song, score, other) and repeat counts\n"
+    "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE];\n"
+    "                            a playlist (.pls) plays as its WAV export does: from the first entry, each\n"
+    "                            entry its repeats + 1 times, to the end of the list (--frames caps it)\n"
     "  registers FILE            print R0..R15 per frame [--frames N] [--per-tick] [--bank FILE]\n"
     "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
     "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
@@ -123,6 +151,12 @@ int runCommand(int argc, char** argv) {
         return 2;
     }
     const std::string& file = a.positional[0];
+    if (ym::extensionLower(file) == "pls") {
+        if (command == "info") return playlistInfo(a);
+        if (command == "render") return playlistRender(a);
+        if (command == "registers" || command == "convert" || command == "play")
+            return fail(file + ": a playlist takes info and render only, not " + command);
+    }
     bool tracker = isTrackerFile(file);
     if (command == "info") return tracker ? trackerInfo(a) : songInfo(a);
     if (command == "render") return tracker ? scoreRender(a) : songRender(a);
