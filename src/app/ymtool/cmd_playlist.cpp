@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "common/safe_write.h"
 #include "studio/score_recorder.h"
+#include "tracker/score_file.h"
 
 namespace ymtool {
 
@@ -42,6 +43,21 @@ bool standsStill(ym::Studio& s) { return s.chip().trackerMode.load() == 0 && s.s
 }  // namespace
 
 void ToolPrompt::tell(const std::string&, const std::string& text, ym::MessageIcon icon) {
+    if (text == ym::oldScoreFormatWarning) {
+        oldScoreNotice_ = true;
+        return;
+    }
+    if (icon == ym::MessageIcon::Error) oldScoreNotice_ = false;
+    flush();
+    print(text, icon);
+}
+
+void ToolPrompt::flush() {
+    if (oldScoreNotice_) print(ym::oldScoreFormatWarning, ym::MessageIcon::Warning);
+    oldScoreNotice_ = false;
+}
+
+void ToolPrompt::print(const std::string& text, ym::MessageIcon icon) {
     if (!freshLine) std::fputc('\n', stderr);
     freshLine = true;
     std::fprintf(stderr, "ymtool: %s%s\n", icon == ym::MessageIcon::Warning ? "warning: " : "", oneLine(text).c_str());
@@ -97,9 +113,11 @@ int playlistRender(const Args& a) {
     ToolPrompt prompt;
     list.setCurrentIndex(0);
     s.play(prompt);
+    prompt.flush();
     while (standsStill(s) && list.currentIndex() + 1 < list.count()) {
         list.setCurrentIndex(list.currentIndex() + 1);
         s.play(prompt);
+        prompt.flush();
     }
     if (standsStill(s)) return fail(listPath + ": no entry of the playlist could be played");
 
@@ -119,7 +137,10 @@ int playlistRender(const Args& a) {
             wav.abandon();
             return fail(st.message);
         }
-        if (s.advancePending()) s.serviceAdvance(prompt);
+        if (s.advancePending()) {
+            s.serviceAdvance(prompt);
+            prompt.flush();
+        }
         if (s.takeEvents().playbackEnded) {
             ended = true;
             break;

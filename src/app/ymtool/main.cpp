@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "app/ymtool/commands.h"
 #include "common/fileio.h"
 #include "common/safe_write.h"
+#include "tracker/score_file.h"
 
 namespace ymtool {
 
@@ -39,6 +41,13 @@ std::string oneLine(const std::string& text) {
         ++kept;
     }
     return out;
+}
+
+int HeldPrompt::report(const ym::Status& st) const {
+    if (!st) return fail(st.message);
+    for (const Told& t : told)
+        std::fprintf(stderr, "ymtool: %s%s\n", t.icon == ym::MessageIcon::Warning ? "warning: " : "", oneLine(t.text).c_str());
+    return 0;
 }
 
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out) {
@@ -118,6 +127,29 @@ const char* usageText =
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
                                             "--device", "--buffers", "--cpu", "--export", "--seconds"};
 
+// What the first bytes say a file is, where its name may say otherwise.
+enum class Sniffed { Unknown, Bank, Instrument };
+
+Sniffed sniff(const std::string& path) {
+    uint8_t head[9] = {};
+    size_t n = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    } else {
+        return Sniffed::Unknown;  // the loader says why it cannot be read
+    }
+    const std::span<const uint8_t> bytes(head, n);
+    // A bank begins as a score does, with 8 and "2149Roz"; the byte after is
+    // '+' (or 'a' in old banks) where a score has its version.
+    if (n == sizeof head && head[0] == 8 && ym::looksLikeScore(bytes) && (head[8] == '+' || head[8] == 'a'))
+        return Sniffed::Bank;
+    // Instrument files have no signature: their name says it, unless they hold a score.
+    const std::string ext = ym::extensionLower(path);
+    if ((ext == "ins" || ext == "sns") && !ym::looksLikeScore(bytes)) return Sniffed::Instrument;
+    return Sniffed::Unknown;
+}
+
 }  // namespace
 
 namespace {
@@ -156,6 +188,17 @@ int runCommand(int argc, char** argv) {
         if (command == "render") return playlistRender(a);
         if (command == "registers" || command == "convert" || command == "play")
             return fail(file + ": a playlist takes info and render only, not " + command);
+    }
+    if (command == "render" || command == "registers" || command == "convert" || command == "play" ||
+        command == "info") {
+        const Sniffed kind = sniff(file);
+        if (kind == Sniffed::Bank) {
+            if (command == "info") return bankInfo(file);
+            if (command == "convert" && ym::extensionLower(a.get("-o")) == "bnk") return bankConvert(a);
+            return fail(file + " is an instrument bank, not a song or score");
+        }
+        if (kind == Sniffed::Instrument && command != "info")
+            return fail(file + " is an instrument file, not a song or score");
     }
     bool tracker = isTrackerFile(file);
     if (command == "info") return tracker ? trackerInfo(a) : songInfo(a);
