@@ -107,7 +107,7 @@ OfflineStudio::OfflineStudio(uint32_t seed)
 namespace {
 
 const char* usageText =
-    "usage: ymtool COMMAND [options]\n"
+    "usage: ymtool COMMAND [options] [--] FILE\n"
     "\n"
     "  info FILE                 describe a song, score, bank or instrument file; for a playlist (.pls)\n"
     "                            its entries with their kinds (song, score, other) and repeat counts\n"
@@ -121,7 +121,9 @@ const char* usageText =
     "  play FILE                 play a song or score through the audio device [--device N|NAME] [--rate HZ]\n"
     "                            [--oversample K] [--buffers N] [--cpu low|medium|high] [--export OUT.wav]\n"
     "                            [--seconds S] [--seed S] [--bank FILE]\n"
-    "  devices                   list the usable audio devices and their rates\n";
+    "  devices                   list the usable audio devices and their rates\n"
+    "\n"
+    "  --                        ends the options: a file name after it may start with \"-\"\n";
 
 // Options that take a value; everything else starting with "-" is a flag.
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
@@ -162,9 +164,12 @@ int runCommand(int argc, char** argv) {
     }
     std::string command = argv[1];
     Args a;
+    bool optionsEnded = false;  // after "--" everything is a file name, "-x.ym" too
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.size() > 1 && s[0] == '-') {
+        if (!optionsEnded && s == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && s.size() > 1 && s[0] == '-') {
             if (valueOptions.count(s)) {
                 if (i + 1 >= argc) return fail("option " + s + " needs a value");
                 a.options[s] = argv[++i];
@@ -176,6 +181,12 @@ int runCommand(int argc, char** argv) {
         } else {
             a.positional.push_back(s);
         }
+    }
+    if (command == "render" && a.has("--frames")) {
+        // A WAV of no frames is no render anyone asked for.
+        unsigned long long frames = 0;
+        if (parseNumber(a.get("--frames"), 0xFFFFFFFFull, frames) && frames == 0)
+            return fail("render: --frames 0 renders nothing; give 1 or more, or leave --frames out");
     }
     if (command == "devices") return devices(a);
     if (a.positional.size() != 1) {
