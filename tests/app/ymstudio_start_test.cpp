@@ -37,11 +37,18 @@ TEST(YmstudioStart, FirstStartMakesTheFoldersAndSigtermWritesTheSettings) {
         old.writeString("Mine", "kept", "yes");
         ASSERT_TRUE(old.save(home.path() + "/YM2149.INI").ok);
     }
+    // SIGTERM once the program says it is up (at most a generous minute on).
+    const std::string ready = home.path() + "/ready";
     const std::string command = "YMSTUDIO_HOME=" + ymtest::quoted(home.path()) +
-                                " QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy YMSTUDIO_NOISE_SEED=7 " +
-                                ymtest::quoted(YMSTUDIO_PATH) +
-                                " >/dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid";
+                                " QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy YMSTUDIO_NOISE_SEED=7"
+                                " YMSTUDIO_READY_FILE=" + ymtest::quoted(ready) + " " + ymtest::quoted(YMSTUDIO_PATH) +
+                                " >/dev/null 2>&1 & pid=$!; i=0\n"
+                                "while [ ! -e " + ymtest::quoted(ready) + " ] && [ $i -lt 1200 ] && kill -0 $pid 2>/dev/null; do\n"
+                                "  sleep 0.05; i=$((i+1))\n"
+                                "done\n"
+                                "kill -TERM $pid; wait $pid";
     EXPECT_EQ(ymtest::runShell(command), 0);
+    EXPECT_EQ(ymtest::readText(ready), "ready\n") << "ymstudio never said it was up";
 
     for (const char* name : {"Ym files", "Playlist", "Tracker Score", "Instruments Bank", "Instrument"})
         EXPECT_TRUE(fs::is_directory(fs::path(home.path()) / name)) << name;

@@ -5,6 +5,10 @@
 // SIGTERM, so a logout or Ctrl+C loses nothing).
 //
 //   ymstudio [FILE]     FILE: .ymt, .ym, .bin (songs), .sco, .mco (scores)
+//
+// YMSTUDIO_READY_FILE names a file written once the main window is shown and
+// the start file opened, before any start-up notice: a sign that the program
+// is ready for whoever started it.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -24,6 +28,7 @@
 
 #include "app/ymstudio/window_place.h"
 #include "audio/waveout.h"
+#include "common/fileio.h"
 #include "common/paths.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
@@ -161,6 +166,12 @@ int main(int argc, char** argv) {
                 studio.undoStartupScore();
                 window.showStartupUndone();
             });
+        }
+        // Up and running: for whoever waits on the program (tests, scripts).
+        if (const char* ready = std::getenv("YMSTUDIO_READY_FILE"); ready && *ready) {
+            static const char text[] = "ready\n";
+            if (ym::Status st = ym::writeFileAtomic(ready, text, sizeof text - 1); !st)
+                std::fprintf(stderr, "ymstudio: %s\n", st.message.c_str());
         }
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
