@@ -121,14 +121,16 @@ TEST(YmstudioDesktop, PlaysTheStartSongOnADisplayAndEndsCleanlyOnSigterm) {
 
     // Inside the display: the program in the background (its pid for the
     // SIGTERM), the window list kept once the song's title is on the main
-    // window, then the program's own exit status as the shell's.
+    // window (looked for as long as the song is waited for below, so a slow
+    // start is not taken for a missing title), then the program's own exit
+    // status as the shell's.
     const std::string inner =
         "YMSTUDIO_HOME=" + ymtest::quoted(home) + " QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
         ymtest::quoted(raw) + " YMSTUDIO_NOISE_SEED=" + std::to_string(noiseSeed) + " " +
         ymtest::quoted(YMSTUDIO_PATH) + " " + ymtest::quoted(song) + " >" + ymtest::quoted(log) + " 2>&1 & p=$!\n" +
         "echo $p >" + ymtest::quoted(pidFile) + "\n" +
         "i=0\n"
-        "while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do\n"
+        "while [ $i -lt 300 ] && kill -0 $p 2>/dev/null; do\n"
         "  xwininfo -root -tree >" + ymtest::quoted(windows) + " 2>&1\n" +
         "  grep -q '\"YM Studio .*First Light' " + ymtest::quoted(windows) + " && break\n" +
         "  sleep 0.1; i=$((i+1))\n"

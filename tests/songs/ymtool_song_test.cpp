@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "song_fixtures.h"
 #include "support/checksum.h"
@@ -88,9 +89,48 @@ TEST(YmtoolSong, FailuresWriteNothing) {
     const std::string wav = dir.file("o.wav"), ymt = dir.file("o.ymt");
     EXPECT_NE(runTool("render " + quoted(bad) + " -o " + quoted(wav)).exitCode, 0);
     EXPECT_NE(runTool("render " + quoted(demo) + " -o " + quoted(wav) + " --rate 22050").exitCode, 0);
+    // No frames is refused, not written as an empty WAV: songs, scores, playlists.
+    const std::string score = std::string(YM_SOURCE_DIR) + "/data/Tracker Score/Startup.sco";
+    const std::string list = dir.write("list.pls", {});
+    for (const std::string& input : {demo, score, list}) {
+        const ToolRun run = runTool("render " + quoted(input) + " -o " + quoted(wav) + " --frames 0", ToolStderr::Captured);
+        EXPECT_EQ(run.exitCode, 1) << input;
+        EXPECT_EQ(run.out, "ymtool: render: --frames 0 renders nothing; give 1 or more, or leave --frames out\n");
+    }
     EXPECT_NE(runTool("convert " + quoted(bad) + " -o " + quoted(ymt)).exitCode, 0);
     EXPECT_NE(runTool("info " + quoted(bad)).exitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(wav));
     EXPECT_FALSE(std::filesystem::exists(ymt));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"bad.ym", "list.pls"}));
+}
+
+// "--" ends the options: a file whose name starts with "-" is named after it.
+TEST(YmtoolSong, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    std::filesystem::copy_file(demo, dir.file("-x.ymt"));
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string says;    // in what ymtool printed
+        std::string writes;  // file it writes ("" for none)
+    } cases[] = {
+        {"info -- -x.ymt", 0, "frames: 2016\n", ""},
+        {"info -x.ymt", 1, "ymtool: unknown option -x.ymt\n", ""},
+        {"render -o -y.wav --frames 10 -- -x.ymt", 0, "", "-y.wav"},
+        {"convert -o copy.ymt -- -x.ymt", 0, "", "copy.ymt"},
+        {"convert -- -x.ymt -o copy2.ymt", 2, "usage: ymtool", ""},  // -o after "--" is a file name too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string printed = dir.file("printed.txt");
+        EXPECT_EQ(runShell("cd " + quoted(dir.path()) + " && " + quoted(ymtoolPath()) + " " + c.args + " >" +
+                           quoted(printed) + " 2>&1"),
+                  c.exitCode);
+        EXPECT_NE(readText(printed).find(c.says), std::string::npos) << readText(printed);
+        if (!c.writes.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(dir.file(c.writes)));
+        }
+    }
+    EXPECT_EQ(readBytes(dir.file("copy.ymt")), readBytes(demo));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy2.ymt")));
 }

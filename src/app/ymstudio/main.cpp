@@ -5,22 +5,30 @@
 // SIGTERM, so a logout or Ctrl+C loses nothing).
 //
 //   ymstudio [FILE]     FILE: .ymt, .ym, .bin (songs), .sco, .mco (scores)
+//
+// YMSTUDIO_READY_FILE names a file written once the main window is shown and
+// the start file opened, before any start-up notice: a sign that the program
+// is ready for whoever started it.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/ymstudio/window_place.h"
 #include "audio/waveout.h"
+#include "common/fileio.h"
 #include "common/paths.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
@@ -49,19 +57,40 @@ uint32_t noiseSeed() {
 std::atomic<bool> closeRequested{false};
 extern "C" void onCloseSignal(int) { closeRequested.store(true); }
 
-// -9999 centres the window; so does a remembered place that lies on no screen.
+// SIGINT and SIGTERM only raise the flag from the start on: one that comes
+// while the settings are read or the audio device is probed is answered once
+// the window is up, by the same close that writes the settings. A launcher
+// may hand them on blocked; they are let through, so one already sent (and
+// held) is taken now.
+void catchCloseSignals() {
+    struct sigaction action {};
+    action.sa_handler = onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t closing;
+    sigemptyset(&closing);
+    sigaddset(&closing, SIGINT);
+    sigaddset(&closing, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
+}
+
+// -9999 centres the window; so does a remembered place that lies on no
+// screen, or one so far out that it could not be placed at all.
 void placeWindow(QWidget& window, int x, int y) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect wanted(x, y, window.width(), window.height());
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s->geometry().intersects(wanted)) onScreen = true;
-    if (x == -9999 || y == -9999 || !onScreen) {
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-        x = area.x() + area.width() / 2 - window.width() / 2;
-        y = area.y() + area.height() / 2 - window.height() / 2;
+    std::vector<ymstudio::ScreenArea> screens;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        screens.push_back({g.x(), g.y(), g.width(), g.height()});
     }
-    window.move(x, y);
+    ymstudio::ScreenArea primary{0, 0, 1024, 768};
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        primary = {g.x(), g.y(), g.width(), g.height()};
+    }
+    const ymstudio::WindowPosition p = ymstudio::placeMainWindow(x, y, window.width(), window.height(), screens, primary);
+    window.move(p.x, p.y);
 }
 
 void warn(const QString& text) {
@@ -73,6 +102,7 @@ void warn(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    catchCloseSignals();
     QApplication app(argc, argv);
 
     const std::string home = ym::programDir();
@@ -104,9 +134,7 @@ int main(int argc, char** argv) {
     placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
 
-    // The signal only raises a flag; the window thread closes as the close box does.
-    std::signal(SIGINT, onCloseSignal);
-    std::signal(SIGTERM, onCloseSignal);
+    // The window thread closes as the close box does once a signal raised the flag.
     QTimer signalWatch;
     QObject::connect(&signalWatch, &QTimer::timeout, [&window] {
         if (!closeRequested.load()) return;
@@ -138,6 +166,12 @@ int main(int argc, char** argv) {
                 studio.undoStartupScore();
                 window.showStartupUndone();
             });
+        }
+        // Up and running: for whoever waits on the program (tests, scripts).
+        if (const char* ready = std::getenv("YMSTUDIO_READY_FILE"); ready && *ready) {
+            static const char text[] = "ready\n";
+            if (ym::Status st = ym::writeFileAtomic(ready, text, sizeof text - 1); !st)
+                std::fprintf(stderr, "ymstudio: %s\n", st.message.c_str());
         }
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));

@@ -43,12 +43,8 @@ int loadAndStart(ym::Studio& studio, const std::string& path, const std::string&
         studio.play();
         return 0;
     }
-    ym::AnswerYesPrompt prompt;
-    ym::Status st = studio.startScore(path, bankPath, prompt);
-    for (const std::string& m : prompt.messages)
-        if (st || m != st.message) std::fprintf(stderr, "ymtool: %s\n", m.c_str());
-    if (!st) return fail(st.message);
-    return 0;
+    HeldPrompt prompt;
+    return prompt.report(studio.startScore(path, bankPath, prompt));
 }
 
 // How long one pass lasts: a song's frame count; a score's rendered first

@@ -35,14 +35,11 @@ int parseScoreOptions(const Args& a, ScoreOptions& o) {
     return 0;
 }
 
-// Loads and starts the score; messages the loader told (old-format warning,
-// a bank that did not load) go to stderr.
+// Loads and starts the score; what the loader told (old-format notice, a
+// bank cut short) goes to stderr once the load has succeeded.
 int startScore(const Args& a, const ScoreOptions& o, ym::Studio& s) {
-    ym::AnswerYesPrompt prompt;
-    ym::Status st = s.startScore(a.positional[0], o.bankPath, prompt);
-    for (const std::string& m : prompt.messages)
-        if (st || m != st.message) std::fprintf(stderr, "ymtool: %s\n", m.c_str());
-    if (!st) return fail(st.message);
+    HeldPrompt prompt;
+    if (int rc = prompt.report(s.startScore(a.positional[0], o.bankPath, prompt))) return rc;
     s.setRenderFormat(o.rateIndex, o.oversample);
     return 0;
 }

@@ -90,24 +90,6 @@ int scoreInfo(const Args& a, const std::string& path) {
     return 0;
 }
 
-int bankInfo(const std::string& path) {
-    LoadedBank loaded;
-    if (ym::Status st = loadBank(path, loaded); !st) return fail(st.message);
-    const ym::InstrumentBank& b = *loaded.bank;
-    std::printf("file:          %s\n", path.c_str());
-    std::printf("format:        instrument bank (.bnk)%s\n", loaded.info.oldFormat ? ", old \"2149Roza\" layout without waves" : "");
-    std::printf("instruments:   %d stored\n", loaded.info.storedInstruments);
-    for (int i = 1; i <= ym::instrumentCount; ++i)
-        if (ym::instrumentIsStored(b, i))
-            std::printf("  %3d  %-34s %s\n", i, quotedName(b.instrumentNames[size_t(i)]).c_str(),
-                        ym::instrumentTypeName(b.record(i).instType));
-    std::string slots;
-    for (int j = 0; j < ym::synthWaveSlots; ++j)
-        if (b.synthWaves[size_t(j)] != ym::WaveSteps{}) slots += (slots.empty() ? "" : " ") + std::to_string(j);
-    std::printf("wave slots:    %s\n", slots.empty() ? "(none)" : slots.c_str());
-    return 0;
-}
-
 int instrumentFileInfo(const std::string& path, bool synth) {
     std::vector<uint8_t> data;
     if (ym::Status st = ym::readWholeFile(path, data, ym::instrumentFileSizeLimit); !st) return fail(st.message);
@@ -130,6 +112,24 @@ int instrumentFileInfo(const std::string& path, bool synth) {
 }
 
 }  // namespace
+
+int bankInfo(const std::string& path) {
+    LoadedBank loaded;
+    if (ym::Status st = loadBank(path, loaded); !st) return fail(st.message);
+    const ym::InstrumentBank& b = *loaded.bank;
+    std::printf("file:          %s\n", path.c_str());
+    std::printf("format:        instrument bank (.bnk)%s\n", loaded.info.oldFormat ? ", old \"2149Roza\" layout without waves" : "");
+    std::printf("instruments:   %d stored\n", loaded.info.storedInstruments);
+    for (int i = 1; i <= ym::instrumentCount; ++i)
+        if (ym::instrumentIsStored(b, i))
+            std::printf("  %3d  %-34s %s\n", i, quotedName(b.instrumentNames[size_t(i)]).c_str(),
+                        ym::instrumentTypeName(b.record(i).instType));
+    std::string slots;
+    for (int j = 0; j < ym::synthWaveSlots; ++j)
+        if (b.synthWaves[size_t(j)] != ym::WaveSteps{}) slots += (slots.empty() ? "" : " ") + std::to_string(j);
+    std::printf("wave slots:    %s\n", slots.empty() ? "(none)" : slots.c_str());
+    return 0;
+}
 
 int trackerInfo(const Args& a) {
     const std::string& path = a.positional[0];
@@ -163,14 +163,22 @@ int trackerConvert(const Args& a) {
     }
     if (inExt == "bnk") {
         if (outExt != "bnk") return fail("a bank converts to .bnk (got " + out + ")");
-        LoadedBank loaded;
-        if (ym::Status st = loadBank(in, loaded); !st) return fail(st.message);
-        const std::vector<uint8_t> image = ym::buildBankImage(*loaded.bank);
-        if (ym::Status st = ym::writeFileAtomic(out, image); !st) return fail(st.message);
-        std::printf("wrote %s (%zu bytes)\n", out.c_str(), image.size());
-        return 0;
+        return bankConvert(a);
     }
     return fail("cannot convert " + in + ": scores (.sco, .mco) and banks (.bnk) only");
+}
+
+int bankConvert(const Args& a) {
+    const std::string& in = a.positional[0];
+    const std::string out = a.get("-o");
+    if (out.empty()) return fail("convert needs -o OUT");
+    if (int rc = checkOutput(a, out)) return rc;
+    LoadedBank loaded;
+    if (ym::Status st = loadBank(in, loaded); !st) return fail(st.message);
+    const std::vector<uint8_t> image = ym::buildBankImage(*loaded.bank);
+    if (ym::Status st = ym::writeFileAtomic(out, image); !st) return fail(st.message);
+    std::printf("wrote %s (%zu bytes)\n", out.c_str(), image.size());
+    return 0;
 }
 
 }  // namespace ymtool

@@ -23,8 +23,45 @@ struct Args {
 
 // Prints "ymtool: <text>" on stderr and returns 1.
 int fail(const std::string& text);
+// A message box text as one terminal line: line breaks (CR, LF) and runs of
+// spaces closed up, the first line set off as a heading ("Heading: rest; rest").
+std::string oneLine(const std::string& text);
+
+// For commands with nobody to ask: every question is answered No; what the
+// studio tells goes to stderr as one line each (warnings marked so). The
+// old-score notice comes before the score is read: it is held until flush()
+// after the load and dropped when an error follows it.
+class ToolPrompt final : public ym::Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return false; }
+    void tell(const std::string& caption, const std::string& text, ym::MessageIcon icon) override;
+    void flush();
+    // False while a progress line without its line end stands on stderr.
+    bool freshLine = true;
+
+private:
+    void print(const std::string& text, ym::MessageIcon icon);
+    bool oldScoreNotice_ = false;
+};
 // Parses a whole unsigned number; false when text is not one or exceeds max.
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out);
+
+// For a load run on its own: every question is answered Yes (as
+// AnswerYesPrompt) and what was told is kept with its icon until the caller
+// knows whether the load succeeded.
+class HeldPrompt final : public ym::Prompt {
+public:
+    bool ask(const std::string&, const std::string&) override { return true; }
+    void tell(const std::string&, const std::string& text, ym::MessageIcon icon) override { told.push_back({text, icon}); }
+    // A load that failed: its message alone, non-zero. One that succeeded:
+    // what it told (the old-score notice, a bank cut short), one line each, 0.
+    int report(const ym::Status& st) const;
+    struct Told {
+        std::string text;
+        ym::MessageIcon icon;
+    };
+    std::vector<Told> told;
+};
 
 // Refuses, before any work, an output path that is a folder or names none,
 // lies in a missing folder, or is one of the command's input files (the
@@ -59,10 +96,18 @@ int songConvert(const Args& a);
 // Tracker files.
 int trackerInfo(const Args& a);
 int trackerConvert(const Args& a);
+// A bank whatever its file is named: info, and convert to .bnk.
+int bankInfo(const std::string& path);
+int bankConvert(const Args& a);
 int scoreRender(const Args& a);
 int scoreRegisters(const Args& a);
 // convert SCORE.sco|.mco -o OUT.ymt: the score recorded as a register stream.
 int scoreConvertToYmt(const Args& a);
+
+// Playlists (.pls): the entries with their kinds and repeats; the list
+// rendered as the program's WAV export of it plays it.
+int playlistInfo(const Args& a);
+int playlistRender(const Args& a);
 
 // Live audio.
 int play(const Args& a);

@@ -4,16 +4,50 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <span>
+#include <vector>
 
 #include "app/ymtool/commands.h"
 #include "common/fileio.h"
 #include "common/safe_write.h"
+#include "tracker/score_file.h"
 
 namespace ymtool {
 
 int fail(const std::string& text) {
     std::fprintf(stderr, "ymtool: %s\n", text.c_str());
     return 1;
+}
+
+std::string oneLine(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back();
+        } else if (c == ' ' || c == '\t') {
+            if (!lines.back().empty() && lines.back().back() != ' ') lines.back() += ' ';
+        } else {
+            lines.back() += c;
+        }
+    }
+    std::string out;
+    size_t kept = 0;
+    for (std::string& l : lines) {
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        if (l.empty()) continue;
+        if (kept == 1) out += out.back() == ':' ? " " : ": ";
+        else if (kept > 1) out += "; ";
+        out += l;
+        ++kept;
+    }
+    return out;
+}
+
+int HeldPrompt::report(const ym::Status& st) const {
+    if (!st) return fail(st.message);
+    for (const Told& t : told)
+        std::fprintf(stderr, "ymtool: %s%s\n", t.icon == ym::MessageIcon::Warning ? "warning: " : "", oneLine(t.text).c_str());
+    return 0;
 }
 
 bool parseNumber(const std::string& text, unsigned long long max, unsigned long long& out) {
@@ -73,10 +107,13 @@ OfflineStudio::OfflineStudio(uint32_t seed)
 namespace {
 
 const char* usageText =
-    "usage: ymtool COMMAND [options]\n"
+    "usage: ymtool COMMAND [options] [--] FILE\n"
     "\n"
-    "  info FILE                 describe a song, score, bank or instrument file\n"
-    "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE]\n"
+    "  info FILE                 describe a song, score, bank or instrument file; for a playlist (.pls)\n"
+    "                            its entries with their kinds (song, score, other) and repeat counts\n"
+    "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE];\n"
+    "                            a playlist (.pls) plays as its WAV export does: from the first entry, each\n"
+    "                            entry its repeats + 1 times, to the end of the list (--frames caps it)\n"
     "  registers FILE            print R0..R15 per frame [--frames N] [--per-tick] [--bank FILE]\n"
     "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
     "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
@@ -84,11 +121,36 @@ const char* usageText =
     "  play FILE                 play a song or score through the audio device [--device N|NAME] [--rate HZ]\n"
     "                            [--oversample K] [--buffers N] [--cpu low|medium|high] [--export OUT.wav]\n"
     "                            [--seconds S] [--seed S] [--bank FILE]\n"
-    "  devices                   list the usable audio devices and their rates\n";
+    "  devices                   list the usable audio devices and their rates\n"
+    "\n"
+    "  --                        ends the options: a file name after it may start with \"-\"\n";
 
 // Options that take a value; everything else starting with "-" is a flag.
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
                                             "--device", "--buffers", "--cpu", "--export", "--seconds"};
+
+// What the first bytes say a file is, where its name may say otherwise.
+enum class Sniffed { Unknown, Bank, Instrument };
+
+Sniffed sniff(const std::string& path) {
+    uint8_t head[9] = {};
+    size_t n = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    } else {
+        return Sniffed::Unknown;  // the loader says why it cannot be read
+    }
+    const std::span<const uint8_t> bytes(head, n);
+    // A bank begins as a score does, with 8 and "2149Roz"; the byte after is
+    // '+' (or 'a' in old banks) where a score has its version.
+    if (n == sizeof head && head[0] == 8 && ym::looksLikeScore(bytes) && (head[8] == '+' || head[8] == 'a'))
+        return Sniffed::Bank;
+    // Instrument files have no signature: their name says it, unless they hold a score.
+    const std::string ext = ym::extensionLower(path);
+    if ((ext == "ins" || ext == "sns") && !ym::looksLikeScore(bytes)) return Sniffed::Instrument;
+    return Sniffed::Unknown;
+}
 
 }  // namespace
 
@@ -102,9 +164,12 @@ int runCommand(int argc, char** argv) {
     }
     std::string command = argv[1];
     Args a;
+    bool optionsEnded = false;  // after "--" everything is a file name, "-x.ym" too
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.size() > 1 && s[0] == '-') {
+        if (!optionsEnded && s == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && s.size() > 1 && s[0] == '-') {
             if (valueOptions.count(s)) {
                 if (i + 1 >= argc) return fail("option " + s + " needs a value");
                 a.options[s] = argv[++i];
@@ -117,12 +182,35 @@ int runCommand(int argc, char** argv) {
             a.positional.push_back(s);
         }
     }
+    if (command == "render" && a.has("--frames")) {
+        // A WAV of no frames is no render anyone asked for.
+        unsigned long long frames = 0;
+        if (parseNumber(a.get("--frames"), 0xFFFFFFFFull, frames) && frames == 0)
+            return fail("render: --frames 0 renders nothing; give 1 or more, or leave --frames out");
+    }
     if (command == "devices") return devices(a);
     if (a.positional.size() != 1) {
         std::fputs(usageText, stderr);
         return 2;
     }
     const std::string& file = a.positional[0];
+    if (ym::extensionLower(file) == "pls") {
+        if (command == "info") return playlistInfo(a);
+        if (command == "render") return playlistRender(a);
+        if (command == "registers" || command == "convert" || command == "play")
+            return fail(file + ": a playlist takes info and render only, not " + command);
+    }
+    if (command == "render" || command == "registers" || command == "convert" || command == "play" ||
+        command == "info") {
+        const Sniffed kind = sniff(file);
+        if (kind == Sniffed::Bank) {
+            if (command == "info") return bankInfo(file);
+            if (command == "convert" && ym::extensionLower(a.get("-o")) == "bnk") return bankConvert(a);
+            return fail(file + " is an instrument bank, not a song or score");
+        }
+        if (kind == Sniffed::Instrument && command != "info")
+            return fail(file + " is an instrument file, not a song or score");
+    }
     bool tracker = isTrackerFile(file);
     if (command == "info") return tracker ? trackerInfo(a) : songInfo(a);
     if (command == "render") return tracker ? scoreRender(a) : songRender(a);
