@@ -124,7 +124,6 @@ TEST(YmtoolPlaylist, RenderPlaysTheEntriesOneAfterAnother) {
 }
 
 TEST(YmtoolPlaylist, RenderOfAMissingScoreEntryKeepsThePreviousSong) {
-    GTEST_SKIP() << "enable once failed score entries keep the previous song";
     checkRender({"a missing score in the middle", {{"a", 0}, {"gone.sco", 0}, {"b", 0}},
                  {{"a", 1}, {"a", 1}, {"b", 1}}, {"gone.sco"}});
 }

@@ -137,10 +137,9 @@ int playlistRender(const Args& a) {
             wav.abandon();
             return fail(st.message);
         }
-        if (s.advancePending()) {
-            s.serviceAdvance(prompt);
-            prompt.flush();
-        }
+        // As the window's tick does: reads the next entry ahead, finishes an
+        // advance the render made, answers one that waits.
+        if (s.serviceAdvance(prompt)) prompt.flush();
         if (s.takeEvents().playbackEnded) {
             ended = true;
             break;
