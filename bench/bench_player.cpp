@@ -45,7 +45,7 @@ struct DemoRig {
                 r.toneOn = r.toneAfter = 1;
             }
         }
-        chip->trackerMode = 1;
+        studio->enterTracker();
         studio->setSoundSpeed(score->soundSpeed);
         studio->scoreCommand(ScoreCommand::PlayFromStart);
     }

@@ -18,12 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     ym::Song song;
     if (!ym::parseSongImage(bytes, "fuzz.ym", song).ok) return 0;
+    static ym::PlaybackSignals* playback = new ym::PlaybackSignals(*chip);
     ym::Song live;
-    ym::installSong(live, song, *chip);
-    chip->playState.store(ym::PlayState::Playing);
+    // One thread: the lock only keeps the rule that installs and steps hold it.
+    ym::LockHolder lock(chip->chipLock);
+    ym::installSong(live, song, *chip, *playback);
+    playback->setPlayState(ym::PlayState::Playing);
     const uint32_t steps = live.frameCount < 300 ? live.frameCount + 5 : 300;
-    for (uint32_t i = 0; i < steps; ++i) ym::advanceStreamFrame(live, *chip);
-    chip->playState.store(ym::PlayState::Stopped);
+    for (uint32_t i = 0; i < steps; ++i) ym::advanceStreamFrame(live, *chip, *playback);
+    playback->setPlayState(ym::PlayState::Stopped);
     // Written and read back, the song's frames must be the same bytes (the
     // writer keeps frames 0..N only, so compare that much).
     std::vector<uint8_t> image = ym::buildYmtImage(live, 0);

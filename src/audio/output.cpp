@@ -7,8 +7,8 @@
 
 namespace ym {
 
-AudioOutput::AudioOutput(Chip& c, FrameSource& s, WaveOut& d)
-    : chip(c), source(s), device(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
+AudioOutput::AudioOutput(Chip& c, PlaybackSignals& sig, FrameSource& s, WaveOut& d)
+    : chip(c), playback(sig), source(s), device(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
     for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
     slotSamples_ = chip.samplesPerFrame();
 }

@@ -32,6 +32,7 @@ namespace ym {
 
 class Chip;
 class AudioOutput;
+class PlaybackSignals;
 
 inline constexpr int maxDeviceSlots = 16;  // devices considered
 inline constexpr int deviceMenuSize = 8;   // devices offered
@@ -90,7 +91,7 @@ struct OutputMenus {
 
 class AudioOutput {
 public:
-    AudioOutput(Chip& chip, FrameSource& source, WaveOut& device);
+    AudioOutput(Chip& chip, PlaybackSignals& playback, FrameSource& source, WaveOut& device);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -168,6 +169,7 @@ public:
 
     // ---- state (names as the design uses them) ----
     Chip& chip;
+    PlaybackSignals& playback;  // the export's flags, and whether a score is loaded (export names)
     FrameSource& source;
     WaveOut& device;
 

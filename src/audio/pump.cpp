@@ -6,6 +6,7 @@
 
 #include "audio/output.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 
 namespace ym {
 
@@ -99,7 +100,7 @@ void AudioOutput::pumpAudio() {
         device.write(h);
         const uint64_t frameNumber = framesHandedOver.fetch_add(1, std::memory_order_relaxed);
 
-        if (chip.wavExporting.load()) appendToExport(out, samples);
+        if (playback.wavExporting.load()) appendToExport(out, samples);
         source.frameHandedOver(out, samples, frameNumber);
 
         if (++ringIndex >= count) ringIndex = 0;

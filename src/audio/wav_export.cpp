@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/fileio.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 
 namespace ym {
 
@@ -31,21 +32,21 @@ std::string AudioOutput::exportPath() const {
 
 void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     std::lock_guard<std::mutex> g(exportLock_);
-    if (!chip.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
+    if (!playback.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
     Status st = wavFile_.append(samples, count);
     if (exportEndsAfterFrame_.exchange(false)) exportHeld_ = true;
     if (st) return;
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
-    chip.wavExporting.store(false);
+    playback.wavExporting.store(false);
     wavFile_.finish();
     exportError_ = st.message;
     exportFailed_.store(1);
 }
 
-void AudioOutput::toggleOneShot() { chip.oneShot.store(!chip.oneShot.load()); }
-bool AudioOutput::oneShot() const { return chip.oneShot.load(); }
-bool AudioOutput::exporting() const { return chip.wavExporting.load(); }
+void AudioOutput::toggleOneShot() { playback.oneShot.store(!playback.oneShot.load()); }
+bool AudioOutput::oneShot() const { return playback.oneShot.load(); }
+bool AudioOutput::exporting() const { return playback.wavExporting.load(); }
 
 Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
     {
@@ -67,12 +68,12 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         // The flag is set before the new thread starts, so the file begins
         // with the first buffer handed to the reopened device.
         stopAudioThread();
-        chip.wavExporting.store(true);
+        playback.wavExporting.store(true);
         chip.outputRateIndex = rateIndex;
         rebuildOutputPath();
     } else {
         std::lock_guard<std::mutex> g(exportLock_);
-        chip.wavExporting.store(true);
+        playback.wavExporting.store(true);
     }
     return Status::success();
 }
@@ -95,7 +96,7 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
     const std::string name = fileNameOnly(exportBaseName);
     if (name.empty()) {
         prompt.tell("No Music",
-                    chip.trackerMode.load() ? "No Score was loaded or the Score was missing a name"
+                    playback.trackerMode() ? "No Score was loaded or the Score was missing a name"
                                             : std::string("No file was loaded") + std::string(19, ' '),
                     MessageIcon::Information);
         return false;
@@ -113,7 +114,7 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
 void AudioOutput::finishExportFile() {
     // Exclusive with the pump's append: no pass writes after this.
     std::lock_guard<std::mutex> g(exportLock_);
-    chip.wavExporting.store(false);
+    playback.wavExporting.store(false);
     if (wavFile_.isOpen()) {
         Status st = wavFile_.finish();
         if (!st) {

@@ -183,7 +183,6 @@ void Chip::makeFreqList() {
 }
 
 void Chip::resetChip() {
-    if (playState.load(std::memory_order_relaxed) == PlayState::Playing) return;
     periodPollInterval_ = 40;
     periodPollCounter_ = -1;
     for (ChipChannel& k : ch_) {
@@ -216,8 +215,6 @@ void Chip::resetChip() {
 
 int Chip::selectClockMode(int mode) {
     if (mode < 0 || mode > 2) mode = 0;
-    // The tracker always runs at the Atari ST clock.
-    if (mode != 0 && trackerMode.load() != 0) mode = 0;
     clockMode_ = mode;
     chipClock_ = clockModes[size_t(mode)].clock;
     makeFreqList();
@@ -266,7 +263,7 @@ uint32_t Chip::renderFrame(int16_t* out) {
 inline void Chip::runTick(int16_t* out) {
     // Tracker tick: a countdown on the hot path, the score player itself
     // only every trackerTickInterval ticks.
-    if (trackerMode.load(std::memory_order_relaxed) != 0) {
+    if (scoreTicks_.load(std::memory_order_relaxed)) {
         if (--trackerTickCountdown_ <= 0) {
             trackerTickCountdown_ += trackerTickInterval_;
             if (tickClient_) tickClient_->trackerTick();
@@ -278,7 +275,7 @@ inline void Chip::runTick(int16_t* out) {
         ChipChannel& k = ch_[c];
         WavePlayer& w = k.wavePlayer;
         if (w.waveActive != 1) continue;
-        if (playState.load(std::memory_order_relaxed) != PlayState::Stopped && k.channelMuted.load(std::memory_order_relaxed)) {
+        if (mutesApply_.load(std::memory_order_relaxed) && k.channelMuted.load(std::memory_order_relaxed)) {
             chipRegisters_[regVolA + c] = 0;
         } else {
             if (++w.waveTickCounter >= w.waveStepTicks) {
@@ -412,7 +409,7 @@ void Chip::renderBatched(int16_t* out) {
     while (frameSampleCount_ < wanted) {
         uint32_t n = 0xFFFFFFFFu;
         bool nextTickInFull = false;
-        const bool playing = playState.load(std::memory_order_relaxed) != PlayState::Stopped;
+        const bool playing = mutesApply_.load(std::memory_order_relaxed);
         for (int c = 0; c < 3; ++c) {
             const ChipChannel& k = ch_[c];
             const uint8_t reg = chipRegisters_[regVolA + c];
@@ -435,7 +432,7 @@ void Chip::renderBatched(int16_t* out) {
             const int32_t v = chipRegisters_[2 * c] + 256 * chipRegisters_[2 * c + 1];
             if (v != ch_[c].periodCache) n = std::min(n, until(periodPollCounter_));
         }
-        if (trackerMode.load(std::memory_order_relaxed) != 0) n = std::min(n, until(trackerTickCountdown_));
+        if (scoreTicks_.load(std::memory_order_relaxed)) n = std::min(n, until(trackerTickCountdown_));
         if (n > 1) {
             // A frame fills long before this many ticks; the bound keeps the
             // run's tick count far from overflowing.
@@ -533,7 +530,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     // Their register already holds what they write (renderBatched runs the
     // tick in full otherwise); a step only matters through the value it
     // writes, and only the last step before a sub-sample is seen.
-    const bool playing = playState.load(std::memory_order_relaxed) != PlayState::Stopped;
+    const bool playing = mutesApply_.load(std::memory_order_relaxed);
     struct Wave {
         int32_t every, at, at0;
         uint8_t position;
@@ -817,7 +814,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             periodPollCounter_ = periodPollInterval_ - (now - first) % every;
         }
     }
-    if (trackerMode.load(std::memory_order_relaxed) != 0) trackerTickCountdown_ -= now;
+    if (scoreTicks_.load(std::memory_order_relaxed)) trackerTickCountdown_ -= now;
     for (int c = 0; c < 3; ++c) {
         ChipChannel& k = ch_[c];
         const Wave& v = wave[c];

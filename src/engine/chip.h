@@ -41,17 +41,6 @@ inline constexpr int noiseTableSize = 32768;
 extern const std::array<int32_t, 32> levelTable;
 extern const std::array<std::array<uint8_t, 16>, 16> waveScaleTable;
 
-// Transport state shared by the window and audio threads (values as stored in
-// the design: 0 stopped, 1 playing, 3 paused).
-enum class PlayState : int { Stopped = 0, Playing = 1, Paused = 3 };
-
-// What the audio thread asks the window side to do at an end of playback.
-enum class AdvanceRequest : int {
-    None = 0,
-    StopPlaying = 1,  // the playlist or a one-shot export reached its end: the user interface stops
-    NextEntry = 2,    // a song inside a playlist ended: load the next entry
-};
-
 // The score player plugs in here; renderFrame calls it under the chip lock.
 class TickClient {
 public:
@@ -160,6 +149,12 @@ public:
     // plays. Atomic: the mute buttons set it without the lock.
     void setChannelMuted(int channel, bool muted) { ch_[size_t(channel)].channelMuted.store(muted, std::memory_order_relaxed); }
     bool channelMuted(int channel) const { return ch_[size_t(channel)].channelMuted.load(std::memory_order_relaxed); }
+    // Whether channel mutes apply (the host's "a song plays"); atomic, as
+    // the host's transport changes it without the lock.
+    void setMutesApply(bool on) { mutesApply_.store(on, std::memory_order_relaxed); }
+    // Whether the score player's ticks run (a score is what plays).
+    void setScoreTicks(bool on) { scoreTicks_.store(on, std::memory_order_relaxed); }
+    bool scoreTicks() const { return scoreTicks_.load(std::memory_order_relaxed); }
     // Engine ticks between two score player ticks (from the score's speed).
     void setTrackerTickInterval(int32_t ticks) YM_REQUIRES(chipLock) { trackerTickInterval_ = ticks; }
     int32_t trackerTickInterval() const { return trackerTickInterval_; }
@@ -167,7 +162,7 @@ public:
     // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed) YM_REQUIRES(chipLock);
     void makeFreqList() YM_REQUIRES(chipLock);
-    // Silences the chip and restarts its counters; nothing while a song plays.
+    // Silences the chip and restarts its counters.
     void resetChip() YM_REQUIRES(chipLock);
 
     // Renders samplesPerFrame samples into out. Returns the number of samples written.
@@ -176,8 +171,7 @@ public:
     uint32_t envelopeLevel() const { return envelopeLevel_; }
 
     // ---- clocks, rate and oversampling ----
-    // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum. While a score is
-    // loaded only the Atari ST clock is accepted; returns the mode in force.
+    // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum (others: 0); returns the mode in force.
     int selectClockMode(int mode) YM_REQUIRES(chipLock);
     // Sets the clock from a song header (must be >= minimumChipClock);
     // clockMode follows only when the clock is one of the three modes.
@@ -201,17 +195,6 @@ public:
     // applyOutputSettings makes them the engine's.
     int outputRateIndex = 0;
     int oversamplingIndex = 3;
-
-    // Signals shared between the window and audio threads.
-    std::atomic<PlayState> playState{PlayState::Stopped};
-    std::atomic<int> trackerMode{0};  // 1 when the loaded song is a score
-    std::atomic<AdvanceRequest> advanceRequest{AdvanceRequest::None};
-    std::atomic<int> songChanged{0};    // set when another song was loaded
-    std::atomic<int> playlistCount{0};  // entries in the playlist; 0 without one
-    // A WAV export runs; with oneShot, the end of a song or score outside a
-    // playlist ends it (advanceRequest StopPlaying).
-    std::atomic<bool> wavExporting{false};
-    std::atomic<bool> oneShot{false};
 
     static const int8_t* envelopeShape(int shape);
 
@@ -271,6 +254,8 @@ private:
     int32_t trackerTickInterval_ = 6684;
 
     TickClient* tickClient_ = nullptr;
+    std::atomic<bool> mutesApply_{false};
+    std::atomic<bool> scoreTicks_{false};
 };
 
 }  // namespace ym

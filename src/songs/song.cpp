@@ -5,6 +5,7 @@
 
 #include "common/fileio.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 
 namespace ym {
 
@@ -52,39 +53,39 @@ void seek(Song& song, Chip& chip) {
 
 }  // namespace
 
-void advanceStreamFrame(Song& song, Chip& chip) {
+void advanceStreamFrame(Song& song, Chip& chip, PlaybackSignals& playback) {
     // One step, the end-of-song rebuild included, is one locked section for
     // the caller: a load can then never meet a half-applied frame or a
     // rebuild that restarts playback behind its back.
-    if (chip.playState.load() != PlayState::Playing || song.frameCount == 0) return;
+    if (playback.playState() != PlayState::Playing || song.frameCount == 0) return;
     applyFrame(song, chip);
     uint32_t position = song.songPosition.load() + 1;
     const bool songEnded = position >= song.frameCount;
     if (songEnded) position = loopTarget(song);
     song.songPosition.store(position);
     if (!songEnded) return;
-    if (chip.playlistCount.load() > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
-    chip.playState.store(PlayState::Stopped);
+    if (playback.playlistCount.load() > 0) playback.advanceRequest.store(AdvanceRequest::NextEntry);
+    playback.setPlayState(PlayState::Stopped);
     chip.resetChip();
     seek(song, chip);
-    chip.playState.store(PlayState::Playing);
+    playback.setPlayState(PlayState::Playing);
 }
 
-void updatePlayerRegisters(Song& song, Chip& chip) {
+void updatePlayerRegisters(Song& song, Chip& chip, const PlaybackSignals& playback) {
     // The caller tests this in the same locked section as the seek: the pump's
     // end-of-song rebuild runs with playState Stopped for a moment, and a seek
     // that saw that moment must not run once playback has gone on.
-    if (chip.playState.load() == PlayState::Playing) return;
+    if (playback.playState() == PlayState::Playing) return;
     seek(song, chip);
 }
 
-void installSong(Song& song, Song& fresh, Chip& chip) {
+void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback) {
     // The whole install is one locked section for the caller, so a song end
     // being handled by the pump finishes first and cannot restart playback of
     // the old stream.
-    const PlayState previousState = chip.playState.load();
+    const PlayState previousState = playback.playState();
     {
-        chip.playState.store(PlayState::Stopped);  // the pump applies no frames while the stream changes
+        playback.setPlayState(PlayState::Stopped);  // the pump applies no frames while the stream changes
         song.registerStream.swap(fresh.registerStream);
         song.streamLength = fresh.streamLength;
         song.frameCount = fresh.frameCount;
@@ -106,21 +107,21 @@ void installSong(Song& song, Song& fresh, Chip& chip) {
         song.streamPosition = 0;
         song.songPosition.store(0);
         // Sample-wave players belong to playlists and scores; a plain song load silences them.
-        if (chip.playlistCount.load() == 0)
+        if (playback.playlistCount.load() == 0)
             chip.stopWaves();
     }
-    chip.trackerMode.store(0);
+    playback.setTrackerMode(false);
     if (song.clockFromHeader) {
         chip.setChipClockFromSong(song.songClock);
         chip.makeFreqList();
     } else {
         chip.selectClockMode(song.clockMode);  // rebuilds the tone table
     }
-    chip.resetChip();
-    updatePlayerRegisters(song, chip);
+    chip.resetChip();  // stopped here, see above
+    updatePlayerRegisters(song, chip, playback);
     if (previousState == PlayState::Stopped) chip.resetChip();  // silent until play is pressed
-    chip.songChanged.store(1);
-    chip.playState.store(previousState);
+    playback.songChanged.store(true);
+    playback.setPlayState(previousState);
 }
 
 void rebuildSongTitle(Song& song) {
@@ -130,14 +131,15 @@ void rebuildSongTitle(Song& song) {
     if (present(song.converterName)) song.songTitle += " / " + song.converterName;
 }
 
-Status loadYmFile(Song& song, Chip& chip, const std::string& path) {
+Status loadYmFile(Song& song, Chip& chip, PlaybackSignals& playback, const std::string& path) {
     std::vector<uint8_t> bytes;
     Status st = readWholeFile(path, bytes, maxSongFileBytes);
     if (!st) return st;
     Song fresh;
     st = parseSongImage(bytes, path, fresh);
     if (!st) return st;
-    installSong(song, fresh, chip);
+    LockHolder lock(chip.chipLock);
+    installSong(song, fresh, chip, playback);
     return Status::success();
 }
 

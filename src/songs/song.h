@@ -17,6 +17,7 @@
 
 #include "common/status.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 
 namespace ym {
 
@@ -63,16 +64,16 @@ inline uint32_t loopTarget(const Song& song) {
 // The frame pump's register-stream steps, run after each renderFrame while
 // trackerMode is 0: apply the next delta frame when playing, advance the
 // position, and at the song's end go back to the loop frame.
-void advanceStreamFrame(Song& song, Chip& chip) YM_REQUIRES(chip.chipLock);
+void advanceStreamFrame(Song& song, Chip& chip, PlaybackSignals& playback) YM_REQUIRES(chip.chipLock);
 
 // The seek: rebuilds the chip registers for frame songPosition (no-op while playing).
-void updatePlayerRegisters(Song& song, Chip& chip) YM_REQUIRES(chip.chipLock);
+void updatePlayerRegisters(Song& song, Chip& chip, const PlaybackSignals& playback) YM_REQUIRES(chip.chipLock);
 
 // Loads a YM file (raw or LHA-packed) or a .ymt file: read, parse, install.
 // On failure the previous song stays loaded and the message names the file
 // and the problem. For programs without an audio thread; the studio reads and
 // parses outside the lock and installs under it.
-Status loadYmFile(Song& song, Chip& chip, const std::string& path);
+Status loadYmFile(Song& song, Chip& chip, PlaybackSignals& playback, const std::string& path);
 
 // Parses a whole file image (raw or LHA-packed YM, or .ymt) into `out`, a
 // freshly constructed Song. Touches nothing else; `name` is the file's path,
@@ -81,7 +82,7 @@ Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name
 
 // Replaces `song` with the parsed `fresh` one and brings the chip to frame 0:
 // the common end of every load (clock, tone table, reset, seek, songChanged).
-void installSong(Song& song, Song& fresh, Chip& chip) YM_REQUIRES(chip.chipLock);
+void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback) YM_REQUIRES(chip.chipLock);
 
 // Builds the .ymt image of the song and writes it (temporary file + rename).
 std::vector<uint8_t> buildYmtImage(Song& song, int clockMode);

@@ -16,20 +16,20 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
       sampleTap_(std::make_unique<SampleTap>()),
       advanceWaitLimitMs_(options.advanceWaitMs),
       prepareAdvance_(options.prepareAdvance) {
-    player_ = std::make_unique<ScorePlayer>(*chip_, score_, *bank_);
+    player_ = std::make_unique<ScorePlayer>(*chip_, playback_, score_, *bank_);
     // Nothing else runs yet; the lock only keeps the rule simple.
     Lock lock(chip_->chipLock);
     playerLockHeld();
     chip_->makeNoiseTable(options.noiseSeed);
     chip_->makeFreqList();
-    chip_->resetChip();
+    resetChipUnlessPlaying(*chip_, playback_);
     clearInstruments(*bank_);
     // A new score is the cleared one of 64 rows already; clearing it again
     // would only write its 640 KB of zero rows for nothing.
     chip_->setTickClient(player_.get());
     player_->stopScore();
-    output_ = std::make_unique<AudioOutput>(*chip_, static_cast<FrameSource&>(*this), device);
-    playlist_.mirrorCountTo(&chip_->playlistCount);
+    output_ = std::make_unique<AudioOutput>(*chip_, playback_, static_cast<FrameSource&>(*this), device);
+    playlist_.mirrorCountTo(&playback_.playlistCount);
 }
 
 Studio::~Studio() {
@@ -92,7 +92,7 @@ void Studio::setSongTexts(const std::string& name, const std::string& composer, 
     song_.composerName = composer;
     song_.converterName = converter;
     rebuildSongTitle(song_);
-    chip_->songChanged.store(1);  // the caption follows on the next tick
+    playback_.songChanged.store(true);  // the caption follows on the next tick
 }
 
 void Studio::installSong(Song& fresh) {
@@ -125,11 +125,11 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
         score_.playRow = 0;
         score_.playFromRow = 0;
         score_.playToRow = score_.scoreLength;
-        chip_->playState.store(PlayState::Playing);
+        playback_.setPlayState(PlayState::Playing);
         scoreInstalledLocked();
         return Status::success();
     }
-    chip_->playState.store(PlayState::Playing);  // nothing loaded; the play button shows pressed
+    playback_.setPlayState(PlayState::Playing);  // nothing loaded; the play button shows pressed
     return Status::success();
 }
 
@@ -140,6 +140,11 @@ Status Studio::saveSong(const std::string& path) {
         if (Status st = checkOutputIsNotInput(path, songPath_); !st) return st;
     // The window thread is the song's only writer: reading it needs no lock.
     return saveYmt(song_, chip_->clockMode(), path);
+}
+
+void Studio::enterTracker() {
+    Lock lock(chip_->chipLock);
+    playback_.setTrackerMode(true);
 }
 
 void Studio::scoreCommand(ScoreCommand command) {
@@ -230,6 +235,8 @@ void Studio::setChannelMuted(int channel, bool muted) {
 
 int Studio::setClockMode(int mode) {
     Lock lock(chip_->chipLock);
+    // Scores are written for the Atari ST clock: no other while one is loaded.
+    if (playback_.trackerMode()) mode = 0;
     return chip_->selectClockMode(mode);
 }
 
@@ -291,7 +298,7 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
 }
 
 bool Studio::startExport(Prompt& prompt) {
-    const std::string name = chip_->trackerMode.load()    ? files_.lastScoreName
+    const std::string name = playback_.trackerMode()    ? files_.lastScoreName
                              : exportNameOverride_.empty() ? song_.songFileName
                                                            : exportNameOverride_;
     return output_->startExport(name, prompt, [this, &prompt] { play(prompt); });
@@ -309,7 +316,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
     }
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    if (chip_->trackerMode.load(std::memory_order_relaxed) != 0) {
+    if (playback_.trackerMode()) {
         const uint32_t n = chip_->renderFrame(out);  // runs the score player
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
@@ -322,9 +329,9 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
         return n;
     }
     const uint32_t n = chip_->renderFrame(out);
-    const bool playing = chip_->playState.load() == PlayState::Playing;
+    const bool playing = playback_.playState() == PlayState::Playing;
     const uint32_t before = song_.songPosition.load();
-    advanceStreamFrame(song_, *chip_);
+    advanceStreamFrame(song_, *chip_, playback_);
     if (playing) {
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
@@ -337,7 +344,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
 
 void Studio::advanceSongFrame() {
     Lock lock(chip_->chipLock);
-    advanceStreamFrame(song_, *chip_);
+    advanceStreamFrame(song_, *chip_, playback_);
 }
 
 void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
@@ -356,14 +363,14 @@ void Studio::clearTrackerLocked() {
 }
 
 void Studio::installSongLocked(Song& fresh) {
-    ym::installSong(song_, fresh, *chip_);
+    ym::installSong(song_, fresh, *chip_, playback_);
     installs_.fetch_add(1);
 }
 
 void Studio::scoreInstalledLocked() {
     installs_.fetch_add(1);
-    chip_->trackerMode.store(1);
-    chip_->songChanged.store(1);
+    playback_.setTrackerMode(true);
+    playback_.songChanged.store(true);
     restartPassCountLocked();
 }
 
@@ -379,8 +386,8 @@ ChipSnapshot Studio::snapshot() {
     ChipSnapshot s;
     Lock lock(chip_->chipLock);
     s.registers = chip_->registers();
-    s.playState = chip_->playState.load();
-    s.trackerMode = chip_->trackerMode.load() != 0;
+    s.playState = playback_.playState();
+    s.trackerMode = playback_.trackerMode();
     s.songPosition = song_.songPosition.load();
     s.frameCount = song_.frameCount;
     s.envelopeLevel = chip_->envelopeLevel();
@@ -398,12 +405,12 @@ uint64_t Studio::framesPlayed() const {
 
 StudioEvents Studio::takeEvents() {
     StudioEvents e;
-    e.songChanged = chip_->songChanged.exchange(0) != 0;
+    e.songChanged = playback_.songChanged.exchange(false);
     {
         // Under the lock: a render counts an entry's end in the same locked
         // step that raised it, so what is left here was not raised by one.
         Lock lock(chip_->chipLock);
-        const AdvanceRequest request = chip_->advanceRequest.exchange(AdvanceRequest::None);
+        const AdvanceRequest request = playback_.advanceRequest.exchange(AdvanceRequest::None);
         e.playbackEnded = request == AdvanceRequest::StopPlaying;
         e.entryEnded = request == AdvanceRequest::NextEntry;
     }

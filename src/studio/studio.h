@@ -29,6 +29,7 @@
 #include "common/prompt.h"
 #include "common/status.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 #include "songs/song.h"
 #include "songs/trim.h"
 #include "studio/entry_loader.h"
@@ -103,6 +104,8 @@ public:
     // ---- the parts (read on the window thread; change them through the operations) ----
     Chip& chip() { return *chip_; }
     const Chip& chip() const { return *chip_; }
+    // Play state, tracker mode and the other words the threads share (read them; the operations change them).
+    const PlaybackSignals& playback() const { return playback_; }
     Song& song() { return song_; }
     const Song& song() const { return song_; }
     Score& score() { return score_; }
@@ -212,6 +215,9 @@ public:
     // Random Play's choice: returns 0 .. count - 1 (tests fix it; the default
     // is seeded from the clock).
     void setRandomSource(std::function<int(int count)> pick);
+    // The tracker window opened: its score is what plays from now on
+    // (trackerMode 1), as one locked step.
+    void enterTracker();
     // Runs one of the tracker window's play, stop, speed or tempo commands
     // with the editor state, as one step the audio thread never splits.
     void scoreCommand(ScoreCommand command);
@@ -296,6 +302,8 @@ public:
 
 private:
     friend class AdvanceTakeover;
+    // Tests reach inside through the test-support library.
+    friend struct StudioProbe;
     void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) override;
     void interruptWaits() override;
     void resumeWaits() override;
@@ -360,6 +368,7 @@ private:
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
 
     std::unique_ptr<Chip> chip_;
+    PlaybackSignals playback_{*chip_};
     Song song_;
     Score score_;
     std::unique_ptr<InstrumentBank> bank_;

@@ -72,7 +72,7 @@ void Studio::keepAdvancePrepared() {
 
 void Studio::applyAdvanceLocked(PreparedAdvance& a) {
     a.applied = true;
-    chip_->songChanged.store(1);
+    playback_.songChanged.store(true);
     if (a.step != PreparedAdvance::Step::Stop) {
         if (a.entry.kind == EntryKind::Score && score_.scoreChanged) {
             // The tracker's unsaved score is never replaced behind the user's back.
@@ -81,11 +81,11 @@ void Studio::applyAdvanceLocked(PreparedAdvance& a) {
         } else {
             installEntryLocked(a.entry);
             if (a.step == PreparedAdvance::Step::FirstEntryAndEnd) stopLocked();
-            else chip_->playState.store(PlayState::Playing);
+            else playback_.setPlayState(PlayState::Playing);
         }
     }
     restartPassCountLocked();
-    if (a.listEnds) chip_->advanceRequest.store(AdvanceRequest::StopPlaying);  // the window shows Stop
+    if (a.listEnds) playback_.advanceRequest.store(AdvanceRequest::StopPlaying);  // the window shows Stop
 }
 
 void Studio::finishAdvance(PreparedAdvance& a, Prompt& prompt) {
@@ -122,7 +122,7 @@ bool Studio::serviceAdvance(Prompt& prompt) {
         finishAdvance(*late, held);
         if (late->listEnds) {
             stop();  // also closes a running export before another frame is rendered
-            chip_->advanceRequest.store(AdvanceRequest::StopPlaying);
+            playback_.advanceRequest.store(AdvanceRequest::StopPlaying);
         }
         answerAdvance();
         held.replayTo(prompt);
@@ -133,18 +133,18 @@ bool Studio::serviceAdvance(Prompt& prompt) {
 }
 
 void Studio::noteEntryEndLocked() {
-    if (chip_->advanceRequest.load() != AdvanceRequest::NextEntry) return;
-    chip_->advanceRequest.store(AdvanceRequest::None);
+    if (playback_.advanceRequest.load() != AdvanceRequest::NextEntry) return;
+    playback_.advanceRequest.store(AdvanceRequest::None);
     // The song has already gone back to its loop frame: it plays on while repeats are left.
     if (--repeatsLeft_ >= 0) return;
-    chip_->playState.store(PlayState::Stopped);
+    playback_.setPlayState(PlayState::Stopped);
     repeatsLeft_ = repeatReload_;
     if (prepared_ && !prepared_->applied) {
         applyAdvanceLocked(*prepared_);
         if (prepared_->listEnds) output_->endExportAfterThisFrame();
         return;
     }
-    chip_->songChanged.store(1);
+    playback_.songChanged.store(true);
     std::lock_guard<std::mutex> g(advanceLock_);
     advanceWaiting_ = true;
     advanceTimedOut_ = false;

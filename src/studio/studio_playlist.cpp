@@ -101,15 +101,15 @@ void Studio::installEntryLocked(PreparedEntry& e) {
         return;
     }
     if (e.kind == EntryKind::Song) {
-        chip_->trackerMode.store(0);
+        playback_.setTrackerMode(false);
         player_->stopScore();
         installSongLocked(*e.song);
         // The new song stands at frame 0 with the chip rebuilt there, as Play would start it.
         song_.songPosition.store(0);
-        chip_->resetChip();
-        updatePlayerRegisters(song_, *chip_);
+        resetChipUnlessPlaying(*chip_, playback_);
+        updatePlayerRegisters(song_, *chip_, playback_);
     } else {
-        chip_->resetChip();  // the song's last registers are not the score's
+        resetChipUnlessPlaying(*chip_, playback_);  // the song's last registers are not the score's
         installPreparedScore(score_, *bank_, *chip_, e.score);
         player_->iniScore();
         scoreInstalledLocked();
@@ -130,7 +130,7 @@ void Studio::finishEntry(PreparedEntry& e, Prompt& prompt) {
 
 void Studio::restartLoadedLocked() {
     playerLockHeld();
-    if (chip_->trackerMode.load() != 0) {
+    if (playback_.trackerMode()) {
         score_.playFromRow = 0;
         score_.playToRow = score_.scoreLength;
         score_.playRow = 0;
@@ -138,8 +138,8 @@ void Studio::restartLoadedLocked() {
     } else {
         song_.streamPosition = 0;
         song_.songPosition.store(0);
-        chip_->resetChip();
-        updatePlayerRegisters(song_, *chip_);
+        resetChipUnlessPlaying(*chip_, playback_);
+        updatePlayerRegisters(song_, *chip_, playback_);
     }
     restartPassCountLocked();
 }
@@ -149,11 +149,11 @@ void Studio::restartLoadedLocked() {
 void Studio::play(Prompt& prompt) {
     finishAppliedAdvance(prompt);
     AdvanceTakeover takeover(*this);
-    if (chip_->trackerMode.load() != 0) {
+    if (playback_.trackerMode()) {
         play();
         return;
     }
-    const PlayState state = takeover.pending ? PlayState::Playing : chip_->playState.load();
+    const PlayState state = takeover.pending ? PlayState::Playing : playback_.playState();
     if (!playlist_.empty() && state != PlayState::Paused && playlist_.currentIsEntry()) {
         {
             Lock lock(chip_->chipLock);
@@ -164,24 +164,24 @@ void Studio::play(Prompt& prompt) {
     // The register song's start, also after a score entry was loaded.
     Lock lock(chip_->chipLock);
     chip_->stopWaves();
-    chip_->playState.store(PlayState::Stopped);
-    chip_->resetChip();
-    updatePlayerRegisters(song_, *chip_);
-    chip_->playState.store(PlayState::Playing);
+    playback_.setPlayState(PlayState::Stopped);
+    resetChipUnlessPlaying(*chip_, playback_);
+    updatePlayerRegisters(song_, *chip_, playback_);
+    playback_.setPlayState(PlayState::Playing);
     restartPassCountLocked();
 }
 
 void Studio::previous(Prompt& prompt) {
     finishAppliedAdvance(prompt);
     AdvanceTakeover takeover(*this);
-    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the ended entry counts as playing
-    const uint32_t position = chip_->trackerMode.load() ? score_.playRow.load() : song_.songPosition.load();
+    if (takeover.pending) playback_.setPlayState(PlayState::Playing);  // the ended entry counts as playing
+    const uint32_t position = playback_.trackerMode() ? score_.playRow.load() : song_.songPosition.load();
     if (playlist_.empty() || position >= previousEntryLimit) {
         restart();
         return;
     }
-    chip_->songChanged.store(1);
-    chip_->playState.store(PlayState::Stopped);
+    playback_.songChanged.store(true);
+    playback_.setPlayState(PlayState::Stopped);
     const int count = playlist_.count();
     int index = playlist_.currentIndex() - 1;
     if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
@@ -200,9 +200,9 @@ void Studio::next(Prompt& prompt) {
     if (playlist_.empty()) return;
     finishAppliedAdvance(prompt);
     AdvanceTakeover takeover(*this);
-    chip_->songChanged.store(1);
-    const PlayState former = takeover.pending ? PlayState::Playing : chip_->playState.load();
-    chip_->playState.store(PlayState::Stopped);
+    playback_.songChanged.store(true);
+    const PlayState former = takeover.pending ? PlayState::Playing : playback_.playState();
+    playback_.setPlayState(PlayState::Stopped);
     if (playlist_.playMode() == PlayMode::Repeat) return;
     int index = playlist_.currentIndex() + 1;
     if (playlist_.playMode() == PlayMode::Random) index = pickRandomEntry();
@@ -210,7 +210,7 @@ void Studio::next(Prompt& prompt) {
     playlist_.setCurrentIndex(index);
     loadEntry(index, prompt);
     Lock lock(chip_->chipLock);
-    chip_->playState.store(former);
+    playback_.setPlayState(former);
     restartPassCountLocked();
 }
 
@@ -218,7 +218,7 @@ Status Studio::playEntry(int index, Prompt& prompt) {
     if (playlist_.empty()) return Status::success();
     finishAppliedAdvance(prompt);
     AdvanceTakeover takeover(*this);
-    if (takeover.pending) chip_->playState.store(PlayState::Playing);  // the list plays on
+    if (takeover.pending) playback_.setPlayState(PlayState::Playing);  // the list plays on
     if (index >= 0 && index < playlist_.count()) playlist_.setCurrentIndex(index);
     if (!playlist_.currentIsEntry()) return Status::success();
     loadEntry(playlist_.currentIndex(), prompt);

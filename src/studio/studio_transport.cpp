@@ -12,12 +12,12 @@ using Lock = LockHolder;
 void Studio::play() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    if (chip_->trackerMode.load() == 0) {
+    if (!playback_.trackerMode()) {
         chip_->stopWaves();
-        chip_->playState.store(PlayState::Stopped);
-        chip_->resetChip();
-        updatePlayerRegisters(song_, *chip_);  // the chip rebuilt at the position
-        chip_->playState.store(PlayState::Playing);
+        playback_.setPlayState(PlayState::Stopped);
+        resetChipUnlessPlaying(*chip_, playback_);
+        updatePlayerRegisters(song_, *chip_, playback_);  // the chip rebuilt at the position
+        playback_.setPlayState(PlayState::Playing);
     } else {
         player_->iniScore();
         score_.playFromRow = editor_.cursorRow;
@@ -25,7 +25,7 @@ void Studio::play() {
         score_.playRow = 0;
         editor_.cursorRow = 0;
         keepPlayRangeInScore(score_);
-        chip_->playState.store(PlayState::Playing);
+        playback_.setPlayState(PlayState::Playing);
     }
     restartPassCountLocked();
 }
@@ -33,19 +33,19 @@ void Studio::play() {
 void Studio::pause() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    if (chip_->trackerMode.load() == 0) {
+    if (!playback_.trackerMode()) {
         chip_->stopWaves();
-        chip_->playState.store(PlayState::Paused);
-        chip_->resetChip();  // silent; the position stays
+        playback_.setPlayState(PlayState::Paused);
+        resetChipUnlessPlaying(*chip_, playback_);  // silent; the position stays
     } else {
-        chip_->playState.store(PlayState::Paused);
+        playback_.setPlayState(PlayState::Paused);
         player_->stopScore();
     }
 }
 
 void Studio::stop() {
     AdvanceTakeover takeover(*this);  // a waiting audio thread goes on, stopped
-    chip_->advanceRequest.store(AdvanceRequest::None);
+    playback_.advanceRequest.store(AdvanceRequest::None);
     if (output_->exporting()) output_->finishExport();
     Lock lock(chip_->chipLock);
     stopLocked();
@@ -53,15 +53,15 @@ void Studio::stop() {
 
 void Studio::stopLocked() {
     playerLockHeld();
-    if (chip_->trackerMode.load() == 0) {
+    if (!playback_.trackerMode()) {
         chip_->stopWaves();
-        chip_->playState.store(PlayState::Stopped);
+        playback_.setPlayState(PlayState::Stopped);
         song_.streamPosition = 0;
         song_.songPosition.store(0);
-        updatePlayerRegisters(song_, *chip_);
-        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_, playback_);
+        resetChipUnlessPlaying(*chip_, playback_);
     } else {
-        chip_->playState.store(PlayState::Stopped);
+        playback_.setPlayState(PlayState::Stopped);
         player_->stopScore();
     }
 }
@@ -70,28 +70,28 @@ void Studio::undoStartupScore() {
     stop();
     Lock lock(chip_->chipLock);
     clearTrackerLocked();
-    chip_->trackerMode.store(0);
-    chip_->resetChip();
-    updatePlayerRegisters(song_, *chip_);
-    chip_->resetChip();
+    playback_.setTrackerMode(false);
+    resetChipUnlessPlaying(*chip_, playback_);
+    updatePlayerRegisters(song_, *chip_, playback_);
+    resetChipUnlessPlaying(*chip_, playback_);
     song_.songTitle.clear();
     song_.songName.clear();
     song_.composerName.clear();
     song_.converterName.clear();
-    chip_->songChanged.store(1);
+    playback_.songChanged.store(true);
 }
 
 void Studio::seekFrame(uint32_t frame) {
     Lock lock(chip_->chipLock);
-    if (chip_->playState.load() == PlayState::Playing) return;  // the slider is disabled while playing
-    if (chip_->trackerMode.load() == 0) {
+    if (playback_.playState() == PlayState::Playing) return;  // the slider is disabled while playing
+    if (!playback_.trackerMode()) {
         if (song_.frameCount == 0) return;
         song_.songPosition.store(std::min(frame, song_.frameCount - 1));
-        if (chip_->playState.load() == PlayState::Stopped) {
-            updatePlayerRegisters(song_, *chip_);
-            chip_->resetChip();
+        if (playback_.playState() == PlayState::Stopped) {
+            updatePlayerRegisters(song_, *chip_, playback_);
+            resetChipUnlessPlaying(*chip_, playback_);
         }
-    } else if (chip_->playState.load() == PlayState::Stopped) {
+    } else if (playback_.playState() == PlayState::Stopped) {
         score_.playRow = std::min(frame, score_.scoreLength - 1);
     }
 }
@@ -100,11 +100,11 @@ void Studio::trimSong(SongTrim trim, uint32_t position) {
     Lock lock(chip_->chipLock);
     ym::trimSong(song_, trim, position);
     // A stopped song's position follows a shorter end (the slider's maximum).
-    if (chip_->playState.load() == PlayState::Stopped && song_.frameCount > 0 &&
+    if (playback_.playState() == PlayState::Stopped && song_.frameCount > 0 &&
         song_.songPosition.load() >= song_.frameCount) {
         song_.songPosition.store(song_.frameCount - 1);
-        updatePlayerRegisters(song_, *chip_);
-        chip_->resetChip();
+        updatePlayerRegisters(song_, *chip_, playback_);
+        resetChipUnlessPlaying(*chip_, playback_);
     }
 }
 
@@ -114,9 +114,9 @@ void Studio::cutSongStart(uint32_t position) {
     CutStart cut = buildCutStart(song_, position);
     Lock lock(chip_->chipLock);
     installCutStart(song_, std::move(cut));
-    if (chip_->playState.load() == PlayState::Stopped) {
-        updatePlayerRegisters(song_, *chip_);
-        chip_->resetChip();
+    if (playback_.playState() == PlayState::Stopped) {
+        updatePlayerRegisters(song_, *chip_, playback_);
+        resetChipUnlessPlaying(*chip_, playback_);
     }
     restartPassCountLocked();
 }
@@ -124,14 +124,14 @@ void Studio::cutSongStart(uint32_t position) {
 void Studio::restart() {
     Lock lock(chip_->chipLock);
     playerLockHeld();
-    const PlayState former = chip_->playState.load();
-    if (chip_->trackerMode.load() == 0) {
+    const PlayState former = playback_.playState();
+    if (!playback_.trackerMode()) {
         // While playing the seek does nothing: playback goes on from frame 0
         // with the chip as it stood.
         if (former == PlayState::Stopped) {
             song_.songPosition.store(0);
-            updatePlayerRegisters(song_, *chip_);
-            chip_->resetChip();
+            updatePlayerRegisters(song_, *chip_, playback_);
+            resetChipUnlessPlaying(*chip_, playback_);
         }
         song_.streamPosition = 0;
         song_.songPosition.store(0);
@@ -139,7 +139,7 @@ void Studio::restart() {
         score_.playRow = 0;
         player_->iniScore();
     }
-    chip_->playState.store(former);
+    playback_.setPlayState(former);
     restartPassCountLocked();
 }
 

@@ -15,7 +15,8 @@ uint8_t clampNote(int n) { return uint8_t(std::clamp(n, 0, int(highestNote))); }
 
 }  // namespace
 
-ScorePlayer::ScorePlayer(Chip& c, Score& s, InstrumentBank& b) : chip(c), score(s), bank(b) {
+ScorePlayer::ScorePlayer(Chip& c, PlaybackSignals& sig, Score& s, InstrumentBank& b)
+    : chip(c), playback(sig), score(s), bank(b) {
     makeNewFreqList(tables);
     makeTrackerVolumeList(tables);
     channelInstrument.fill(&bank.record(1));
@@ -48,7 +49,7 @@ void ScorePlayer::trackerTick() {
 void ScorePlayer::rowStage() {
     auditionPending = false;
     const ScoreRow* row = nullptr;
-    if (chip.playState.load(std::memory_order_relaxed) == PlayState::Stopped) {
+    if (playback.playState() == PlayState::Stopped) {
         row = &auditionRow;
         auditionPending = true;
     } else {
@@ -99,9 +100,9 @@ void ScorePlayer::rowStage() {
             } else {
                 ++passEnds;
                 rowsReadAtPassEnd = rowsRead;
-                if (chip.playlistCount.load(std::memory_order_relaxed) > 0) chip.advanceRequest.store(AdvanceRequest::NextEntry);
-                else if (chip.wavExporting.load(std::memory_order_relaxed) && chip.oneShot.load(std::memory_order_relaxed))
-                    chip.advanceRequest.store(AdvanceRequest::StopPlaying);
+                if (playback.playlistCount.load(std::memory_order_relaxed) > 0) playback.advanceRequest.store(AdvanceRequest::NextEntry);
+                else if (playback.wavExporting.load(std::memory_order_relaxed) && playback.oneShot.load(std::memory_order_relaxed))
+                    playback.advanceRequest.store(AdvanceRequest::StopPlaying);
                 score.playRow.store(score.playFromRow.load(std::memory_order_relaxed), std::memory_order_relaxed);
             }
         }

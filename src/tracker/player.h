@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 #include "tracker/instrument.h"
 #include "tracker/score.h"
 
@@ -152,7 +153,7 @@ class ScorePlayer : public TickClient {
 public:
     // Builds the pitch and volume tables, points the channels at instrument
     // 1, and registers nothing: call chip.setTickClient(&player).
-    ScorePlayer(Chip& chip, Score& score, InstrumentBank& bank);
+    ScorePlayer(Chip& chip, PlaybackSignals& playback, Score& score, InstrumentBank& bank);
 
     // ---- engine side (chip lock held) ----
     void frameStart() override { auditionPending = false; }
@@ -187,6 +188,7 @@ public:
 
     // ---- state (names as the design uses them) ----
     Chip& chip;
+    PlaybackSignals& playback;  // play state, tracker mode, the end of a pass
     Score& score;
     InstrumentBank& bank;
     TrackerTables tables;

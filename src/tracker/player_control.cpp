@@ -83,7 +83,7 @@ void ScorePlayer::auditionNote(int channelIndex, uint8_t note, uint8_t instrumen
 
 void ScorePlayer::startPlaying() {
     iniScore();
-    chip.playState.store(PlayState::Playing);
+    playback.setPlayState(PlayState::Playing);
 }
 
 namespace {
@@ -121,7 +121,7 @@ void ScorePlayer::playFromCursorMark(const TrackerEditorState& ed) {
 }
 
 void ScorePlayer::playButton(TrackerEditorState& ed) {
-    const bool wasPlaying = chip.playState.load() == PlayState::Playing;
+    const bool wasPlaying = playback.playState() == PlayState::Playing;
     if (completeMark(ed)) {
         ed.cursorRow = ed.markBegin;
         score.playFromRow = ed.markBegin;
@@ -154,20 +154,20 @@ void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
 // ---------------------------------------------------------------- stop
 
 void ScorePlayer::stopPlaying(TrackerEditorState& ed) {
-    if (ed.scoreFollow && chip.playState.load() == PlayState::Playing) ed.cursorRow = score.playRow;
-    chip.playState.store(PlayState::Stopped);
+    if (ed.scoreFollow && playback.playState() == PlayState::Playing) ed.cursorRow = score.playRow;
+    playback.setPlayState(PlayState::Stopped);
     stopScore();
 }
 
 void ScorePlayer::stopButton(TrackerEditorState& ed) {
     if (ed.scoreFollow || ed.coarseStep == 2) ed.cursorRow = score.playRow;
-    chip.playState.store(PlayState::Stopped);
+    playback.setPlayState(PlayState::Stopped);
     stopScore();
 }
 
 void ScorePlayer::stopJumpToPosition(TrackerEditorState& ed) {
     ed.cursorRow = score.playRow;
-    chip.playState.store(PlayState::Stopped);
+    playback.setPlayState(PlayState::Stopped);
     stopScore();
 }
 

@@ -141,7 +141,7 @@ void ScorePlayer::outputStage(int c) {
 
     // Volume.
     uint8_t v;
-    if (chip.playState.load(std::memory_order_relaxed) != PlayState::Stopped && chip.channelMuted(c)) {
+    if (playback.playState() != PlayState::Stopped && chip.channelMuted(c)) {
         v = 0;
     } else if (r.buzzerOn) {
         v = s.buzzerActive;

@@ -15,6 +15,7 @@
 
 #include "audio/output.h"
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 #include "songs/song.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
@@ -55,20 +56,22 @@ inline std::string writeSweepSong(const std::string& dir, uint32_t frames, const
 }
 
 // Chip started as the program starts it, song loaded and playing.
-inline void startSong(ym::Chip& chip, ym::Song& song, const std::string& path, int rateIndex = 0, int over = 3) {
+inline void startSong(ym::Chip& chip, ym::PlaybackSignals& playback, ym::Song& song, const std::string& path,
+                      int rateIndex = 0, int over = 3) {
     chip.makeNoiseTable(2149);
     chip.makeFreqList();
     chip.resetChip();
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = over;
     chip.applyOutputSettings();
-    chip.playState.store(ym::PlayState::Stopped);
-    ym::Status st = ym::loadYmFile(song, chip, path);
+    playback.setPlayState(ym::PlayState::Stopped);
+    ym::Status st = ym::loadYmFile(song, chip, playback, path);
     ASSERT_TRUE(st.ok) << st.message;
+    std::lock_guard<std::mutex> lock(chip.chipLock);
     chip.resetChip();
     song.songPosition.store(0);
-    ym::updatePlayerRegisters(song, chip);
-    chip.playState.store(ym::PlayState::Playing);
+    ym::updatePlayerRegisters(song, chip, playback);
+    playback.setPlayState(ym::PlayState::Playing);
 }
 
 // The offline render: per frame renderFrame, then the song's next frame.
@@ -76,8 +79,9 @@ inline void startSong(ym::Chip& chip, ym::Song& song, const std::string& path, i
 inline std::vector<int16_t> offlineRender(const std::string& path, uint32_t frames, int rateIndex = 0,
                                           uint32_t switchAt = ~0u, int switchRate = 0) {
     auto chip = std::make_unique<ym::Chip>();
+    ym::PlaybackSignals playback(*chip);
     ym::Song song;
-    startSong(*chip, song, path, rateIndex);
+    startSong(*chip, playback, song, path, rateIndex);
     std::vector<int16_t> out;
     std::vector<int16_t> buf(ym::maxSamplesPerFrame);
     for (uint32_t f = 0; f < frames; ++f) {
@@ -86,7 +90,7 @@ inline std::vector<int16_t> offlineRender(const std::string& path, uint32_t fram
             chip->applyOutputSettings();
         }
         uint32_t n = chip->renderFrame(buf.data());
-        ym::advanceStreamFrame(song, *chip);
+        ym::advanceStreamFrame(song, *chip, playback);
         out.insert(out.end(), buf.begin(), buf.begin() + n);
     }
     return out;
@@ -113,18 +117,18 @@ inline std::vector<int16_t> wavSamples(const std::vector<uint8_t>& d) {
 // What the pump plays in these tests: the song, rendered and stepped as the
 // studio does it (one locked section per frame).
 struct SongFrames : ym::FrameSource {
-    SongFrames(ym::Chip& c, ym::Song& s) : chip(&c), song(&s) {}
+    SongFrames(ym::Chip& c, ym::PlaybackSignals& p, ym::Song& s) : chip(&c), playback(&p), song(&s) {}
     uint32_t renderNextFrame(int16_t* out) override {
         std::lock_guard<std::mutex> lock(chip->chipLock);
         const uint32_t n = chip->renderFrame(out);
-        const bool playing = chip->playState.load() == ym::PlayState::Playing;
+        const bool playing = playback->playing();
         const uint32_t before = song->songPosition.load();
-        ym::advanceStreamFrame(*song, *chip);
-        if (playing && chip->playState.load() == ym::PlayState::Playing && song->songPosition.load() != before + 1)
-            ended.fetch_add(1);
+        ym::advanceStreamFrame(*song, *chip, *playback);
+        if (playing && playback->playing() && song->songPosition.load() != before + 1) ended.fetch_add(1);
         return n;
     }
     ym::Chip* chip;
+    ym::PlaybackSignals* playback;
     ym::Song* song;
     std::atomic<int> ended{0};  // times the song went back to its loop frame while playing
 };
@@ -132,9 +136,10 @@ struct SongFrames : ym::FrameSource {
 // A chip, a song and the scripted device, with the song as the frame source.
 struct Env {
     ym::Chip chip;
+    ym::PlaybackSignals playback{chip};
     ym::Song song;
     ym::FakeWaveOut fake;
-    SongFrames frames{chip, song};
+    SongFrames frames{chip, playback, song};
 };
 
 // Path without a thread: what rebuildOutputPath does minus the thread.

@@ -34,7 +34,7 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
     for (const Case& c : cases) {
         Env e;
         e.fake.devices = c.devices;
-        ym::AudioOutput out(e.chip, e.frames, e.fake);
+        ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
         out.enumerateDevices();
         ASSERT_EQ(out.deviceCount, int(c.ids.size()));
         for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
@@ -52,7 +52,7 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
 TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
     Env e;
     e.fake.devices = {{"Mono", 1}, {"Second", 2}};
-    ym::AudioOutput out(e.chip, e.frames, e.fake);
+    ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
     out.enumerateDevices();
     out.openDevice();
     EXPECT_EQ(out.waveError.load(), 0);

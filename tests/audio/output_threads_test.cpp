@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         setenv("YMSTUDIO_HOME", dir.c_str(), 1);
         e.fake.devices = {{"One", 2}, {"Two", 2}};
-        startSong(e.chip, e.song, writeSweepSong(dir, 100));
-        out = std::make_unique<ym::AudioOutput>(e.chip, e.frames, e.fake);
+        startSong(e.chip, e.playback, e.song, writeSweepSong(dir, 100));
+        out = std::make_unique<ym::AudioOutput>(e.chip, e.playback, e.frames, e.fake);
         out->enumerateDevices();
     }
     void TearDown() override { out.reset(); }
@@ -81,9 +81,9 @@ TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
 TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     ym::ScriptedPrompt prompt;
     EXPECT_FALSE(out->startExport("", prompt));
-    e.chip.trackerMode.store(1);
+    e.playback.setTrackerMode(true);
     EXPECT_FALSE(out->startExport("/some/folder/", prompt));
-    e.chip.trackerMode.store(0);
+    e.playback.setTrackerMode(false);
     ASSERT_EQ(prompt.messages.size(), 2u);
     EXPECT_EQ(prompt.captions[0], "No Music");
     EXPECT_EQ(prompt.messages[0], "No file was loaded                   ");
@@ -227,7 +227,7 @@ TEST_F(ThreadedOutput, StoppingWaitsUntilThePumpHasReturned) {
 
 TEST_F(ThreadedOutput, PlaysLikeTheOfflineRenderWhileTheRingChanges) {
     const std::string song = writeSweepSong(dir, 400, "long.ym");
-    startSong(e.chip, e.song, song);
+    startSong(e.chip, e.playback, e.song, song);
     AutoPlayer player(e.fake);
     out->rebuildOutputPath();
     for (int count : {20, 3, 127, 4}) {

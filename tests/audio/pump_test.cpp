@@ -11,8 +11,8 @@ class PumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         songPath = writeSweepSong(dir, 300);
-        startSong(*chip, song, songPath);
-        out = std::make_unique<ym::AudioOutput>(*chip, frames, fake);
+        startSong(*chip, *playback, song, songPath);
+        out = std::make_unique<ym::AudioOutput>(*chip, *playback, frames, fake);
         out->enumerateDevices();
     }
     // Plays buffers in an irregular pattern, pumping in between, until
@@ -28,9 +28,10 @@ protected:
     const std::string dir = tmp.path();
     std::string songPath;
     std::unique_ptr<ym::Chip> chip = std::make_unique<ym::Chip>();
+    std::unique_ptr<ym::PlaybackSignals> playback = std::make_unique<ym::PlaybackSignals>(*chip);
     ym::Song song;
     ym::FakeWaveOut fake;
-    SongFrames frames{*chip, song};
+    SongFrames frames{*chip, *playback, song};
     std::unique_ptr<ym::AudioOutput> out;
 };
 
@@ -54,10 +55,12 @@ TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
         SCOPED_TRACE(c.bufferCount);
         out.reset();
         chip = std::make_unique<ym::Chip>();
+        playback = std::make_unique<ym::PlaybackSignals>(*chip);
         frames.chip = chip.get();
-        startSong(*chip, song, songPath);
+        frames.playback = playback.get();
+        startSong(*chip, *playback, song, songPath);
         fake.clearLog();
-        out = std::make_unique<ym::AudioOutput>(*chip, frames, fake);
+        out = std::make_unique<ym::AudioOutput>(*chip, *playback, frames, fake);
         out->enumerateDevices();
         out->setBufferCount(c.bufferCount);
         buildPath(*out);
@@ -78,7 +81,7 @@ TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
 TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
     // 50 frames looping to frame 30: frames 0..49 once, then 30..49 for ever.
     const std::string looped = writeSweepSong(dir, 50, "loop.ym", 30);
-    startSong(*chip, song, looped);
+    startSong(*chip, *playback, song, looped);
     buildPath(*out);
     std::vector<uint32_t> positions, expected;
     while (out->framesHandedOver.load() < 95) {
@@ -90,7 +93,7 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
     }
     EXPECT_EQ(positions, expected);
     EXPECT_EQ(frames.ended.load(), 3);  // at frames 50, 70 and 90
-    EXPECT_EQ(chip->playState.load(), ym::PlayState::Playing);
+    EXPECT_EQ(playback->playState(), ym::PlayState::Playing);
     auto ref = offlineRender(looped, 95);
     EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);
 }

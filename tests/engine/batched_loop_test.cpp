@@ -115,8 +115,8 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
     Scribbler scribbler(chip, seed);
     if (tracker) {
         chip.setTickClient(&scribbler);
-        chip.trackerMode = 1;
-        chip.playState = PlayState::Playing;  // muted channels silence their wave players only while playing
+        chip.setScoreTicks(true);
+        chip.setMutesApply(true);  // muted channels silence their wave players only while a song plays
     }
     Outcome r;
     std::vector<int16_t> frame(maxSamplesPerFrame);

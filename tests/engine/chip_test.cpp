@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/chip.h"
+#include "engine/playback_signals.h"
 #include "engine/chip_probe.h"
 
 using namespace ym;
@@ -26,7 +27,7 @@ std::unique_ptr<Chip> startedChip(uint32_t seed = 2149) {
 class TickProbe : public TickClient {
 public:
     explicit TickProbe(Chip& c) : chip(c) {
-        chip.trackerMode = 1;
+        chip.setScoreTicks(true);
         chip.setTrackerTickInterval(1);
         ChipProbe::trackerTickCountdown(chip) = 0;
         chip.setTickClient(this);
@@ -163,11 +164,13 @@ TEST(ChipReset, SilentStartStateAndNoResetWhilePlaying) {
         EXPECT_EQ(chip->readRegister(r), expected) << "R" << r;
     }
     chip->writeRegister(regVolA, 15);
-    chip->playState = PlayState::Playing;
-    chip->resetChip();
+    // The host's rule: no reset while a song plays.
+    PlaybackSignals playback(*chip);
+    playback.setPlayState(PlayState::Playing);
+    resetChipUnlessPlaying(*chip, playback);
     EXPECT_EQ(chip->readRegister(regVolA), 15);
-    chip->playState = PlayState::Stopped;
-    chip->resetChip();
+    playback.setPlayState(PlayState::Stopped);
+    resetChipUnlessPlaying(*chip, playback);
     EXPECT_EQ(chip->readRegister(regVolA), 0);
     auto silence = render(*chip, 3);
     EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](int16_t s) { return s == 0; }));
@@ -309,11 +312,11 @@ TEST(ChipPort, WavePlayerStepsItsWaveIntoTheVolumeRegister) {
     // Muted while playing: 0; stopped: the wave sounds (keyboard notes).
     chip->startWave(0, ramp, true);
     chip->setChannelMuted(0, true);
-    chip->playState = PlayState::Playing;
+    chip->setMutesApply(true);
     probe.volumeA.clear();
     render(*chip, 1);
     EXPECT_TRUE(std::all_of(probe.volumeA.begin() + 1, probe.volumeA.end(), [](int v) { return v == 0; }));
-    chip->playState = PlayState::Stopped;
+    chip->setMutesApply(false);
     probe.volumeA.clear();
     render(*chip, 1);
     EXPECT_GT(*std::max_element(probe.volumeA.begin(), probe.volumeA.end()), 0);
@@ -326,14 +329,12 @@ TEST(ChipPort, WavePlayerStepsItsWaveIntoTheVolumeRegister) {
     EXPECT_TRUE(std::all_of(probe.volumeA.begin(), probe.volumeA.end(), [](int v) { return v == 5; }));
 }
 
-TEST(ChipClock, ModesAndTrackerRefusal) {
+TEST(ChipClock, ModesAndSongClocks) {
     Chip chip;
     EXPECT_EQ(chip.selectClockMode(2), 2);
     EXPECT_EQ(chip.chipClock(), 1773400u);
-    chip.trackerMode = 1;
-    EXPECT_EQ(chip.selectClockMode(1), 0);
+    EXPECT_EQ(chip.selectClockMode(7), 0);  // not a mode
     EXPECT_EQ(chip.chipClock(), 2005311u);
-    chip.trackerMode = 0;
     chip.setChipClockFromSong(2000000);
     EXPECT_EQ(chip.clockMode(), 0);  // no matching mode: unchanged
     chip.setChipClockFromSong(1000000);

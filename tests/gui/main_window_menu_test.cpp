@@ -293,7 +293,7 @@ TEST_F(MainMenuTest, SaveYmFileAsksBeforeOverwriting) {
 TEST_F(MainMenuTest, LoadTrackerScoreMakesTheScoreWhatPlays) {
     chooser.answers = {QString::fromLatin1(YM_SOURCE_DIR "/data/Tracker Score/Startup.sco")};
     menu().loadTrackerScore->trigger();
-    EXPECT_TRUE(studio.chip().trackerMode.load());
+    EXPECT_TRUE(studio.playback().trackerMode());
     EXPECT_GT(studio.score().scoreLength, 0u);
     EXPECT_EQ(chooser.requests.back().filters.left(15), QStringLiteral("New Atari Score"));
 

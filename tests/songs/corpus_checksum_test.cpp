@@ -20,17 +20,18 @@ uint64_t renderChecksum(const std::string& path, int frames) {
     chip->makeNoiseTable(2149);
     chip->makeFreqList();
     chip->resetChip();
+    PlaybackSignals playback(*chip);
     Song song;
-    Status st = loadYmFile(song, *chip, path);
+    Status st = loadYmFile(song, *chip, playback, path);
     EXPECT_TRUE(st.ok) << st.message;
     chip->resetChip();
-    updatePlayerRegisters(song, *chip);
-    chip->playState = PlayState::Playing;
+    updatePlayerRegisters(song, *chip, playback);
+    playback.setPlayState(PlayState::Playing);
     ymtest::Fnv1a h;
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int f = 0; f < frames; ++f) {
         const uint32_t n = chip->renderFrame(frame.data());
-        advanceStreamFrame(song, *chip);
+        advanceStreamFrame(song, *chip, playback);
         h.addSamples(frame.data(), n);
     }
     return h.value();

@@ -15,22 +15,23 @@ namespace {
 
 struct Rig {
     ym::Chip chip;
+    ym::PlaybackSignals playback{chip};
     ym::Song song;
     Rig() { startChip(chip); }
     void load(const std::string& path) {
-        ym::Status st = ym::loadYmFile(song, chip, path);
+        ym::Status st = ym::loadYmFile(song, chip, playback, path);
         ASSERT_TRUE(st.ok) << st.message;
     }
     void play() {
         chip.resetChip();
         song.songPosition.store(0);
-        ym::updatePlayerRegisters(song, chip);
-        chip.playState.store(ym::PlayState::Playing);
+        ym::updatePlayerRegisters(song, chip, playback);
+        playback.setPlayState(ym::PlayState::Playing);
     }
     void seek(uint32_t frame) {
-        chip.playState.store(ym::PlayState::Stopped);
+        playback.setPlayState(ym::PlayState::Stopped);
         song.songPosition.store(frame);
-        ym::updatePlayerRegisters(song, chip);
+        ym::updatePlayerRegisters(song, chip, playback);
     }
 };
 
@@ -57,7 +58,7 @@ TEST(SongStream, SeekEqualsPlay) {
     for (int f = 0; f < 39; ++f) {
         played.push_back(rig.chip.registers());
         streamPositions.push_back(rig.song.streamPosition);
-        ym::advanceStreamFrame(rig.song, rig.chip);
+        ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     }
     for (uint32_t k = 0; k < played.size(); ++k) {
         rig.seek(k);
@@ -95,14 +96,14 @@ TEST(SongStream, PumpLoopsAtTheEnd) {
         rig.play();
         std::vector<uint32_t> got;
         for (size_t i = 0; i < c.positions.size(); ++i) {
-            ym::advanceStreamFrame(rig.song, rig.chip);
+            ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
             got.push_back(rig.song.songPosition.load());
             // The chip holds the frame the position names (ramp: value f + 1).
             EXPECT_EQ(rig.chip.readRegister(0), got.back() + 1);
         }
         EXPECT_EQ(got, c.positions);
-        EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
-        EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::None);  // no playlist
+        EXPECT_EQ(rig.playback.playState(), ym::PlayState::Playing);
+        EXPECT_EQ(rig.playback.advanceRequest.load(), ym::AdvanceRequest::None);  // no playlist
     }
 }
 
@@ -112,18 +113,18 @@ TEST(SongStream, PumpSignalsPlaylistAndIdlesWhenStopped) {
     rig.load(dir.write("s.ym", ym56(YmHeader{}, ramp(2))));
     // Not playing: nothing is applied, the position stays.
     for (ym::PlayState state : {ym::PlayState::Stopped, ym::PlayState::Paused}) {
-        rig.chip.playState.store(state);
+        rig.playback.setPlayState(state);
         const auto before = rig.chip.registers();
-        ym::advanceStreamFrame(rig.song, rig.chip);
+        ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
         EXPECT_EQ(rig.song.songPosition.load(), 0u);
         EXPECT_EQ(rig.chip.registers(), before);
     }
-    rig.chip.playlistCount.store(3);
+    rig.playback.playlistCount.store(3);
     rig.play();
-    ym::advanceStreamFrame(rig.song, rig.chip);
-    EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::None);
-    ym::advanceStreamFrame(rig.song, rig.chip);
-    EXPECT_EQ(rig.chip.advanceRequest.load(), ym::AdvanceRequest::NextEntry);
+    ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
+    EXPECT_EQ(rig.playback.advanceRequest.load(), ym::AdvanceRequest::None);
+    ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
+    EXPECT_EQ(rig.playback.advanceRequest.load(), ym::AdvanceRequest::NextEntry);
 }
 
 // A frame with an empty mask writes nothing, but the position moves on.
@@ -136,7 +137,7 @@ TEST(SongStream, EmptyFrameAdvancesPosition) {
     rig.play();
     const auto before = rig.chip.registers();
     const uint32_t streamBefore = rig.song.streamPosition;
-    ym::advanceStreamFrame(rig.song, rig.chip);
+    ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     EXPECT_EQ(rig.chip.registers(), before);
     EXPECT_EQ(rig.song.songPosition.load(), 1u);
     EXPECT_EQ(rig.song.streamPosition, streamBefore + 2);
@@ -151,18 +152,18 @@ TEST(SongStream, LoadKeepsPlayState) {
     // Loaded while stopped: the chip is reset again, silent until play.
     EXPECT_EQ(rig.chip.readRegister(ym::regMixer), 255);
     EXPECT_EQ(rig.chip.readRegister(ym::regVolA), 0);
-    EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Stopped);
+    EXPECT_EQ(rig.playback.playState(), ym::PlayState::Stopped);
     rig.play();
-    for (int i = 0; i < 5; ++i) ym::advanceStreamFrame(rig.song, rig.chip);
+    for (int i = 0; i < 5; ++i) ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     std::vector<Frame> other = ramp(6);
     for (Frame& f : other) f[0] = uint8_t(f[0] + 100);
-    rig.chip.songChanged.store(0);
+    rig.playback.songChanged.store(false);
     rig.load(dir.write("b.ym", ym56(YmHeader{}, other)));
-    EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
-    EXPECT_EQ(rig.chip.songChanged.load(), 1);
+    EXPECT_EQ(rig.playback.playState(), ym::PlayState::Playing);
+    EXPECT_TRUE(rig.playback.songChanged.load());
     EXPECT_EQ(rig.song.songPosition.load(), 0u);
     EXPECT_EQ(rig.chip.readRegister(0), 101);
-    ym::advanceStreamFrame(rig.song, rig.chip);
+    ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     EXPECT_EQ(rig.chip.readRegister(0), 102);
 }
 
@@ -239,14 +240,14 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
     good.loop = 3;
     rig.load(dir.write("good.ym", ym56(good, busyFrames(20))));
     rig.play();
-    for (int i = 0; i < 7; ++i) ym::advanceStreamFrame(rig.song, rig.chip);
+    for (int i = 0; i < 7; ++i) ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     const auto registers = rig.chip.registers();
     const std::vector<uint8_t> stream = rig.song.registerStream;
     const std::string title = rig.song.songTitle;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        rig.chip.songChanged.store(0);
-        ym::Status st = ym::loadYmFile(rig.song, rig.chip, c.path);
+        rig.playback.songChanged.store(false);
+        ym::Status st = ym::loadYmFile(rig.song, rig.chip, rig.playback, c.path);
         EXPECT_FALSE(st.ok);
         EXPECT_NE(st.message.find(c.path), std::string::npos) << st.message;
         EXPECT_EQ(rig.song.registerStream, stream);
@@ -256,11 +257,11 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
         EXPECT_EQ(rig.song.songPosition.load(), 7u);
         EXPECT_EQ(rig.chip.registers(), registers);
         EXPECT_EQ(rig.chip.chipClock(), 1000000u);
-        EXPECT_EQ(rig.chip.playState.load(), ym::PlayState::Playing);
-        EXPECT_EQ(rig.chip.songChanged.load(), 0);
+        EXPECT_EQ(rig.playback.playState(), ym::PlayState::Playing);
+        EXPECT_FALSE(rig.playback.songChanged.load());
     }
     // And it still plays on from where it was.
-    ym::advanceStreamFrame(rig.song, rig.chip);
+    ym::advanceStreamFrame(rig.song, rig.chip, rig.playback);
     EXPECT_EQ(rig.song.songPosition.load(), 8u);
 }
 
@@ -314,9 +315,9 @@ TEST(SongStream, ReadsHandMadeYmt) {
     v.insert(v.end(), {0x01, 0x00, 0x33});        // frame 1 (end frame)
     TempDir dir;
     Rig rig;
-    rig.chip.trackerMode.store(1);  // a score was loaded before: the .ymt load switches it off
+    rig.playback.setTrackerMode(true);  // a score was loaded before: the .ymt load switches it off
     rig.load(dir.write("hand.ymt", v));
-    EXPECT_EQ(rig.chip.trackerMode.load(), 0);
+    EXPECT_FALSE(rig.playback.trackerMode());
     EXPECT_EQ(rig.chip.clockMode(), 1);
     EXPECT_EQ(rig.chip.chipClock(), 1000000u);
     EXPECT_EQ(rig.song.frameRateByte, 25);

@@ -102,11 +102,12 @@ TEST(TruncatedYm, CompleteFilesLoadWithoutWarning) {
 TEST(TruncatedYm, TheWarningTravelsWithTheInstalledSong) {
     ym::Chip chip;
     startChip(chip);
+    ym::PlaybackSignals playback(chip);
     ym::Song live;
-    ym::installSong(live, *parse(cutFile("YM6!", false, 16 * 5)), chip);
+    ym::installSong(live, *parse(cutFile("YM6!", false, 16 * 5)), chip, playback);
     EXPECT_EQ(live.loadWarning, plain + "5 of 20 frames; the rest plays as silence");
     // The next song, complete, takes the warning away.
-    ym::installSong(live, *parse(ym56(YmHeader{}, busyFrames(4))), chip);
+    ym::installSong(live, *parse(ym56(YmHeader{}, busyFrames(4))), chip, playback);
     EXPECT_EQ(live.loadWarning, "");
 }
 

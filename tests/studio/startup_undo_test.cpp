@@ -18,7 +18,7 @@ TEST(StartupUndo, TakesTheStartupScoreAwayAndLeavesTheChipSilent) {
     AnswerYesPrompt prompt;
     ASSERT_TRUE(studio.openStartFile(startupScore, prompt).ok);
     ASSERT_EQ(studio.snapshot().playState, PlayState::Playing);
-    ASSERT_TRUE(studio.chip().trackerMode.load());
+    ASSERT_TRUE(studio.playback().trackerMode());
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int i = 0; i < 100; ++i) studio.renderNextFrame(frame.data());
 

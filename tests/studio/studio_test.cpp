@@ -10,6 +10,7 @@
 #include "engine/chip_probe.h"
 #include "songs/song_fixtures.h"
 #include "studio/studio.h"
+#include "support/studio_probe.h"
 #include "studio/studio_rig.h"
 
 namespace ym {
@@ -20,7 +21,7 @@ void playScore(StudioRig& rig) {
     Studio& s = *rig.studio;
     s.setScoreTempo(0);
     for (uint32_t r = 0; r < 64; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r), 0, 0, 0, 0});
-    s.chip().trackerMode.store(1);
+    s.enterTracker();
     s.scoreCommand(ScoreCommand::PlayFromStart);
     s.score().scoreChanged = false;
 }
@@ -275,12 +276,12 @@ TEST(StudioOutput, OversamplingFollowsTheRatesLimit) {
 TEST(StudioEvents, AdvanceRequestsAreDrainedOnce) {
     StudioRig rig;
     Studio& s = *rig.studio;
-    s.chip().advanceRequest.store(AdvanceRequest::NextEntry);
+    StudioProbe::playback(s).advanceRequest.store(AdvanceRequest::NextEntry);
     StudioEvents e = s.takeEvents();
     EXPECT_TRUE(e.entryEnded);
     EXPECT_FALSE(e.playbackEnded);
     EXPECT_FALSE(s.takeEvents().entryEnded);
-    s.chip().advanceRequest.store(AdvanceRequest::StopPlaying);
+    StudioProbe::playback(s).advanceRequest.store(AdvanceRequest::StopPlaying);
     EXPECT_TRUE(s.takeEvents().playbackEnded);
 }
 

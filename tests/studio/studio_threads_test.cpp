@@ -13,6 +13,7 @@
 #include "songs/song_fixtures.h"
 #include "support/temp_dir.h"
 #include "studio/studio.h"
+#include "support/studio_probe.h"
 #include "studio/studio_rig.h"
 
 namespace ym {
@@ -69,7 +70,7 @@ TEST(StudioThreads, SongLoadsAndSeeksWhilePlaying) {
             (void)s.snapshot();
         }
     }
-    EXPECT_EQ(s.chip().playState.load(), PlayState::Playing);
+    EXPECT_EQ(s.playback().playState(), PlayState::Playing);
 }
 
 // A seek that starts while the render's end-of-song rebuild holds the chip
@@ -84,13 +85,14 @@ TEST(StudioThreads, SeekWaitingForTheRebuildDoesNothingOncePlaying) {
     for (int i = 0; i < 4; ++i) s.advanceSongFrame();
     Chip& chip = s.chip();
     std::unique_lock<std::mutex> rebuild(chip.chipLock);
-    chip.playState.store(PlayState::Stopped);
+    PlaybackSignals& playback = StudioProbe::playback(s);
+    playback.setPlayState(PlayState::Stopped);
     std::thread ui([&] { s.seekFrame(0); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The rebuild ends: the render has written the chip and plays on.
     chip.writeRegister(0, 0x77);
     const uint32_t streamPosition = s.song().streamPosition;
-    chip.playState.store(PlayState::Playing);
+    playback.setPlayState(PlayState::Playing);
     rebuild.unlock();
     ui.join();
     EXPECT_EQ(s.snapshot().registers[0], 0x77);
@@ -129,7 +131,7 @@ TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
     s.setScoreLength(256);
     s.setScoreTempo(0);  // a row every frame step: playRow moves on nearly every frame
     for (uint32_t r = 0; r < 256; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r % 96), 0, 0, 0, 0});
-    s.chip().trackerMode.store(1);
+    s.enterTracker();
     FirstRowProbe probe(s.player());
     s.chip().setTickClient(&probe);
     s.scoreCommand(ScoreCommand::PlayFromStart);
@@ -164,7 +166,7 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
     lead.instVolume = 15;
     s.storeInstrument(1, lead);
     for (uint32_t row = 0; row < 16; row += 2) s.writeScoreCell(row, 0, ScoreCell{uint8_t(40 + row), 1, 0, 0, 0});
-    s.chip().trackerMode.store(1);
+    s.enterTracker();
     RenderThread audio(s);
     audio.waitForFirstFrame();
     for (int i = 0; i < 30; ++i) {

@@ -62,9 +62,9 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
         rig.score->soundSpeed = 1;
         rig.score->scoreTempo = 0;
         rig.score->scoreLength = 3;
-        rig.chip->playlistCount = c.playlistCount;
-        rig.chip->wavExporting = c.exporting;
-        rig.chip->oneShot = c.oneShot;
+        rig.playback->playlistCount = c.playlistCount;
+        rig.playback->wavExporting = c.exporting;
+        rig.playback->oneShot = c.oneShot;
         TrackerEditorState ed;
         ed.markState = MarkState::Complete;
         ed.markBegin = 1;
@@ -78,7 +78,7 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
         }
         EXPECT_EQ(rows, (std::vector<int>{1, 2, 1, 2}));
         EXPECT_EQ(rig.player->passEnds, 2u);
-        EXPECT_EQ(rig.chip->advanceRequest.load(), c.advanceRequest);
+        EXPECT_EQ(rig.playback->advanceRequest.load(), c.advanceRequest);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(PlayerControl, PlayAndStopCommands) {
         rig.score->playFromRow = 0;
         rig.score->playRow = 33;
         rig.score->playToRow = 64;
-        rig.chip->playState = c.playing ? ym::PlayState::Playing : ym::PlayState::Stopped;
+        rig.playback->setPlayState(c.playing ? ym::PlayState::Playing : ym::PlayState::Stopped);
         TrackerEditorState ed;
         ed.cursorRow = 20;
         ed.markState = MarkState(c.markState);
@@ -158,7 +158,7 @@ TEST(PlayerControl, PlayAndStopCommands) {
         EXPECT_EQ(rig.score->playRow.load(), c.row) << c.name;
         EXPECT_EQ(rig.score->playToRow.load(), c.to) << c.name;
         EXPECT_EQ(ed.cursorRow, c.cursorAfter) << c.name;
-        EXPECT_EQ(rig.chip->playState.load(), PlayState(c.playState)) << c.name;
+        EXPECT_EQ(rig.playback->playState(), PlayState(c.playState)) << c.name;
     }
 }
 
@@ -195,7 +195,7 @@ TEST(PlayerControl, RewindWithMarkGoesOnFromClearedState) {
     ed.markBegin = 8;
     ed.markEnd = 9;
     rig.player->rewindButton(ed);
-    EXPECT_EQ(rig.chip->playState.load(), ym::PlayState::Playing);
+    EXPECT_EQ(rig.playback->playState(), ym::PlayState::Playing);
     EXPECT_EQ(rig.score->playRow.load(), 8u);
     EXPECT_FALSE(rig.player->applyOverride) << "no instrument lookup";
     EXPECT_EQ(rig.player->channel[0].curInstrument, 0);

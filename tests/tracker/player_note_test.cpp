@@ -178,7 +178,7 @@ TEST(PlayerBuzzer, RegistersLengthAndRelease) {
     rig.play();
     rig.ticks(1);
     EXPECT_EQ(rig.reg(regVolA), 16);
-    rig.chip->playState = ym::PlayState::Stopped;
+    rig.playback->setPlayState(ym::PlayState::Stopped);
     rig.player->auditionNote(0, noteRelease, 0);
     rig.player->frameCountdown = 1;
     rig.ticks(1);
@@ -275,7 +275,7 @@ TEST(PlayerOutput, SynthWaveAndMutes) {
     rig.chip->setChannelMuted(0, true);
     rig.ticks(1);
     EXPECT_EQ(rig.reg(regVolA), 0);
-    rig.chip->playState = ym::PlayState::Stopped;
+    rig.playback->setPlayState(ym::PlayState::Stopped);
     rig.ticks(1);
     EXPECT_EQ(rig.reg(regVolA), 15);
 }

@@ -14,6 +14,7 @@ namespace ym::test {
 
 struct PlayerRig {
     std::unique_ptr<Chip> chip = std::make_unique<Chip>();
+    std::unique_ptr<PlaybackSignals> playback = std::make_unique<PlaybackSignals>(*chip);
     std::unique_ptr<Score> score = std::make_unique<Score>();
     std::unique_ptr<InstrumentBank> bank = std::make_unique<InstrumentBank>();
     std::unique_ptr<ScorePlayer> player;
@@ -22,9 +23,9 @@ struct PlayerRig {
         chip->makeNoiseTable(2149);
         chip->makeFreqList();
         chip->resetChip();
-        player = std::make_unique<ScorePlayer>(*chip, *score, *bank);
+        player = std::make_unique<ScorePlayer>(*chip, *playback, *score, *bank);
         chip->setTickClient(player.get());
-        chip->trackerMode = 1;
+        playback->setTrackerMode(true);
         score->scoreLength = 64;
         player->stopScore();
     }

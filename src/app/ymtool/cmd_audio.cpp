@@ -50,7 +50,7 @@ int loadAndStart(ym::Studio& studio, const std::string& path, const std::string&
 // How long one pass lasts: a song's frame count; a score's rendered first
 // pass once known, until then its length as the tempo at the start gives it.
 uint64_t passLength(ym::Studio& studio, uint64_t scoreEstimate) {
-    if (studio.chip().trackerMode.load() == 0) return studio.song().frameCount;
+    if (!studio.playback().trackerMode()) return studio.song().frameCount;
     if (uint64_t frames = studio.firstPassFrames()) return frames;
     return scoreEstimate;
 }
@@ -58,11 +58,11 @@ uint64_t passLength(ym::Studio& studio, uint64_t scoreEstimate) {
 bool firstPassRendered(ym::Studio& studio) {
     // A score that never ends a pass counts as one pass after an hour.
     return studio.firstPassFrames() != 0 ||
-           (studio.chip().trackerMode.load() != 0 && studio.framesSinceStart() >= ym::maxPassFrames);
+           (studio.playback().trackerMode() && studio.framesSinceStart() >= ym::maxPassFrames);
 }
 
 uint64_t playPosition(ym::Studio& studio) {
-    if (studio.chip().trackerMode.load() == 0) return studio.song().songPosition.load();
+    if (!studio.playback().trackerMode()) return studio.song().songPosition.load();
     return studio.framesSinceStart();
 }
 

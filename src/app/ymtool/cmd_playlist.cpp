@@ -38,7 +38,7 @@ bool fileIsThere(const std::string& path) { return ::access(path.c_str(), R_OK) 
 
 // Nothing plays: no song loaded and no score. The program would sit silent
 // here until the user pressed something; the list never moves on.
-bool standsStill(ym::Studio& s) { return s.chip().trackerMode.load() == 0 && s.song().frameCount == 0; }
+bool standsStill(ym::Studio& s) { return !s.playback().trackerMode() && s.song().frameCount == 0; }
 
 }  // namespace
 

@@ -1,0 +1,13 @@
+// What the studio tests set or read inside a studio that no window may: the
+// shared playback words, as the audio thread would raise them.
+#pragma once
+
+#include "studio/studio.h"
+
+namespace ym {
+
+struct StudioProbe {
+    static PlaybackSignals& playback(Studio& s) { return s.playback_; }
+};
+
+}  // namespace ym
