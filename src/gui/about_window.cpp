@@ -15,13 +15,13 @@
 #include <cstring>
 #include <utility>
 
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 
 namespace ym::gui {
 
 // Layout, client coordinates, as the design names the controls:
-//   NiloPanel1   (15,13) 644x484, black, lowered; the frame at (2,2); takes the clicks
+//   DrawnPanel1   (15,13) 644x484, black, lowered; the frame at (2,2); takes the clicks
 //   Image2       the hidden 160x165 picture (drawn in code)
 //   Timer1       20 ms, running while the window is shown
 
@@ -179,9 +179,9 @@ AboutWindow::AboutWindow(Studio& studio, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setEnabled(false);
 
-    panel_ = new NiloPanel(this);
+    panel_ = new DrawnPanel(this);
     panel_->setGeometry(15, 13, 644, 484);
-    panel_->setBevel(NiloPanel::Bevel::Lowered);
+    panel_->setBevel(DrawnPanel::Bevel::Lowered);
     panel_->setAttribute(Qt::WA_OpaquePaintEvent);
     panel_->setPaintHandler([this](QPainter& p) { p.drawImage(2, 2, shown_); });
     panel_->installEventFilter(this);

@@ -8,7 +8,7 @@
 
 #include "gui/chip_texts.h"
 #include "gui/controls.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 #include "gui/playlist_window.h"
 #include "gui/song_info_window.h"
@@ -24,20 +24,20 @@ namespace ym::gui {
 //   SpeedButton5/6/9  (289,4) (318,4) (347,4)        channel C
 //   SpeedButton10     (423,4) 84x17                  envelope restart
 //   Panel24           (8,4) 89x17    clock; SpeedButton11/13/14 at (62,2) (70,2) (78,2) 8x12
-//   NiloPanel8        (8,25) 89x32   buffer; TrackBar3 at (2,13) 85x12, 3..127
-//   NiloPanel10       (8,63) 89x63   transport: SpeedButton16 (2,4) 26x22 previous,
+//   DrawnPanel8        (8,25) 89x32   buffer; TrackBar3 at (2,13) 85x12, 3..127
+//   DrawnPanel10       (8,63) 89x63   transport: SpeedButton16 (2,4) 26x22 previous,
 //                     SpeedButton17 (28,4) 33x22 stop, SpeedButton20 (61,4) 26x22 next,
 //                     SpeedButton15 (20,26) 26x22 play, SpeedButton18 (46,26) 26x22 pause,
 //                     TrackBar1 (3,47) 83x12 position
-//   NiloPanel11       (8,133) 89x29  time: position text (4,2), length text (4,13),
+//   DrawnPanel11       (8,133) 89x29  time: position text (4,2), length text (4,13),
 //                     SpeedButton12 (78,2) 8x12 remaining-time toggle
 //   Panel29           (8,168) 89x17  format
-//   NiloPanel9/7      (8,192) 89x67, inside (2,2) 85x63   title
-//   NiloPanel12/1     (107,25) 402x91, inside (2,2) 398x87  oscilloscope
-//   NiloPanel2/3/4    (114,122) (202,122) (290,122) 75x113  channels A, B, C:
+//   DrawnPanel9/7      (8,192) 89x67, inside (2,2) 85x63   title
+//   DrawnPanel12/1     (107,25) 402x91, inside (2,2) 398x87  oscilloscope
+//   DrawnPanel2/3/4    (114,122) (202,122) (290,122) 75x113  channels A, B, C:
 //                     volume slider (10,32) 14x60 0..15, period slider (44,32) 14x60 0..4094
-//   NiloPanel5        (378,122) 39x113  noise slider (8,32) 0..31
-//   NiloPanel6        (424,122) 75x113  envelope shape (10,32) 0..15, period (44,32) 0..65535
+//   DrawnPanel5        (378,122) 39x113  noise slider (8,32) 0..31
+//   DrawnPanel6        (424,122) 75x113  envelope shape (10,32) 0..15, period (44,32) 0..65535
 //   Panel33           (114,242) 386x17  meters ProgressBar1..4 at (2,2) 72x13, (88,2) 74x13,
 //                     (176,2) 74x13 (max 15), (264,2) 120x13 (max 47)
 //   Timer1            20 ms
@@ -173,7 +173,7 @@ void MainWindow::buildTestBench(QWidget* client) {
         connect(b, &QAbstractButton::clicked, this, [this, m] { onClockButton(m); });
     }
 
-    bufferPanel_ = makePanel(client, QRect(8, 25, 89, 32), NiloPanel::Bevel::Raised);
+    bufferPanel_ = makePanel(client, QRect(8, 25, 89, 32), DrawnPanel::Bevel::Raised);
     bufferSlider_ = makeTrackBar(Qt::Horizontal, 3, 127, bufferPanel_);
     bufferSlider_->setGeometry(2, 13, 85, 12);
     {
@@ -205,7 +205,7 @@ void MainWindow::buildRegisterPanels(QWidget* client) {
 
     for (size_t i = 0; i < headings.size(); ++i) {
         const Heading h = headings[i];
-        NiloPanel* panel = makePanel(client, h.geometry, NiloPanel::Bevel::Raised);
+        DrawnPanel* panel = makePanel(client, h.geometry, DrawnPanel::Bevel::Raised);
         const QPoint rightAt = i == envelopePanel ? envelopePeriodAt : periodAt;
         panel->setPaintHandler([this, h, i, left = leftAt[i], rightAt](QPainter& p) {
             drawTextAt(p, h.firstAt.x(), h.firstAt.y(), h.first);
@@ -217,7 +217,7 @@ void MainWindow::buildRegisterPanels(QWidget* client) {
     }
 
     for (int c = 0; c < channelCount; ++c) {
-        NiloPanel* panel = registerPanels_[size_t(c)];
+        DrawnPanel* panel = registerPanels_[size_t(c)];
         QSlider* volume = makeTrackBar(Qt::Vertical, 0, 15, panel);
         volume->setGeometry(10, 32, 14, 60);
         QSlider* period = makeTrackBar(Qt::Vertical, 0, 4094, panel);
@@ -237,7 +237,7 @@ void MainWindow::buildRegisterPanels(QWidget* client) {
     envelopePeriodSlider_->setGeometry(44, 32, 14, 60);
     connect(envelopePeriodSlider_, &QSlider::valueChanged, this, [this](int v) { onEnvelopePeriodChanged(v); });
 
-    NiloPanel* meterPanel = makePanel(client, QRect(114, 242, 386, 17), NiloPanel::Bevel::Lowered);
+    DrawnPanel* meterPanel = makePanel(client, QRect(114, 242, 386, 17), DrawnPanel::Bevel::Lowered);
     const std::array<QRect, 4> meterPlaces = {{{2, 2, 72, 13}, {88, 2, 74, 13}, {176, 2, 74, 13}, {264, 2, 120, 13}}};
     for (size_t i = 0; i < meters_.size(); ++i) {
         meters_[i] = new MeterBar(i < 3 ? 15 : 47, meterPanel);
@@ -250,7 +250,7 @@ void MainWindow::buildDisplays(QWidget* client) {
     formatPanel_ = makePanel(client, QRect(8, 168, 89, 17));
     formatPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 4, 2, formatText_); });
 
-    NiloPanel* titleFrame = makePanel(client, QRect(8, 192, 89, 67), NiloPanel::Bevel::Raised);
+    DrawnPanel* titleFrame = makePanel(client, QRect(8, 192, 89, 67), DrawnPanel::Bevel::Raised);
     titlePanel_ = makePanel(titleFrame, QRect(2, 2, 85, 63));
     titleImage_ = QImage(titlePanel_->size(), QImage::Format_RGB32);
     titleImage_.fill(Qt::black);
@@ -272,7 +272,7 @@ void MainWindow::buildDisplays(QWidget* client) {
         for (size_t i = 0; i < titleLines.size(); ++i) drawTextAt(p, titleLines[i].x, titleLines[i].y, titleText(i));
     });
 
-    NiloPanel* scopeFrame = makePanel(client, QRect(107, 25, 402, 91), NiloPanel::Bevel::Raised);
+    DrawnPanel* scopeFrame = makePanel(client, QRect(107, 25, 402, 91), DrawnPanel::Bevel::Raised);
     scopePanel_ = makePanel(scopeFrame, QRect(2, 2, 398, 87));
     scopeImage_ = QImage(scopePanel_->size(), QImage::Format_RGB32);
     scopeImage_.fill(Qt::black);
@@ -289,7 +289,7 @@ void MainWindow::buildDisplays(QWidget* client) {
 
 void MainWindow::buildTransport(QWidget* client) {
     using Glyph = GlyphButton::Glyph;
-    NiloPanel* transport = makePanel(client, QRect(8, 63, 89, 63), NiloPanel::Bevel::Raised);
+    DrawnPanel* transport = makePanel(client, QRect(8, 63, 89, 63), DrawnPanel::Bevel::Raised);
     const auto makeButton = [transport](Glyph glyph, QRect geometry, const char* tip) {
         auto* b = new GlyphButton(glyph, transport);
         b->setGeometry(geometry);
@@ -318,7 +318,7 @@ void MainWindow::buildTransport(QWidget* client) {
     positionSlider_->setGeometry(3, 47, 83, 12);
     connect(positionSlider_, &QSlider::valueChanged, this, [this](int v) { onPositionChanged(v); });
 
-    timePanel_ = makePanel(client, QRect(8, 133, 89, 29), NiloPanel::Bevel::Raised);
+    timePanel_ = makePanel(client, QRect(8, 133, 89, 29), DrawnPanel::Bevel::Raised);
     timePanel_->setPaintHandler([this](QPainter& p) {
         drawTextAt(p, 4, 2, framedPositionText());
         drawTextAt(p, 4, 13, framedLengthText());

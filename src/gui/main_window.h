@@ -32,7 +32,7 @@ namespace ym::gui {
 
 class GlyphButton;
 class MeterBar;
-class NiloPanel;
+class DrawnPanel;
 class SongInfoWindow;
 class AboutWindow;
 class PlaylistWindow;
@@ -234,7 +234,7 @@ private:
     std::array<GlyphButton*, 3> clockButtons_{};
     QButtonGroup clockGroup_;
 
-    std::array<NiloPanel*, 5> registerPanels_{};
+    std::array<DrawnPanel*, 5> registerPanels_{};
     std::array<ValueTexts, 5> valueTexts_{};
     std::array<QSlider*, 3> volumeSliders_{};
     std::array<QSlider*, 3> periodSliders_{};
@@ -250,7 +250,7 @@ private:
     GlyphButton* pauseButton_ = nullptr;
     QButtonGroup transportGroup_;
     QSlider* positionSlider_ = nullptr;
-    NiloPanel* timePanel_ = nullptr;
+    DrawnPanel* timePanel_ = nullptr;
     GlyphButton* remainingButton_ = nullptr;
     bool showRemaining_ = false;
     QString positionText_;
@@ -262,16 +262,16 @@ private:
         bool operator==(const ShownTime&) const = default;
     } shownTime_;
 
-    NiloPanel* clockPanel_ = nullptr;
-    NiloPanel* formatPanel_ = nullptr;
+    DrawnPanel* clockPanel_ = nullptr;
+    DrawnPanel* formatPanel_ = nullptr;
     QString formatText_ = QStringLiteral("YM:---");
-    NiloPanel* bufferPanel_ = nullptr;
+    DrawnPanel* bufferPanel_ = nullptr;
     QSlider* bufferSlider_ = nullptr;
 
     // Oscilloscope: three traces, newest first, drawn into one reused image.
     static constexpr int traceLength = 401;
     static constexpr int tracePoints = 393;
-    NiloPanel* scopePanel_ = nullptr;
+    DrawnPanel* scopePanel_ = nullptr;
     QImage scopeImage_;
     QPen gridPen_;
     std::array<QPen, 3> tracePens_;  // newest first
@@ -284,7 +284,7 @@ private:
         int x, y;
         QRgb colour;  // 0x00RRGGBB
     };
-    NiloPanel* titlePanel_ = nullptr;
+    DrawnPanel* titlePanel_ = nullptr;
     QImage titleImage_;
     std::vector<TitlePixel> titlePixels_;
     bool titleEffectActive_ = false;

@@ -15,7 +15,7 @@
 #include "gui/controls.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/playlist_window.h"
 #include "gui/song_info_window.h"
 #include "studio/association.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/controls.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 #include "gui/text_codec.h"
 
@@ -23,7 +23,7 @@ namespace ym::gui {
 // Layout, client coordinates (inside a panel: relative to the panel), as the
 // design names the controls:
 //   Panel4 "PlayList"        (114,9) 425x17
-//   NiloPanel2               (114,32) 425x172, NiloPanel1 (3,3) 420x167: the list
+//   DrawnPanel2               (114,32) 425x172, DrawnPanel1 (3,3) 420x167: the list
 //   ScrollBar1               (548,32) 10x173
 //   Panel10 Add              (8,32) 100x17   SpeedButton1 (89,3)
 //   Panel9 Delete            (8,55)          SpeedButton2 (89,3)
@@ -73,9 +73,9 @@ protected:
 };
 
 // Labels in the narrow face, so they fit beside their buttons.
-NiloPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
+DrawnPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    NiloPanel* panel = makePanel(parent, geometry, NiloPanel::Bevel::Lowered, caption, alignment);
+    DrawnPanel* panel = makePanel(parent, geometry, DrawnPanel::Bevel::Lowered, caption, alignment);
     panel->setFont(condensedFont());
     return panel;
 }
@@ -120,7 +120,7 @@ void PlaylistWindow::buildButtonPanels() {
         {Button::Clear, PanelButton::Glyph::Clear, "Clear Playlist.         ", 127},
     }};
     for (const Place& place : places) {
-        NiloPanel* panel =
+        DrawnPanel* panel =
             makeLabel(this, QRect(panelX, place.y, panelWidth, panelHeight), QString::fromLatin1(place.caption));
         auto* b = new PanelButton(place.glyph, panel);
         b->setGeometry(89, 3, 9, 11);
@@ -163,8 +163,8 @@ void PlaylistWindow::buildButtonPanels() {
 }
 
 void PlaylistWindow::buildList() {
-    NiloPanel* frame = makeLabel(this, listFrameRect);
-    listPanel_ = new NiloPanel(frame);
+    DrawnPanel* frame = makeLabel(this, listFrameRect);
+    listPanel_ = new DrawnPanel(frame);
     listPanel_->setGeometry(listRect);
     listPanel_->setFont(smallFont());
     listPanel_->setPaintHandler([this](QPainter& p) { drawList(p); });

@@ -40,7 +40,7 @@ class QScrollBar;
 
 namespace ym::gui {
 
-class NiloPanel;
+class DrawnPanel;
 
 class PlaylistWindow : public QWidget {
     Q_OBJECT
@@ -79,7 +79,7 @@ public:
     // ---- for tests ----
     QAbstractButton* button(Button which) const { return buttons_[size_t(which)]; }
     QScrollBar* scrollBar() const { return scrollBar_; }
-    NiloPanel* listPanel() const { return listPanel_; }
+    DrawnPanel* listPanel() const { return listPanel_; }
     QLineEdit* textEdit(Text which) const { return edits_[size_t(which)]; }
     // Line 0..12 of the list as drawn; line 6 is the current entry, on red.
     QString lineText(int line) const;
@@ -127,9 +127,9 @@ private:
     std::array<QAbstractButton*, 10> buttons_{};
     std::array<QLineEdit*, 3> edits_{};
     QButtonGroup modeGroup_;
-    NiloPanel* repeatsPanel_ = nullptr;
-    NiloPanel* modePanel_ = nullptr;
-    NiloPanel* listPanel_ = nullptr;
+    DrawnPanel* repeatsPanel_ = nullptr;
+    DrawnPanel* modePanel_ = nullptr;
+    DrawnPanel* listPanel_ = nullptr;
     QScrollBar* scrollBar_ = nullptr;
     QString modeText_;
     uint64_t shownRevision_ = 0;

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "gui/controls.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 #include "gui/text_codec.h"
 #include "studio/time_text.h"
@@ -23,12 +23,12 @@ namespace ym::gui {
 //   Panel1 "Song Name"       (12,16) 89x21   Edit1 (108,16) 393x21
 //   Panel2 "Composer"        (12,40) 89x21   Edit2 (108,40) 393x21
 //   Panel3 "Converter Name"  (13,65) 89x21   Edit3 (108,64) 393x21
-//   NiloPanel1  (13,93) 489x41   TrackBar1 (8,8) 473x17, thumb 13; loop and end markers
-//   NiloPanel3  (14,140) 105x17  SpeedButton3 (3,3) loop here, SpeedButton12 (14,3) loop - 1,
+//   DrawnPanel1  (13,93) 489x41   TrackBar1 (8,8) 473x17, thumb 13; loop and end markers
+//   DrawnPanel3  (14,140) 105x17  SpeedButton3 (3,3) loop here, SpeedButton12 (14,3) loop - 1,
 //                                SpeedButton13 (25,3) loop + 1, SpeedButton11 (93,3) cut start;
 //                                loop time (43,2)
 //   Panel6      (222,140) 89x17  position time
-//   NiloPanel2  (392,140) 110x17 SpeedButton9 (3,3) length - 1, SpeedButton2 (15,3) length + 11,
+//   DrawnPanel2  (392,140) 110x17 SpeedButton9 (3,3) length - 1, SpeedButton2 (15,3) length + 11,
 //                                SpeedButton10 (98,3) cut end; length time (35,2)
 
 namespace {
@@ -101,7 +101,7 @@ void SongInfoWindow::buildTexts() {
     // The narrow face: "Converter Name" must fit its 89 pixels.
     const QFont labelFont = condensedFont();
     for (size_t i = 0; i < rows.size(); ++i) {
-        NiloPanel* label = makePanel(this, rows[i].labelAt, NiloPanel::Bevel::Raised, QString::fromLatin1(rows[i].label));
+        DrawnPanel* label = makePanel(this, rows[i].labelAt, DrawnPanel::Bevel::Raised, QString::fromLatin1(rows[i].label));
         label->setFont(labelFont);
         auto* edit = new QLineEdit(this);
         edit->setGeometry(108, rows[i].editY, 393, 21);
@@ -118,7 +118,7 @@ void SongInfoWindow::buildTexts() {
 }
 
 void SongInfoWindow::buildPositionPanels() {
-    markerPanel_ = makePanel(this, QRect(13, 93, 489, 41), NiloPanel::Bevel::Raised);
+    markerPanel_ = makePanel(this, QRect(13, 93, 489, 41), DrawnPanel::Bevel::Raised);
     markerPanel_->setPaintHandler([this](QPainter& p) { drawMarkers(p); });
     slider_ = makeTrackBar(Qt::Horizontal, 0, 0, markerPanel_);
     slider_->setGeometry(8, 8, sliderWidth, 17);
@@ -127,17 +127,17 @@ void SongInfoWindow::buildPositionPanels() {
         "QSlider::handle:horizontal { background: rgb(0,255,0); width: 13px; margin: -5px 0; }"));
     connect(slider_, &QSlider::valueChanged, this, [this](int v) { onSliderChanged(v); });
 
-    positionPanel_ = makePanel(this, QRect(222, 140, 89, 17), NiloPanel::Bevel::Raised);
+    positionPanel_ = makePanel(this, QRect(222, 140, 89, 17), DrawnPanel::Bevel::Raised);
 
-    loopPanel_ = makePanel(this, QRect(14, 140, 105, 17), NiloPanel::Bevel::Raised);
+    loopPanel_ = makePanel(this, QRect(14, 140, 105, 17), DrawnPanel::Bevel::Raised);
     loopPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 43, 2, loopText_); });
-    endPanel_ = makePanel(this, QRect(392, 140, 110, 17), NiloPanel::Bevel::Raised);
+    endPanel_ = makePanel(this, QRect(392, 140, 110, 17), DrawnPanel::Bevel::Raised);
     endPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 35, 2, lengthText_); });
 
     struct Place {
         Button which;
         PanelButton::Glyph glyph;
-        NiloPanel* panel;
+        DrawnPanel* panel;
         int x;
         const char* tip;
     };

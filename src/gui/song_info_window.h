@@ -29,7 +29,7 @@ class QSlider;
 
 namespace ym::gui {
 
-class NiloPanel;
+class DrawnPanel;
 
 class SongInfoWindow : public QWidget {
     Q_OBJECT
@@ -94,10 +94,10 @@ private:
     std::array<QLineEdit*, 3> edits_{};
     std::array<QAbstractButton*, 7> buttons_{};
     QSlider* slider_ = nullptr;
-    NiloPanel* markerPanel_ = nullptr;
-    NiloPanel* positionPanel_ = nullptr;
-    NiloPanel* loopPanel_ = nullptr;
-    NiloPanel* endPanel_ = nullptr;
+    DrawnPanel* markerPanel_ = nullptr;
+    DrawnPanel* positionPanel_ = nullptr;
+    DrawnPanel* loopPanel_ = nullptr;
+    DrawnPanel* endPanel_ = nullptr;
     QString positionText_;
     QString loopText_;
     QString lengthText_;

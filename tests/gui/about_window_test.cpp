@@ -21,7 +21,7 @@
 #include "gui/about_animation.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "audio/waveout.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/playlist_window.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
@@ -105,7 +105,7 @@ TEST_F(PlaylistWindowTest, ControlsStandWhereTheLayoutSays) {
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.caption);
-        auto* panel = dynamic_cast<NiloPanel*>(window.button(p.button)->parentWidget());
+        auto* panel = dynamic_cast<DrawnPanel*>(window.button(p.button)->parentWidget());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->geometry(), p.panel);
         EXPECT_EQ(window.button(p.button)->geometry(), p.inPanel);

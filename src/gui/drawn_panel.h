@@ -12,12 +12,12 @@ class QPainter;
 
 namespace ym::gui {
 
-class NiloPanel : public QFrame {
+class DrawnPanel : public QFrame {
 public:
     enum class Bevel { None, Raised, Lowered };
     using PaintHandler = std::function<void(QPainter&)>;
 
-    explicit NiloPanel(QWidget* parent = nullptr);
+    explicit DrawnPanel(QWidget* parent = nullptr);
 
     void setPaintHandler(PaintHandler handler) { handler_ = std::move(handler); }
     void setColour(const QColor& colour);
@@ -39,7 +39,7 @@ private:
 };
 
 // A panel placed at fixed pixels on its parent, as every window lays them out.
-NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel = NiloPanel::Bevel::None,
+DrawnPanel* makePanel(QWidget* parent, QRect geometry, DrawnPanel::Bevel bevel = DrawnPanel::Bevel::None,
                      const QString& caption = {}, Qt::Alignment alignment = Qt::AlignCenter);
 
 }  // namespace ym::gui
