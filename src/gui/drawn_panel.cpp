@@ -53,6 +53,17 @@ void DrawnPanel::paintEvent(QPaintEvent*) {
     if (handler_) handler_(p);
 }
 
+void drawPanelText(QPainter& p, QPoint at, const QString& text) {
+    // The pen and brush are made once: every display repaints many times a second.
+    static const QPen textPen(textColour());
+    static const QBrush blackBrush(Qt::black);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(blackBrush);
+    p.setPen(textPen);
+    p.drawText(at.x(), at.y() + p.fontMetrics().ascent(), text);
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
 DrawnPanel* makePanel(QWidget* parent, QRect geometry, DrawnPanel::Bevel bevel, const QString& caption,
                      Qt::Alignment alignment) {
     auto* panel = new DrawnPanel(parent);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -37,6 +38,10 @@ private:
     QString caption_;
     Qt::Alignment alignment_ = Qt::AlignCenter;
 };
+
+// Green text on an opaque black cell at (x, y), the top of the text's line:
+// a value written over the one before it leaves nothing of the old text.
+void drawPanelText(QPainter& p, QPoint at, const QString& text);
 
 // A panel placed at fixed pixels on its parent, as every window lays them out.
 DrawnPanel* makePanel(QWidget* parent, QRect geometry, DrawnPanel::Bevel bevel = DrawnPanel::Bevel::None,

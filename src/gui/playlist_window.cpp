@@ -102,7 +102,7 @@ PlaylistWindow::PlaylistWindow(Studio& studio, QWidget* parent)
     showMode(QString::fromLatin1(playModeLabel(mode)));
     modeGroup_.button(int(mode))->setChecked(true);
     showList();
-    showSongTexts();
+    showSongTexts(studio_.snapshot());
 }
 
 void PlaylistWindow::buildButtonPanels() {
@@ -253,9 +253,9 @@ void PlaylistWindow::refreshIfChanged() {
     if (playlist_.revision() != shownRevision_) showList();
 }
 
-void PlaylistWindow::showSongTexts() {
+void PlaylistWindow::showSongTexts(const ChipSnapshot& snapshot) {
     // The texts of the register song loaded last: a score leaves them.
-    if (studio_.snapshot().trackerMode) return;
+    if (snapshot.trackerMode) return;
     const Song& song = studio_.song();
     const bool shown = !playlist_.empty();
     const std::array<const std::string*, 3> texts = {&song.songName, &song.composerName, &song.converterName};
@@ -327,7 +327,7 @@ void PlaylistWindow::onListDoubleClicked(int y) {
     // by the studio.
     studio_.playEntry(playlist_.entryAtLine(lineAt(y)), *prompt_);
     showList();
-    showSongTexts();
+    showSongTexts(studio_.snapshot());
     emit entryLoaded();
 }
 

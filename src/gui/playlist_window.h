@@ -15,7 +15,7 @@
 //                        trailing spaces) with the mode button pressed
 //   refreshIfChanged()   every tick: redraws when the list or its current
 //                        entry moved (previous, next, the advance)
-//   showSongTexts()      after a song change: the three texts
+//   showSongTexts(snapshot)  after a song change: the three texts
 // and hears from it through Qt signals:
 //   entryLoaded()        a double click loaded an entry: titles, lengths and
 //                        the transport change
@@ -74,7 +74,7 @@ public:
     void savePlaylistCommand();
     void showCurrentEntry();
     void refreshIfChanged();
-    void showSongTexts();
+    void showSongTexts(const ChipSnapshot& snapshot);
 
     // ---- for tests ----
     QAbstractButton* button(Button which) const { return buttons_[size_t(which)]; }

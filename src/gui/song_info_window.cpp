@@ -83,8 +83,9 @@ SongInfoWindow::SongInfoWindow(Studio& studio, QWidget* parent) : QWidget(parent
     buildTexts();
     buildPositionPanels();
     loadTexts();
-    setPositionRange(int(studio_.snapshot().frameCount));
-    updateDisplay();
+    const ChipSnapshot snapshot = studio_.snapshot();
+    setPositionRange(int(snapshot.frameCount));
+    updateDisplay(snapshot);
 }
 
 void SongInfoWindow::buildTexts() {
@@ -183,13 +184,18 @@ void SongInfoWindow::showLengthText(const QString& text) {
     endPanel_->update();
 }
 
-void SongInfoWindow::updateDisplay() {
+void SongInfoWindow::updateDisplay(const ChipSnapshot& snapshot) {
+    scoreLoaded_ = snapshot.trackerMode;
+    showSongMarks();
+}
+
+void SongInfoWindow::showSongMarks() {
     const Song& song = studio_.song();
     loopFrame_ = song.loopFrame;
     endFrame_ = song.frameCount;
     loopText_ = QString::fromStdString(frameTimeText(song.loopFrame));
     // A score's length is the score's; the main window's tick sends it.
-    if (!studio_.snapshot().trackerMode) lengthText_ = QString::fromStdString(frameTimeText(song.frameCount));
+    if (!scoreLoaded_) lengthText_ = QString::fromStdString(frameTimeText(song.frameCount));
     loopPanel_->update();
     endPanel_->update();
     markerPanel_->update();
@@ -276,7 +282,7 @@ void SongInfoWindow::onTrimClicked(Button which) {
         setPositionRange(int(frames));
         emit lengthChanged(frames);
     }
-    updateDisplay();
+    showSongMarks();
 }
 
 }  // namespace ym::gui

@@ -12,7 +12,8 @@
 //                             main slider there (which seeks)
 // The main window's 20 ms tick feeds it with setPositionRange, setPosition
 // and showPositionText, and after a song change with loadTexts and
-// updateDisplay. Everything runs on the window thread.
+// updateDisplay (from the tick's snapshot). Everything runs on the window
+// thread.
 #pragma once
 
 #include <QString>
@@ -55,8 +56,10 @@ public:
     void showPositionText(const QString& text);
     // A score's length text in place of the song's (drawn until the next updateDisplay).
     void showLengthText(const QString& text);
-    // Loop time, length text and the two markers, from the song as it stands.
-    void updateDisplay();
+    // Loop time, length text and the two markers, from the song as it
+    // stands; with a score loaded the length text is the score's, which the
+    // tick sends through showLengthText.
+    void updateDisplay(const ChipSnapshot& snapshot);
     // The edits from the song's texts (after a song change).
     void loadTexts();
 
@@ -89,6 +92,7 @@ private:
     void onSliderChanged(int position);
     void onTrimClicked(Button which);
     void drawMarkers(QPainter& p);
+    void showSongMarks();
 
     Studio& studio_;
     std::array<QLineEdit*, 3> edits_{};
@@ -103,6 +107,7 @@ private:
     QString lengthText_;
     uint32_t loopFrame_ = 0;
     uint32_t endFrame_ = 0;
+    bool scoreLoaded_ = false;  // as the last snapshot said
 };
 
 }  // namespace ym::gui

@@ -350,7 +350,7 @@ TEST_F(PlaylistWindowTest, ModeButtonsSetTheModeAndItsLabel) {
 
 TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     ASSERT_TRUE(studio.loadSong(demoSong));
-    window.showSongTexts();  // without a playlist the texts stay blank
+    window.showSongTexts(studio.snapshot());  // without a playlist the texts stay blank
     EXPECT_EQ(window.textEdit(PlaylistWindow::Text::Name)->text(), QStringLiteral(" "));
     add({QStringLiteral("/home/ym/Songs/Axel F.ymt"), QStringLiteral("/home/ym/Scores/Startup.sco"),
          QStringLiteral("/home/ym/Songs/Demo.ymt"), QStringLiteral("/home/ym/Songs/Lotus.ym"),
@@ -360,7 +360,7 @@ TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     click(Button::RepeatsUp);
     click(Button::RepeatsUp);
     click(Button::Repeat);
-    window.showSongTexts();
+    window.showSongTexts(studio.snapshot());
     window.show();
     QApplication::processEvents();
     const QImage shot = window.grab().toImage();

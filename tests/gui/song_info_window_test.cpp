@@ -45,7 +45,7 @@ protected:
         // What the main window's tick does after a song change.
         window.loadTexts();
         window.setPositionRange(int(studio.song().frameCount));
-        window.updateDisplay();
+        window.updateDisplay(studio.snapshot());
     }
 
     std::unique_ptr<WaveOut> device = makeNullWaveOut();
