@@ -23,7 +23,6 @@
 
 #include <QButtonGroup>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstddef>

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QButtonGroup>
-#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QWidget>
