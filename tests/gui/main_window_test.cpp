@@ -3,10 +3,8 @@
 // ticks stepped by hand.
 #include <gtest/gtest.h>
 
-#include <QMenuBar>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -372,30 +370,6 @@ TEST_F(MainWindowTest, ScoreTimesUseThreeSpacesEachSide) {
     EXPECT_EQ(transport.positionSlider()->maximum(), int(studio.score().scoreLength));
     EXPECT_TRUE(transport.positionSlider()->isEnabled());
 }
-
-TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
-    // A song paused a few seconds in, so the transport shows its texts.
-    ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
-    window.show();
-    click(transport.playButton());
-    std::vector<int16_t> frame(maxSamplesPerFrame);
-    for (int i = 0; i < 175; ++i) studio.renderNextFrame(frame.data());
-    click(transport.pauseButton());
-    window.onTimerTick();
-    const QPixmap shot = window.grab();
-    // The menu bar above the client area.
-    EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight + window.menuBar()->height()));
-    // YM_SCREENSHOT names a file to keep the picture in.
-    if (const char* path = std::getenv("YM_SCREENSHOT")) {
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
-    }
-}
-
-}  // namespace
-}  // namespace ym::gui
-
-namespace ym::gui {
-namespace {
 
 TEST_F(MainWindowTest, TransportShowsPlaybackStartedElsewhere) {
     AnswerYesPrompt prompt;

@@ -3,13 +3,11 @@
 // by the test.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -371,10 +369,6 @@ TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     EXPECT_EQ(rgb(415, 4 + 12 * 5 + 6), 0x000000u);
     EXPECT_EQ(rgb(1, 4 + 12 * 6 + 6), 0x000000u);  // the bar starts at x 2
     EXPECT_EQ(window.textEdit(PlaylistWindow::Text::Name)->text(), QString::fromLatin1(studio.song().songName.c_str()));
-    // YM_SCREENSHOT_DIR names a folder to keep the picture in.
-    if (const char* folder = std::getenv("YM_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("playlist-window.png"))));
-    }
 }
 
 }  // namespace
