@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
-# Screenshot of the main window playing the demo song, on a virtual X display.
-# Builds nothing: ymstudio must already be built in BUILD_DIR.
+# The windows' pictures in docs/. Builds nothing: the ymstudio and
+# window_screenshots targets must already be built in BUILD_DIR.
 #
-#   scripts/screenshots.sh [BUILD_DIR]     (default: build)  -> docs/main-window-x11.png
+#   scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, docs)
+#
+# - main-window.png, song-info-window.png, playlist-window.png and
+#   about-window-10/100/400.png: each window drawn on the offscreen platform
+#   in a known state (window_screenshots), the same on every run;
+# - main-window-x11.png: the real program playing the demo song on a
+#   virtual X display, grabbed as X shows it (menu bar and client area).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-build}"
+out="${2:-$root/docs}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 program="$build/src/ymstudio"
-[ -x "$program" ] || { echo "screenshots: no $program (build the ymstudio target first)" >&2; exit 1; }
+shots="$build/src/gui/window_screenshots"
+for p in "$program" "$shots"; do
+  [ -x "$p" ] || { echo "screenshots: no $p (build the ymstudio and window_screenshots targets first)" >&2; exit 1; }
+done
 for tool in xvfb-run xauth xwininfo import; do
   command -v "$tool" >/dev/null 2>&1 || { echo "screenshots: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 # A program folder that looks used: its folders exist and are remembered, so
 # no first-start notice covers the window.
 for d in "Ym files" "Playlist" "Tracker Score" "Instruments Bank" "Instrument"; do mkdir -p "$home/$d"; done
-cat >"$home/YM2149.INI" <<EOF
+cat >"$home/YM2149.INI" <<INI
 [Options]
 program first time=1
 
@@ -28,11 +40,21 @@ PlayList=$home/Playlist/
 Tracker=$home/Tracker Score/
 Instruments Bank=$home/Instruments Bank/
 Instrument=$home/Instrument/
-EOF
+INI
+export YMSTUDIO_HOME="$home" SDL_AUDIODRIVER=dummy
+song="$root/data/Songs/Demo.ymt"
 
-mkdir -p "$root/docs"
-export YMSTUDIO_HOME="$home" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy YMSTUDIO_NOISE_SEED=1
-export SHOT_PROGRAM="$program" SHOT_SONG="$root/data/Songs/Demo.ymt" SHOT_OUT="$root/docs/main-window-x11.png"
+# Its stderr holds only the offscreen platform's chatter unless it fails.
+if ! QT_QPA_PLATFORM=offscreen "$shots" "$out" "$song" 2>"$home/shots.log"; then
+  cat "$home/shots.log" >&2
+  exit 1
+fi
+for name in main-window song-info-window playlist-window about-window-10 about-window-100 about-window-400; do
+  echo "wrote $out/$name.png"
+done
+
+export QT_QPA_PLATFORM=xcb YMSTUDIO_NOISE_SEED=1
+export SHOT_PROGRAM="$program" SHOT_SONG="$song" SHOT_OUT="$out/main-window-x11.png"
 # Inside the display: wait for the main window to carry the song's title, let
 # it play for two seconds, grab the window alone, then close the program.
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '

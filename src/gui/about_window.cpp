@@ -12,20 +12,20 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 
 namespace ym::gui {
 
-// Layout, client coordinates, as the design names the controls:
-//   NiloPanel1   (15,13) 644x484, black, lowered; the frame at (2,2); takes the clicks
-//   Image2       the hidden 160x165 picture (drawn in code)
-//   Timer1       20 ms, running while the window is shown
-
 namespace {
+
+// ---- layout: client coordinates ----
+// The picture panel, black and lowered, with the animation's frame inside
+// it at (2,2); a click on it closes the box.
+constexpr QRect picturePanelPlace(15, 13, 644, 484);
+constexpr QPoint frameAt(2, 2);
 
 // Point sizes at the screen's 96 dpi, set in pixels so every machine letters alike.
 // Lettering without smoothing: every lit pixel is the full green, so text
@@ -179,11 +179,11 @@ AboutWindow::AboutWindow(Studio& studio, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setEnabled(false);
 
-    panel_ = new NiloPanel(this);
-    panel_->setGeometry(15, 13, 644, 484);
-    panel_->setBevel(NiloPanel::Bevel::Lowered);
+    panel_ = new DrawnPanel(this);
+    panel_->setGeometry(picturePanelPlace);
+    panel_->setBevel(DrawnPanel::Bevel::Lowered);
     panel_->setAttribute(Qt::WA_OpaquePaintEvent);
-    panel_->setPaintHandler([this](QPainter& p) { p.drawImage(2, 2, shown_); });
+    panel_->setPaintHandler([this](QPainter& p) { p.drawImage(frameAt, shown_); });
     panel_->installEventFilter(this);
     showFrame();
 

@@ -24,7 +24,7 @@
 
 namespace ym::gui {
 
-class NiloPanel;
+class DrawnPanel;
 
 class AboutWindow : public QWidget {
 public:
@@ -52,7 +52,7 @@ public:
     void onTimerTick();
 
     // For tests and screenshots.
-    NiloPanel* picturePanel() const { return panel_; }
+    DrawnPanel* picturePanel() const { return panel_; }
     const AboutAnimation& animation() const { return animation_; }
     // The frame the panel shows (the one composed by the previous tick).
     const QImage& shownFrame() const { return shown_; }
@@ -74,7 +74,7 @@ private:
 
     Studio& studio_;
     AboutAnimation animation_;
-    NiloPanel* panel_ = nullptr;
+    DrawnPanel* panel_ = nullptr;
     QImage shown_;
     QTimer timer_;
     std::function<void()> splashCleanUp_;

@@ -1,5 +1,5 @@
-// Small green-on-black controls drawn in code: glyph buttons (the design's
-// speed buttons), meter bars and track bars.
+// Small green-on-black controls drawn in code: flat glyph buttons (toggles,
+// lamps, transport buttons), meter bars, track bars and panel buttons.
 #pragma once
 
 #include <QAbstractButton>
@@ -49,7 +49,7 @@ private:
     int value_ = 0;
 };
 
-// A track bar of the design: no ticks, thumb 11 pixels long, out of the Tab
+// The windows' slider: no ticks, thumb 11 pixels long, out of the Tab
 // chain. Vertical ones have their minimum at the top.
 QSlider* makeTrackBar(Qt::Orientation orientation, int minimum, int maximum, QWidget* parent);
 

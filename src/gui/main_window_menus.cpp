@@ -8,16 +8,16 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalBlocker>
-#include <QSlider>
+#include <algorithm>
+#include <string>
 
-#include "gui/chip_texts.h"
-#include "gui/controls.h"
 #include "gui/about_window.h"
+#include "gui/chip_texts.h"
+#include "gui/clock_buffer_panel.h"
 #include "gui/main_window.h"
-#include "gui/nilo_panel.h"
 #include "gui/playlist_window.h"
 #include "gui/song_info_window.h"
+#include "gui/transport_panel.h"
 #include "studio/association.h"
 #include "studio/file_commands.h"
 
@@ -81,9 +81,10 @@ void MainWindow::buildMenus() {
     menu_.play = addItem(run, "Play", QKeySequence(Qt::Key_F1));
     menu_.pause = addItem(run, "Pause", QKeySequence(Qt::Key_F2));
     menu_.stop = addItem(run, "Stop", QKeySequence(Qt::Key_F3));
-    connect(menu_.play, &QAction::triggered, this, [this] { runMenuTransport(playButton_); });
-    connect(menu_.pause, &QAction::triggered, this, [this] { runMenuTransport(pauseButton_); });
-    connect(menu_.stop, &QAction::triggered, this, [this] { runMenuTransport(stopButton_); });
+    // As a click: the button goes down, then its operation runs.
+    connect(menu_.play, &QAction::triggered, this, [this] { transport_->press(TransportPanel::Button::Play); });
+    connect(menu_.pause, &QAction::triggered, this, [this] { transport_->press(TransportPanel::Button::Pause); });
+    connect(menu_.stop, &QAction::triggered, this, [this] { transport_->press(TransportPanel::Button::Stop); });
 
     QMenu* soundCard = bar->addMenu(QStringLiteral("SoundCard"));
     QMenu* device = soundCard->addMenu(QStringLiteral("Device"));
@@ -153,14 +154,13 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     menu_.about = addItem(help, "&About", QKeySequence(Qt::ALT | Qt::Key_A));
 
-    // The tracker window comes later; its item is in place and disabled until then.
     connect(menu_.about, &QAction::triggered, this, [this] {
         if (aboutWindow_) aboutWindow_->open();
     });
     connect(menu_.loadPlaylist, &QAction::triggered, this, [this] {
         if (!playlistWindow_) return;
         playlistWindow_->loadPlaylistCommand();
-        showTransport();
+        showCommandResult();
     });
     connect(menu_.savePlaylist, &QAction::triggered, this, [this] {
         if (playlistWindow_) playlistWindow_->savePlaylistCommand();
@@ -171,6 +171,7 @@ void MainWindow::buildMenus() {
         playlistWindow_->show();
         playlistWindow_->raise();
     });
+    // The tracker window comes later; its item is in place and disabled until then.
     menu_.soundTracker->setEnabled(false);
 
     // Check marks follow the studio, also after changes made elsewhere.
@@ -186,18 +187,16 @@ void MainWindow::attachPlaylist(PlaylistWindow* window) {
     // A double click loaded an entry: title, lengths and the song's texts follow.
     connect(window, &PlaylistWindow::entryLoaded, this, [this] {
         showSongTitle();
-        showTransport();
-        showSongInfo(true);
+        showSongInfo(showStudioNow(), true);
     });
     window->attachSettings(*settings_);
 }
 
 void MainWindow::showStartupUndone() {
-    stopButton_->setChecked(true);
+    transport_->showPressed(TransportPanel::Button::Stop);
     setWindowTitle(fixedTitle);
-    setSliderPosition(0);
-    showTransport();
-    showSongInfo(true);
+    transport_->rewindSlider();
+    showSongInfo(showStudioNow(), true);
 }
 
 void MainWindow::attachSettings(Settings& settings) {
@@ -266,7 +265,7 @@ void MainWindow::loadSongFile() {
         prompt_->tell(errorCaption, st.message, MessageIcon::Error);
     else if (!studio_.song().loadWarning.empty())  // a file cut short plays its missing part as silence
         prompt_->tell(warningCaption, studio_.song().loadWarning, MessageIcon::Warning);
-    showTransport();
+    showCommandResult();
 }
 
 void MainWindow::loadTrackerScoreFile() {
@@ -281,7 +280,7 @@ void MainWindow::loadTrackerScoreFile() {
     if (chosen.isEmpty()) return;
     // The score becomes what plays only when it loaded (the loader told why not).
     studio_.loadScore(qtToNative(chosen), *prompt_);
-    showTransport();
+    showCommandResult();
 }
 
 void MainWindow::saveSongFile() {
@@ -316,14 +315,6 @@ void MainWindow::toggleAssociationCommand() {
     refreshMenus();
 }
 
-void MainWindow::runMenuTransport(GlyphButton* button) {
-    // As a click: the button goes down, then its handler runs.
-    button->setChecked(true);
-    if (button == playButton_) onPlayClicked();
-    else if (button == pauseButton_) onPauseClicked();
-    else onStopClicked();
-}
-
 // ---- sound card ----
 
 void MainWindow::chooseOutputRate(int k) {
@@ -355,13 +346,7 @@ void MainWindow::chooseCpuAllocation(int ms) {
     refreshMenus();
 }
 
-void MainWindow::showBufferCount() {
-    {
-        const QSignalBlocker block(bufferSlider_);
-        bufferSlider_->setValue(std::clamp(studio_.output().bufferCount(), 3, 127));
-    }
-    bufferPanel_->update();
-}
+void MainWindow::showBufferCount() { clockBuffer_->showBufferCount(studio_.output().bufferCount()); }
 
 // ---- export ----
 
@@ -370,9 +355,9 @@ void MainWindow::startExportCommand() {
     timer_.stop();
     const bool started = studio_.startExport(*prompt_);
     if (ticking) timer_.start();
-    if (started) playButton_->setChecked(true);  // the export plays what it records
+    if (started) transport_->showPressed(TransportPanel::Button::Play);  // the export plays what it records
     showBufferCount();
-    showTransport();
+    showCommandResult();
     refreshMenus();
 }
 

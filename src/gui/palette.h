@@ -14,7 +14,7 @@ inline constexpr QRgb blackRgb = qRgb(0, 0, 0);
 inline QColor textColour() { return QColor(textRgb); }
 inline QColor dimColour() { return QColor(dimRgb); }
 
-// The small sans-serif lettering of the design. Set by pixel size so that
+// The small sans-serif lettering of every window. Set by pixel size so that
 // screenshots and tests look the same on every machine.
 inline QFont smallFont() {
     QFont f(QStringLiteral("DejaVu Sans"));

@@ -9,37 +9,80 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gui/controls.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 #include "gui/text_codec.h"
 
 namespace ym::gui {
 
-// Layout, client coordinates (inside a panel: relative to the panel), as the
-// design names the controls:
-//   Panel4 "PlayList"        (114,9) 425x17
-//   NiloPanel2               (114,32) 425x172, NiloPanel1 (3,3) 420x167: the list
-//   ScrollBar1               (548,32) 10x173
-//   Panel10 Add              (8,32) 100x17   SpeedButton1 (89,3)
-//   Panel9 Delete            (8,55)          SpeedButton2 (89,3)
-//   Panel8 Load Playlist     (8,85)          SpeedButton5 (89,3)
-//   Panel7 Save Playlist     (8,106)         SpeedButton6 (89,3)
-//   Panel6 Clear Playlist    (8,127)         SpeedButton7 (89,3)
-//   Panel5 Repeats           (8,157)         SpeedButton3 (74,3) minus, SpeedButton4 (86,3) plus
-//   Panel24 mode             (8,187) 100x17  SpeedButton11 (74,2), SpeedButton13 (82,2),
-//                                            SpeedButton14 (90,2); label at (8,2)
-//   Panel1/2/3 texts         (8,211), (8,235), (8,259) 100x21; Edit1/2/3 (114,y) 425x21
-
 namespace {
 
-constexpr int panelX = 8, panelWidth = 100, panelHeight = 17;
-constexpr QRect listFrameRect(114, 32, 425, 172);
-constexpr QRect listRect(3, 3, 420, 167);
+using Button = PlaylistWindow::Button;
+using Text = PlaylistWindow::Text;
+
+// ---- layout: client coordinates; controls inside a panel relative to that panel ----
+
+// The heading over the list, the list in its frame, and its scroll bar.
+constexpr QRect headingPlace(114, 9, 425, 17);
+constexpr QRect listFramePlace(114, 32, 425, 172);
+constexpr QRect listPlace(3, 3, 420, 167);
+constexpr QRect scrollBarPlace(548, 32, 10, 173);
+
+// The list's commands down the left: each a label with its button at the right end.
+struct CommandPlace {
+    Button role;
+    PanelButton::Glyph glyph;
+    const char* caption;
+    QRect labelPlace;
+    QRect buttonPlace;
+};
+constexpr std::array<CommandPlace, 5> commandPlaces = {{
+    {Button::Add, PanelButton::Glyph::Plus, "Add Score.           ", QRect(8, 32, 100, 17), QRect(89, 3, 9, 11)},
+    {Button::Delete, PanelButton::Glyph::Minus, "Delete Score.       ", QRect(8, 55, 100, 17), QRect(89, 3, 9, 11)},
+    {Button::Load, PanelButton::Glyph::Load, "Load Playlist.        ", QRect(8, 85, 100, 17), QRect(89, 3, 9, 11)},
+    {Button::Save, PanelButton::Glyph::Save, "Save Playlist.        ", QRect(8, 106, 100, 17), QRect(89, 3, 9, 11)},
+    {Button::Clear, PanelButton::Glyph::Clear, "Clear Playlist.         ", QRect(8, 127, 100, 17),
+     QRect(89, 3, 9, 11)},
+}};
+
+// The current entry's repeat count ("Repeats : 02"), one less, one more.
+constexpr QRect repeatsPanelPlace(8, 157, 100, 17);
+constexpr QRect repeatsDownPlace(74, 3, 11, 11);
+constexpr QRect repeatsUpPlace(86, 3, 11, 11);
+
+// The play mode's name, then one lamp per mode, the mode's lit.
+constexpr QRect modePanelPlace(8, 187, 100, 17);
+constexpr QPoint modeTextAt(8, 2);
+struct ModeLampPlace {
+    Button role;
+    PlayMode mode;
+    QRect place;
+};
+constexpr std::array<ModeLampPlace, 3> modeLampPlaces = {{
+    {Button::Normal, PlayMode::Normal, QRect(74, 2, 8, 13)},
+    {Button::Repeat, PlayMode::Repeat, QRect(82, 2, 8, 13)},
+    {Button::Random, PlayMode::Random, QRect(90, 2, 8, 13)},
+}};
+
+// The texts of the song loaded last: a label and the text beside it.
+struct TextRow {
+    Text role;
+    const char* label;
+    QRect labelPlace;
+    QRect textPlace;
+};
+constexpr std::array<TextRow, 3> textRows = {{
+    {Text::Name, "Song Name.", QRect(8, 211, 100, 21), QRect(114, 211, 425, 21)},
+    {Text::Author, "Author.", QRect(8, 235, 100, 21), QRect(114, 235, 425, 21)},
+    {Text::Converter, "Converter Name.", QRect(8, 259, 100, 21), QRect(114, 259, 425, 21)},
+}};
+
 constexpr int lineCount = playlistVisibleLines;
 constexpr int fillLeft = 2, fillRight = 420;  // a line's bar spans x 2..419
 
@@ -73,9 +116,9 @@ protected:
 };
 
 // Labels in the narrow face, so they fit beside their buttons.
-NiloPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
+DrawnPanel* makeLabel(QWidget* parent, QRect geometry, const QString& caption = {},
                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    NiloPanel* panel = makePanel(parent, geometry, NiloPanel::Bevel::Lowered, caption, alignment);
+    DrawnPanel* panel = makePanel(parent, geometry, DrawnPanel::Bevel::Lowered, caption, alignment);
     panel->setFont(condensedFont());
     return panel;
 }
@@ -93,7 +136,7 @@ PlaylistWindow::PlaylistWindow(Studio& studio, QWidget* parent)
     auto* background = new Background(this);
     background->setGeometry(0, 0, clientWidth, clientHeight);
 
-    makeLabel(this, QRect(114, 9, 425, 17), QStringLiteral("PlayList"), Qt::AlignCenter);
+    makeLabel(this, headingPlace, QStringLiteral("PlayList"), Qt::AlignCenter);
     buildButtonPanels();
     buildList();
     buildTexts();
@@ -102,29 +145,15 @@ PlaylistWindow::PlaylistWindow(Studio& studio, QWidget* parent)
     showMode(QString::fromLatin1(playModeLabel(mode)));
     modeGroup_.button(int(mode))->setChecked(true);
     showList();
-    showSongTexts();
+    showSongTexts(studio_.snapshot());
 }
 
 void PlaylistWindow::buildButtonPanels() {
-    struct Place {
-        Button which;
-        PanelButton::Glyph glyph;
-        const char* caption;
-        int y;
-    };
-    const std::array<Place, 5> places = {{
-        {Button::Add, PanelButton::Glyph::Plus, "Add Score.           ", 32},
-        {Button::Delete, PanelButton::Glyph::Minus, "Delete Score.       ", 55},
-        {Button::Load, PanelButton::Glyph::Load, "Load Playlist.        ", 85},
-        {Button::Save, PanelButton::Glyph::Save, "Save Playlist.        ", 106},
-        {Button::Clear, PanelButton::Glyph::Clear, "Clear Playlist.         ", 127},
-    }};
-    for (const Place& place : places) {
-        NiloPanel* panel =
-            makeLabel(this, QRect(panelX, place.y, panelWidth, panelHeight), QString::fromLatin1(place.caption));
-        auto* b = new PanelButton(place.glyph, panel);
-        b->setGeometry(89, 3, 9, 11);
-        buttons_[size_t(place.which)] = b;
+    for (const CommandPlace& place : commandPlaces) {
+        DrawnPanel* label = makeLabel(this, place.labelPlace, QString::fromLatin1(place.caption));
+        auto* b = new PanelButton(place.glyph, label);
+        b->setGeometry(place.buttonPlace);
+        buttons_[size_t(place.role)] = b;
     }
     connect(button(Button::Add), &QAbstractButton::clicked, this, [this] { onAddClicked(); });
     connect(button(Button::Delete), &QAbstractButton::clicked, this, [this] { onDeleteClicked(); });
@@ -132,46 +161,44 @@ void PlaylistWindow::buildButtonPanels() {
     connect(button(Button::Save), &QAbstractButton::clicked, this, [this] { savePlaylistCommand(); });
     connect(button(Button::Clear), &QAbstractButton::clicked, this, [this] { onClearClicked(); });
 
-    repeatsPanel_ = makeLabel(this, QRect(panelX, 157, panelWidth, panelHeight));
+    repeatsPanel_ = makeLabel(this, repeatsPanelPlace);
     for (const bool up : {false, true}) {
         auto* b = new PanelButton(up ? PanelButton::Glyph::Plus : PanelButton::Glyph::Minus, repeatsPanel_);
-        b->setGeometry(up ? 86 : 74, 3, 11, 11);
+        b->setGeometry(up ? repeatsUpPlace : repeatsDownPlace);
         connect(b, &QAbstractButton::clicked, this, [this, up] { onRepeatsClicked(up); });
         buttons_[size_t(up ? Button::RepeatsUp : Button::RepeatsDown)] = b;
     }
 
-    modePanel_ = makeLabel(this, QRect(panelX, 187, panelWidth, panelHeight));
+    modePanel_ = makeLabel(this, modePanelPlace);
     modePanel_->setPaintHandler([this](QPainter& p) {
         p.setPen(textColour());
         p.setFont(modePanel_->font());
         const QFontMetrics fm(p.font());
-        p.drawText(QRect(8, 2, fm.horizontalAdvance(modeText_), fm.height()), Qt::AlignLeft | Qt::AlignTop, modeText_);
+        p.drawText(QRect(modeTextAt, QSize(fm.horizontalAdvance(modeText_), fm.height())), Qt::AlignLeft | Qt::AlignTop,
+                   modeText_);
     });
     modeGroup_.setExclusive(true);
-    const std::array<std::pair<Button, PlayMode>, 3> modes = {
-        {{Button::Normal, PlayMode::Normal}, {Button::Repeat, PlayMode::Repeat}, {Button::Random, PlayMode::Random}}};
-    for (const auto& [which, mode] : modes) {
+    for (const ModeLampPlace& lamp : modeLampPlaces) {
         auto* b = new GlyphButton(GlyphButton::Glyph::Lamp, modePanel_);
         b->setCheckable(true);
-        b->setGeometry(74 + 8 * int(mode), 2, 8, 13);
-        b->setToolTip(QString::fromLatin1(playModeLabel(mode)).trimmed());
-        modeGroup_.addButton(b, int(mode));
-        const PlayMode chosen = mode;
-        connect(b, &QAbstractButton::clicked, this, [this, chosen] { onModeClicked(chosen); });
-        buttons_[size_t(which)] = b;
+        b->setGeometry(lamp.place);
+        b->setToolTip(QString::fromLatin1(playModeLabel(lamp.mode)).trimmed());
+        modeGroup_.addButton(b, int(lamp.mode));
+        connect(b, &QAbstractButton::clicked, this, [this, mode = lamp.mode] { onModeClicked(mode); });
+        buttons_[size_t(lamp.role)] = b;
     }
 }
 
 void PlaylistWindow::buildList() {
-    NiloPanel* frame = makeLabel(this, listFrameRect);
-    listPanel_ = new NiloPanel(frame);
-    listPanel_->setGeometry(listRect);
+    DrawnPanel* frame = makeLabel(this, listFramePlace);
+    listPanel_ = new DrawnPanel(frame);
+    listPanel_->setGeometry(listPlace);
     listPanel_->setFont(smallFont());
     listPanel_->setPaintHandler([this](QPainter& p) { drawList(p); });
     listPanel_->installEventFilter(this);
 
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
-    scrollBar_->setGeometry(548, 32, 10, 173);
+    scrollBar_->setGeometry(scrollBarPlace);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
     scrollBar_->setRange(0, 0);
     scrollBar_->setSingleStep(1);
@@ -192,19 +219,17 @@ void PlaylistWindow::buildList() {
 }
 
 void PlaylistWindow::buildTexts() {
-    const std::array<const char*, 3> captions = {"Song Name.", "Author.", "Converter Name."};
-    for (size_t i = 0; i < captions.size(); ++i) {
-        const int y = 211 + 24 * int(i);
-        makeLabel(this, QRect(panelX, y, panelWidth, 21), QString::fromLatin1(captions[i]), Qt::AlignCenter);
+    for (const TextRow& row : textRows) {
+        makeLabel(this, row.labelPlace, QString::fromLatin1(row.label), Qt::AlignCenter);
         auto* edit = new QLineEdit(this);
-        edit->setGeometry(114, y, 425, 21);
+        edit->setGeometry(row.textPlace);
         edit->setFont(smallFont());
         // Shown, not edited.
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setStyleSheet(QStringLiteral(
             "QLineEdit { background: black; color: rgb(0,255,0); border: 1px solid rgb(0,85,0); padding: 0 2px; }"));
-        edits_[i] = edit;
+        edits_[size_t(row.role)] = edit;
     }
 }
 
@@ -253,9 +278,9 @@ void PlaylistWindow::refreshIfChanged() {
     if (playlist_.revision() != shownRevision_) showList();
 }
 
-void PlaylistWindow::showSongTexts() {
+void PlaylistWindow::showSongTexts(const ChipSnapshot& snapshot) {
     // The texts of the register song loaded last: a score leaves them.
-    if (studio_.snapshot().trackerMode) return;
+    if (snapshot.trackerMode) return;
     const Song& song = studio_.song();
     const bool shown = !playlist_.empty();
     const std::array<const std::string*, 3> texts = {&song.songName, &song.composerName, &song.converterName};
@@ -327,7 +352,7 @@ void PlaylistWindow::onListDoubleClicked(int y) {
     // by the studio.
     studio_.playEntry(playlist_.entryAtLine(lineAt(y)), *prompt_);
     showList();
-    showSongTexts();
+    showSongTexts(studio_.snapshot());
     emit entryLoaded();
 }
 

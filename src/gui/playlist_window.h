@@ -15,7 +15,7 @@
 //                        trailing spaces) with the mode button pressed
 //   refreshIfChanged()   every tick: redraws when the list or its current
 //                        entry moved (previous, next, the advance)
-//   showSongTexts()      after a song change: the three texts
+//   showSongTexts(snapshot)  after a song change: the three texts
 // and hears from it through Qt signals:
 //   entryLoaded()        a double click loaded an entry: titles, lengths and
 //                        the transport change
@@ -23,7 +23,6 @@
 
 #include <QButtonGroup>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -40,7 +39,7 @@ class QScrollBar;
 
 namespace ym::gui {
 
-class NiloPanel;
+class DrawnPanel;
 
 class PlaylistWindow : public QWidget {
     Q_OBJECT
@@ -74,12 +73,12 @@ public:
     void savePlaylistCommand();
     void showCurrentEntry();
     void refreshIfChanged();
-    void showSongTexts();
+    void showSongTexts(const ChipSnapshot& snapshot);
 
     // ---- for tests ----
     QAbstractButton* button(Button which) const { return buttons_[size_t(which)]; }
     QScrollBar* scrollBar() const { return scrollBar_; }
-    NiloPanel* listPanel() const { return listPanel_; }
+    DrawnPanel* listPanel() const { return listPanel_; }
     QLineEdit* textEdit(Text which) const { return edits_[size_t(which)]; }
     // Line 0..12 of the list as drawn; line 6 is the current entry, on red.
     QString lineText(int line) const;
@@ -127,9 +126,9 @@ private:
     std::array<QAbstractButton*, 10> buttons_{};
     std::array<QLineEdit*, 3> edits_{};
     QButtonGroup modeGroup_;
-    NiloPanel* repeatsPanel_ = nullptr;
-    NiloPanel* modePanel_ = nullptr;
-    NiloPanel* listPanel_ = nullptr;
+    DrawnPanel* repeatsPanel_ = nullptr;
+    DrawnPanel* modePanel_ = nullptr;
+    DrawnPanel* listPanel_ = nullptr;
     QScrollBar* scrollBar_ = nullptr;
     QString modeText_;
     uint64_t shownRevision_ = 0;

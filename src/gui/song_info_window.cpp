@@ -11,34 +11,64 @@
 #include <cmath>
 
 #include "gui/controls.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/palette.h"
 #include "gui/text_codec.h"
 #include "studio/time_text.h"
 
 namespace ym::gui {
 
-// Layout, client coordinates (inside a panel: relative to the panel), as the
-// design names the controls:
-//   Panel1 "Song Name"       (12,16) 89x21   Edit1 (108,16) 393x21
-//   Panel2 "Composer"        (12,40) 89x21   Edit2 (108,40) 393x21
-//   Panel3 "Converter Name"  (13,65) 89x21   Edit3 (108,64) 393x21
-//   NiloPanel1  (13,93) 489x41   TrackBar1 (8,8) 473x17, thumb 13; loop and end markers
-//   NiloPanel3  (14,140) 105x17  SpeedButton3 (3,3) loop here, SpeedButton12 (14,3) loop - 1,
-//                                SpeedButton13 (25,3) loop + 1, SpeedButton11 (93,3) cut start;
-//                                loop time (43,2)
-//   Panel6      (222,140) 89x17  position time
-//   NiloPanel2  (392,140) 110x17 SpeedButton9 (3,3) length - 1, SpeedButton2 (15,3) length + 11,
-//                                SpeedButton10 (98,3) cut end; length time (35,2)
-
 namespace {
 
-constexpr int buttonSize = 11;
-constexpr int sliderWidth = 473;
+using Button = SongInfoWindow::Button;
+using Text = SongInfoWindow::Text;
+
+// ---- layout: client coordinates; controls inside a panel relative to that panel ----
+
+// The three texts: a label and the edit beside it.
+struct TextRow {
+    Text role;
+    const char* label;
+    QRect labelPlace;
+    QRect editPlace;
+};
+constexpr std::array<TextRow, 3> textRows = {{
+    {Text::Name, "Song Name", QRect(12, 16, 89, 21), QRect(108, 16, 393, 21)},
+    {Text::Composer, "Composer", QRect(12, 40, 89, 21), QRect(108, 40, 393, 21)},
+    {Text::Converter, "Converter Name", QRect(13, 65, 89, 21), QRect(108, 64, 393, 21)},
+}};
+
+// The position slider (thumb 13 long) on the panel that marks the loop and the end under it.
+constexpr QRect markerPanelPlace(13, 93, 489, 41);
+constexpr QRect sliderPlace(8, 8, 473, 17);
 // Markers start this far right of the panel's edge: the slider's offset and
 // half its thumb, so a marker stands under the thumb at the same frame.
 constexpr int markerOrigin = 15;
 constexpr int markerTop = 15, markerBottom = 38;
+
+// Below it: the loop panel, the position and the end panel.
+enum class TrimPanel { Loop, End };
+constexpr QRect loopPanelPlace(14, 140, 105, 17);
+constexpr QPoint loopTextAt(43, 2);
+constexpr QRect positionPanelPlace(222, 140, 89, 17);
+constexpr QRect endPanelPlace(392, 140, 110, 17);
+constexpr QPoint lengthTextAt(35, 2);
+struct TrimButtonPlace {
+    Button role;
+    PanelButton::Glyph glyph;
+    TrimPanel panel;
+    QRect place;
+    const char* tip;
+};
+constexpr std::array<TrimButtonPlace, 7> trimButtonPlaces = {{
+    {Button::LoopHere, PanelButton::Glyph::LoopHere, TrimPanel::Loop, QRect(3, 3, 11, 11), "Set the loop point here"},
+    {Button::LoopDown, PanelButton::Glyph::Minus, TrimPanel::Loop, QRect(14, 3, 11, 11), "Loop point - 1"},
+    {Button::LoopUp, PanelButton::Glyph::Plus, TrimPanel::Loop, QRect(25, 3, 11, 11), "Loop point + 1"},
+    {Button::CutStart, PanelButton::Glyph::CutStart, TrimPanel::Loop, QRect(93, 3, 11, 11), "Cut the start here"},
+    {Button::LengthDown, PanelButton::Glyph::Minus, TrimPanel::End, QRect(3, 3, 11, 11), "Length - 1"},
+    {Button::LengthUp, PanelButton::Glyph::Plus, TrimPanel::End, QRect(15, 3, 11, 11), "Length + 11"},
+    {Button::CutEnd, PanelButton::Glyph::CutEnd, TrimPanel::End, QRect(98, 3, 11, 11), "Cut the end here"},
+}};
 
 // The window's grey face, drawn in code: fine raised ridges.
 class Face : public QWidget {
@@ -58,13 +88,13 @@ protected:
     }
 };
 
-void drawTextAt(QPainter& p, int x, int y, const QString& text) {
+void drawTextAt(QPainter& p, QPoint at, const QString& text) {
     // Written over what was there: an opaque black cell.
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(Qt::black);
     p.setPen(textColour());
     const QFontMetrics fm(p.font());
-    p.drawText(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    p.drawText(QRect(at.x(), at.y(), fm.horizontalAdvance(text), fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
@@ -83,28 +113,19 @@ SongInfoWindow::SongInfoWindow(Studio& studio, QWidget* parent) : QWidget(parent
     buildTexts();
     buildPositionPanels();
     loadTexts();
-    setPositionRange(int(studio_.snapshot().frameCount));
-    updateDisplay();
+    const ChipSnapshot snapshot = studio_.snapshot();
+    setPositionRange(int(snapshot.frameCount));
+    updateDisplay(snapshot);
 }
 
 void SongInfoWindow::buildTexts() {
-    struct Row {
-        const char* label;
-        QRect labelAt;
-        int editY;
-    };
-    const std::array<Row, 3> rows = {{
-        {"Song Name", QRect(12, 16, 89, 21), 16},
-        {"Composer", QRect(12, 40, 89, 21), 40},
-        {"Converter Name", QRect(13, 65, 89, 21), 64},
-    }};
     // The narrow face: "Converter Name" must fit its 89 pixels.
     const QFont labelFont = condensedFont();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        NiloPanel* label = makePanel(this, rows[i].labelAt, NiloPanel::Bevel::Raised, QString::fromLatin1(rows[i].label));
+    for (const TextRow& row : textRows) {
+        DrawnPanel* label = makePanel(this, row.labelPlace, DrawnPanel::Bevel::Raised, QString::fromLatin1(row.label));
         label->setFont(labelFont);
         auto* edit = new QLineEdit(this);
-        edit->setGeometry(108, rows[i].editY, 393, 21);
+        edit->setGeometry(row.editPlace);
         edit->setFont(smallFont());
         // Reached by a click only, never by Tab.
         edit->setFocusPolicy(Qt::ClickFocus);
@@ -113,50 +134,33 @@ void SongInfoWindow::buildTexts() {
             "QLineEdit { background: black; color: rgb(0,255,0); border: 1px solid rgb(0,85,0);"
             " selection-background-color: rgb(0,130,0); selection-color: black; padding: 0 2px; }"));
         edit->installEventFilter(this);
-        edits_[i] = edit;
+        edits_[size_t(row.role)] = edit;
     }
 }
 
 void SongInfoWindow::buildPositionPanels() {
-    markerPanel_ = makePanel(this, QRect(13, 93, 489, 41), NiloPanel::Bevel::Raised);
+    markerPanel_ = makePanel(this, markerPanelPlace, DrawnPanel::Bevel::Raised);
     markerPanel_->setPaintHandler([this](QPainter& p) { drawMarkers(p); });
     slider_ = makeTrackBar(Qt::Horizontal, 0, 0, markerPanel_);
-    slider_->setGeometry(8, 8, sliderWidth, 17);
+    slider_->setGeometry(sliderPlace);
     slider_->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { background: rgb(0,85,0); height: 5px; }"
         "QSlider::handle:horizontal { background: rgb(0,255,0); width: 13px; margin: -5px 0; }"));
     connect(slider_, &QSlider::valueChanged, this, [this](int v) { onSliderChanged(v); });
 
-    positionPanel_ = makePanel(this, QRect(222, 140, 89, 17), NiloPanel::Bevel::Raised);
+    positionPanel_ = makePanel(this, positionPanelPlace, DrawnPanel::Bevel::Raised);
 
-    loopPanel_ = makePanel(this, QRect(14, 140, 105, 17), NiloPanel::Bevel::Raised);
-    loopPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 43, 2, loopText_); });
-    endPanel_ = makePanel(this, QRect(392, 140, 110, 17), NiloPanel::Bevel::Raised);
-    endPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, 35, 2, lengthText_); });
+    loopPanel_ = makePanel(this, loopPanelPlace, DrawnPanel::Bevel::Raised);
+    loopPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, loopTextAt, loopText_); });
+    endPanel_ = makePanel(this, endPanelPlace, DrawnPanel::Bevel::Raised);
+    endPanel_->setPaintHandler([this](QPainter& p) { drawTextAt(p, lengthTextAt, lengthText_); });
 
-    struct Place {
-        Button which;
-        PanelButton::Glyph glyph;
-        NiloPanel* panel;
-        int x;
-        const char* tip;
-    };
-    const std::array<Place, 7> places = {{
-        {Button::LoopHere, PanelButton::Glyph::LoopHere, loopPanel_, 3, "Set the loop point here"},
-        {Button::LoopDown, PanelButton::Glyph::Minus, loopPanel_, 14, "Loop point - 1"},
-        {Button::LoopUp, PanelButton::Glyph::Plus, loopPanel_, 25, "Loop point + 1"},
-        {Button::CutStart, PanelButton::Glyph::CutStart, loopPanel_, 93, "Cut the start here"},
-        {Button::LengthDown, PanelButton::Glyph::Minus, endPanel_, 3, "Length - 1"},
-        {Button::LengthUp, PanelButton::Glyph::Plus, endPanel_, 15, "Length + 11"},
-        {Button::CutEnd, PanelButton::Glyph::CutEnd, endPanel_, 98, "Cut the end here"},
-    }};
-    for (const Place& place : places) {
-        auto* b = new PanelButton(place.glyph, place.panel);
-        b->setGeometry(place.x, 3, buttonSize, buttonSize);
+    for (const TrimButtonPlace& place : trimButtonPlaces) {
+        auto* b = new PanelButton(place.glyph, place.panel == TrimPanel::Loop ? loopPanel_ : endPanel_);
+        b->setGeometry(place.place);
         b->setToolTip(QString::fromLatin1(place.tip));
-        const Button which = place.which;
-        connect(b, &QAbstractButton::clicked, this, [this, which] { onTrimClicked(which); });
-        buttons_[size_t(which)] = b;
+        connect(b, &QAbstractButton::clicked, this, [this, which = place.role] { onTrimClicked(which); });
+        buttons_[size_t(place.role)] = b;
     }
 }
 
@@ -183,13 +187,18 @@ void SongInfoWindow::showLengthText(const QString& text) {
     endPanel_->update();
 }
 
-void SongInfoWindow::updateDisplay() {
+void SongInfoWindow::updateDisplay(const ChipSnapshot& snapshot) {
+    scoreLoaded_ = snapshot.trackerMode;
+    showSongMarks();
+}
+
+void SongInfoWindow::showSongMarks() {
     const Song& song = studio_.song();
     loopFrame_ = song.loopFrame;
     endFrame_ = song.frameCount;
     loopText_ = QString::fromStdString(frameTimeText(song.loopFrame));
     // A score's length is the score's; the main window's tick sends it.
-    if (!studio_.snapshot().trackerMode) lengthText_ = QString::fromStdString(frameTimeText(song.frameCount));
+    if (!scoreLoaded_) lengthText_ = QString::fromStdString(frameTimeText(song.frameCount));
     loopPanel_->update();
     endPanel_->update();
     markerPanel_->update();
@@ -206,9 +215,9 @@ void SongInfoWindow::loadTexts() {
 }
 
 int SongInfoWindow::markerX(uint32_t frame) const {
-    // Scaled by 10000 and rounded twice, halves to even as the FPU rounds,
-    // so the markers land on the same pixels as the design's.
-    const double scale = std::nearbyint(double(sliderWidth - markerOrigin) / (double(slider_->maximum()) + 1.0) * 10000.0);
+    // The scale is kept to 1/10000 and both roundings take halves to even, as
+    // the FPU does: every marker has one exact pixel (the tests hold a table).
+    const double scale = std::nearbyint(double(sliderPlace.width() - markerOrigin) / (double(slider_->maximum()) + 1.0) * 10000.0);
     return int(std::nearbyint(double(frame) * scale / 10000.0)) + markerOrigin;
 }
 
@@ -276,7 +285,7 @@ void SongInfoWindow::onTrimClicked(Button which) {
         setPositionRange(int(frames));
         emit lengthChanged(frames);
     }
-    updateDisplay();
+    showSongMarks();
 }
 
 }  // namespace ym::gui

@@ -12,7 +12,8 @@
 //                             main slider there (which seeks)
 // The main window's 20 ms tick feeds it with setPositionRange, setPosition
 // and showPositionText, and after a song change with loadTexts and
-// updateDisplay. Everything runs on the window thread.
+// updateDisplay (from the tick's snapshot). Everything runs on the window
+// thread.
 #pragma once
 
 #include <QString>
@@ -29,7 +30,7 @@ class QSlider;
 
 namespace ym::gui {
 
-class NiloPanel;
+class DrawnPanel;
 
 class SongInfoWindow : public QWidget {
     Q_OBJECT
@@ -55,8 +56,10 @@ public:
     void showPositionText(const QString& text);
     // A score's length text in place of the song's (drawn until the next updateDisplay).
     void showLengthText(const QString& text);
-    // Loop time, length text and the two markers, from the song as it stands.
-    void updateDisplay();
+    // Loop time, length text and the two markers, from the song as it
+    // stands; with a score loaded the length text is the score's, which the
+    // tick sends through showLengthText.
+    void updateDisplay(const ChipSnapshot& snapshot);
     // The edits from the song's texts (after a song change).
     void loadTexts();
 
@@ -89,20 +92,22 @@ private:
     void onSliderChanged(int position);
     void onTrimClicked(Button which);
     void drawMarkers(QPainter& p);
+    void showSongMarks();
 
     Studio& studio_;
     std::array<QLineEdit*, 3> edits_{};
     std::array<QAbstractButton*, 7> buttons_{};
     QSlider* slider_ = nullptr;
-    NiloPanel* markerPanel_ = nullptr;
-    NiloPanel* positionPanel_ = nullptr;
-    NiloPanel* loopPanel_ = nullptr;
-    NiloPanel* endPanel_ = nullptr;
+    DrawnPanel* markerPanel_ = nullptr;
+    DrawnPanel* positionPanel_ = nullptr;
+    DrawnPanel* loopPanel_ = nullptr;
+    DrawnPanel* endPanel_ = nullptr;
     QString positionText_;
     QString loopText_;
     QString lengthText_;
     uint32_t loopFrame_ = 0;
     uint32_t endFrame_ = 0;
+    bool scoreLoaded_ = false;  // as the last snapshot said
 };
 
 }  // namespace ym::gui

@@ -4,15 +4,12 @@
 // real clicks on the picture, the close box, the splash's clean-up.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +18,7 @@
 #include "gui/about_animation.h"
 #include "gui/about_window.h"
 #include "gui/main_window.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 
@@ -426,30 +423,6 @@ TEST_F(AboutWindowTest, QuittingDropsTheCleanUp) {
     QApplication::exec();
     window->close();  // as windows are closed while the program ends
     EXPECT_EQ(runs, 0);
-}
-
-TEST_F(AboutWindowTest, GrabsFramesOfTheAnimation) {
-    window->open();
-    int tick = 0;
-    for (int frame : {10, 100, 400}) {
-        // The panel shows the frame of the tick before: one more tick shows `frame`.
-        while (tick <= frame) {
-            // A tune of sorts: the volumes swell and fall.
-            studio.writeRegister(8, uint8_t(tick / 3 % 16));
-            studio.writeRegister(9, uint8_t(15 - tick / 5 % 16));
-            studio.writeRegister(10, uint8_t(tick / 2 % 12));
-            window->onTimerTick();
-            ++tick;
-        }
-        QApplication::processEvents();
-        const QPixmap shot = window->grab();
-        EXPECT_EQ(shot.size(), QSize(AboutWindow::clientWidth, AboutWindow::clientHeight));
-        // YM_SCREENSHOT_DIR names a folder to keep the pictures in.
-        if (const char* dir = std::getenv("YM_SCREENSHOT_DIR")) {
-            const QString name = QStringLiteral("about-window-%1.png").arg(frame);
-            EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-        }
-    }
 }
 
 }  // namespace

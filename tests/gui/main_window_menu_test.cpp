@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/clock_buffer_panel.h"
 #include "gui/controls.h"
 #include "gui/main_window.h"
 #include "gui/song_info_window.h"
+#include "gui/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "songs/song_fixtures.h"
 #include "support/file_bytes.h"
@@ -142,11 +144,11 @@ TEST_F(MainMenuTest, RateChoiceLimitsOversamplingAndRaisesThreeBuffers) {
     menu().oversampling[2]->trigger();
     EXPECT_EQ(studio.chip().oversamplingIndex, 2);
 
-    window->bufferSlider()->setValue(3);
+    window->clockBufferPanel()->bufferSlider()->setValue(3);
     menu().outputRates[2]->trigger();  // 88200 Hz needs four buffers
     EXPECT_EQ(studio.output().bufferCount(), 4);
-    EXPECT_EQ(window->bufferSlider()->value(), 4);
-    EXPECT_EQ(window->bufferText(), QStringLiteral("Buffer : 004"));
+    EXPECT_EQ(window->clockBufferPanel()->bufferSlider()->value(), 4);
+    EXPECT_EQ(window->clockBufferPanel()->bufferText(), QStringLiteral("Buffer : 004"));
 }
 
 TEST_F(MainMenuTest, CpuAllocationsCheckOnlyTheirOwnValues) {
@@ -313,10 +315,10 @@ TEST_F(MainMenuTest, FunctionKeysRunPlayPauseAndStop) {
         PlayState state;
         GlyphButton* button;
     };
-    for (const Step& s : {Step{Qt::Key_F1, PlayState::Playing, window->playButton()},
-                          Step{Qt::Key_F2, PlayState::Paused, window->pauseButton()},
-                          Step{Qt::Key_F1, PlayState::Playing, window->playButton()},
-                          Step{Qt::Key_F3, PlayState::Stopped, window->stopButton()}}) {
+    for (const Step& s : {Step{Qt::Key_F1, PlayState::Playing, window->transportPanel()->playButton()},
+                          Step{Qt::Key_F2, PlayState::Paused, window->transportPanel()->pauseButton()},
+                          Step{Qt::Key_F1, PlayState::Playing, window->transportPanel()->playButton()},
+                          Step{Qt::Key_F3, PlayState::Stopped, window->transportPanel()->stopButton()}}) {
         QTest::keyClick(window.get(), s.key);
         EXPECT_EQ(studio.snapshot().playState, s.state) << s.key;
         EXPECT_TRUE(s.button->isChecked()) << s.key;
@@ -343,14 +345,14 @@ TEST_F(MainMenuTest, EditYmScoreShowsTheSongInformationThatFollowsTheSong) {
     // Its slider moves the song while nothing plays, and the tick brings the texts.
     info.positionSlider()->setValue(250);
     EXPECT_EQ(studio.song().songPosition.load(), 250u);
-    EXPECT_EQ(window->positionSlider()->value(), 250);
+    EXPECT_EQ(window->transportPanel()->positionSlider()->value(), 250);
     window->onTimerTick();
     EXPECT_EQ(info.positionText(), QStringLiteral("00:05:00"));
 
     // A trim there changes the main slider's range too.
     testkit::click(info.button(SongInfoWindow::Button::CutEnd));
     EXPECT_EQ(studio.song().frameCount, 250u);
-    EXPECT_EQ(window->positionSlider()->maximum(), 250);
+    EXPECT_EQ(window->transportPanel()->positionSlider()->maximum(), 250);
 }
 
 }  // namespace

@@ -3,17 +3,20 @@
 // ticks stepped by hand.
 #include <gtest/gtest.h>
 
-#include <QMenuBar>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "audio/waveout.h"
 #include "common/prompt.h"
+#include "gui/clock_buffer_panel.h"
 #include "gui/controls.h"
 #include "gui/main_window.h"
+#include "gui/register_bench.h"
+#include "gui/scope_view.h"
+#include "gui/title_rings.h"
+#include "gui/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 #include "studio/time_text.h"
@@ -26,6 +29,11 @@ protected:
     std::unique_ptr<WaveOut> device = makeNullWaveOut();
     Studio studio{*device};
     MainWindow window{studio};
+    RegisterBench& bench = *window.registerBench();
+    TransportPanel& transport = *window.transportPanel();
+    ClockBufferPanel& clockBuffer = *window.clockBufferPanel();
+    ScopeView& scopeView = *window.scopeView();
+    TitleRings& titleRings = *window.titleRings();
 
     uint8_t reg(int r) { return studio.snapshot().registers[size_t(r)]; }
 
@@ -37,45 +45,45 @@ TEST_F(MainWindowTest, HasTheFixedClientSize) {
     EXPECT_EQ(window.centralWidget()->size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight));
     EXPECT_EQ(window.width(), MainWindow::clientWidth);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("YM Studio"));
-    EXPECT_EQ(window.clockLabel(), QStringLiteral("Atari ST!.   "));
-    EXPECT_TRUE(window.clockButton(0)->isChecked());
+    EXPECT_EQ(clockBuffer.clockLabel(), QStringLiteral("Atari ST!.   "));
+    EXPECT_TRUE(clockBuffer.clockButton(0)->isChecked());
 }
 
 TEST_F(MainWindowTest, VolumeSliderWritesVolumeAndTheTickShowsIt) {
     ASSERT_EQ(reg(regVolA) & 16, 0);
-    drag(window.volumeSlider(0), 12);
+    drag(bench.volumeSlider(0), 12);
     EXPECT_EQ(reg(regVolA), 12);
     window.onTimerTick();
-    EXPECT_EQ(window.volumeText(0), QStringLiteral("12"));
-    EXPECT_EQ(window.meter(0)->value(), 12);
-    EXPECT_EQ(window.meter(3)->value(), 12 + (reg(regVolB) & 15) + (reg(regVolC) & 15));
+    EXPECT_EQ(bench.volumeText(0), QStringLiteral("12"));
+    EXPECT_EQ(bench.meter(0)->value(), 12);
+    EXPECT_EQ(bench.meter(3)->value(), 12 + (reg(regVolB) & 15) + (reg(regVolC) & 15));
 }
 
 TEST_F(MainWindowTest, VolumeSliderKeepsTheEnvelopeModeBit) {
-    click(window.envelopeModeButton(0));
+    click(bench.envelopeModeButton(0));
     ASSERT_EQ(reg(regVolA) & 16, 16);
     window.onTimerTick();
-    drag(window.volumeSlider(0), 12);
+    drag(bench.volumeSlider(0), 12);
     EXPECT_EQ(reg(regVolA), 28);
 }
 
 TEST_F(MainWindowTest, ToneButtonClickedTwiceRestoresTheMixer) {
     window.onTimerTick();
     const uint8_t before = reg(regMixer);
-    const bool wasDown = window.toneButton(1)->isChecked();
-    click(window.toneButton(1));
+    const bool wasDown = bench.toneButton(1)->isChecked();
+    click(bench.toneButton(1));
     EXPECT_EQ(reg(regMixer), before ^ 2);
     window.onTimerTick();
-    EXPECT_EQ(window.toneButton(1)->isChecked(), !wasDown);
-    click(window.toneButton(1));
+    EXPECT_EQ(bench.toneButton(1)->isChecked(), !wasDown);
+    click(bench.toneButton(1));
     EXPECT_EQ(reg(regMixer), before);
     window.onTimerTick();
-    EXPECT_EQ(window.toneButton(1)->isChecked(), wasDown);
+    EXPECT_EQ(bench.toneButton(1)->isChecked(), wasDown);
 }
 
 TEST_F(MainWindowTest, NoiseButtonInvertsItsMixerBit) {
     const uint8_t before = reg(regMixer);
-    click(window.noiseButton(2));
+    click(bench.noiseButton(2));
     EXPECT_EQ(reg(regMixer), before ^ 32);
 }
 
@@ -83,36 +91,36 @@ TEST_F(MainWindowTest, NothingIsWrittenWhileASongPlaysAndTheTickPutsControlsBack
     studio.play();
     window.onTimerTick();
     const auto before = studio.snapshot().registers;
-    const bool toneDown = window.toneButton(0)->isChecked();
-    const int volume = window.volumeSlider(2)->value();
+    const bool toneDown = bench.toneButton(0)->isChecked();
+    const int volume = bench.volumeSlider(2)->value();
 
-    click(window.toneButton(0));
-    drag(window.volumeSlider(2), volume == 9 ? 3 : 9);
-    drag(window.periodSlider(1), 1000);
-    drag(window.noiseSlider(), 17);
-    drag(window.envelopePeriodSlider(), 300);
-    click(window.envelopeModeButton(1));
+    click(bench.toneButton(0));
+    drag(bench.volumeSlider(2), volume == 9 ? 3 : 9);
+    drag(bench.periodSlider(1), 1000);
+    drag(bench.noiseSlider(), 17);
+    drag(bench.envelopePeriodSlider(), 300);
+    click(bench.envelopeModeButton(1));
     EXPECT_EQ(studio.snapshot().registers, before);
-    EXPECT_NE(window.toneButton(0)->isChecked(), toneDown);  // the click moved the button only
+    EXPECT_NE(bench.toneButton(0)->isChecked(), toneDown);  // the click moved the button only
 
     window.onTimerTick();
-    EXPECT_EQ(window.toneButton(0)->isChecked(), toneDown);
-    EXPECT_EQ(window.volumeSlider(2)->value(), volume);
-    EXPECT_EQ(window.periodSlider(1)->value(), std::min(before[regToneBHi] * 256 + before[regToneBLo], 4094));
-    EXPECT_EQ(window.noiseSlider()->value(), before[regNoise] & 31);
+    EXPECT_EQ(bench.toneButton(0)->isChecked(), toneDown);
+    EXPECT_EQ(bench.volumeSlider(2)->value(), volume);
+    EXPECT_EQ(bench.periodSlider(1)->value(), std::min(before[regToneBHi] * 256 + before[regToneBLo], 4094));
+    EXPECT_EQ(bench.noiseSlider()->value(), before[regNoise] & 31);
     EXPECT_EQ(studio.snapshot().registers, before);
 }
 
 TEST_F(MainWindowTest, PeriodSlidersWriteLowThenHighByte) {
-    drag(window.periodSlider(2), 0x3A7);
+    drag(bench.periodSlider(2), 0x3A7);
     EXPECT_EQ(reg(regToneCLo), 0xA7);
     EXPECT_EQ(reg(regToneCHi), 0x03);
-    drag(window.envelopePeriodSlider(), 0x1234);
+    drag(bench.envelopePeriodSlider(), 0x1234);
     EXPECT_EQ(reg(regEnvLo), 0x34);
     EXPECT_EQ(reg(regEnvHi), 0x12);
-    drag(window.noiseSlider(), 30);
+    drag(bench.noiseSlider(), 30);
     EXPECT_EQ(reg(regNoise), 30);
-    drag(window.envelopeShapeSlider(), 10);
+    drag(bench.envelopeShapeSlider(), 10);
     EXPECT_EQ(reg(regEnvShape), 10);
 }
 
@@ -120,8 +128,8 @@ TEST_F(MainWindowTest, TonePeriod4095ShowsItsValueWithTheSliderAt4094) {
     studio.writeRegister(regToneALo, 0xFF);
     studio.writeRegister(regToneAHi, 0x0F);
     window.onTimerTick();
-    EXPECT_EQ(window.periodText(0), QStringLiteral("4095"));
-    EXPECT_EQ(window.periodSlider(0)->value(), 4094);
+    EXPECT_EQ(bench.periodText(0), QStringLiteral("4095"));
+    EXPECT_EQ(bench.periodSlider(0)->value(), 4094);
     // The slider's handler wrote its end position back into the pair.
     EXPECT_EQ(reg(regToneALo), 0xFE);
     EXPECT_EQ(reg(regToneAHi), 0x0F);
@@ -130,64 +138,64 @@ TEST_F(MainWindowTest, TonePeriod4095ShowsItsValueWithTheSliderAt4094) {
 TEST_F(MainWindowTest, EnvelopeModeWithVolumeZeroShowsAFullMeter) {
     studio.writeRegister(regVolA, 16);
     window.onTimerTick();
-    EXPECT_GE(window.meter(0)->value(), window.meter(0)->maximum());
-    EXPECT_EQ(window.volumeSlider(0)->value(), 0);
-    EXPECT_EQ(window.volumeText(0), QStringLiteral("00"));
-    EXPECT_TRUE(window.envelopeModeButton(0)->isChecked());
+    EXPECT_GE(bench.meter(0)->value(), bench.meter(0)->maximum());
+    EXPECT_EQ(bench.volumeSlider(0)->value(), 0);
+    EXPECT_EQ(bench.volumeText(0), QStringLiteral("00"));
+    EXPECT_TRUE(bench.envelopeModeButton(0)->isChecked());
 }
 
 TEST_F(MainWindowTest, EnvelopePeriodSevenShowsFiveDigits) {
     studio.writeRegister(regEnvLo, 7);
     studio.writeRegister(regEnvHi, 0);
     window.onTimerTick();
-    EXPECT_EQ(window.envelopePeriodText(), QStringLiteral("00007"));
-    EXPECT_EQ(window.envelopePeriodSlider()->value(), 7);
+    EXPECT_EQ(bench.envelopePeriodText(), QStringLiteral("00007"));
+    EXPECT_EQ(bench.envelopePeriodSlider()->value(), 7);
 }
 
 TEST_F(MainWindowTest, EnvelopeRestartWritesTheShapeAgain) {
     // Shape 9 falls once and stays at 0; the restart makes it fall again.
-    drag(window.envelopePeriodSlider(), 256);
-    drag(window.envelopeShapeSlider(), 9);
+    drag(bench.envelopePeriodSlider(), 256);
+    drag(bench.envelopeShapeSlider(), 9);
     std::vector<int16_t> frame(maxSamplesPerFrame);
     for (int i = 0; i < 25; ++i) studio.renderNextFrame(frame.data());
     ASSERT_EQ(studio.snapshot().envelopeLevel, 0u);
-    click(window.envelopeRestartButton());
+    click(bench.envelopeRestartButton());
     EXPECT_EQ(reg(regEnvShape), 9);
     studio.renderNextFrame(frame.data());
     EXPECT_GT(studio.snapshot().envelopeLevel, 0u);
-    EXPECT_FALSE(window.envelopeRestartButton()->isChecked());
+    EXPECT_FALSE(bench.envelopeRestartButton()->isChecked());
 }
 
 TEST_F(MainWindowTest, ClockButtonsChangeTheClockAndItsLabel) {
-    click(window.clockButton(2));
+    click(clockBuffer.clockButton(2));
     EXPECT_EQ(studio.chip().clockMode(), 2);
-    EXPECT_EQ(window.clockLabel(), QStringLiteral("Spectrum!"));
-    click(window.clockButton(1));
-    EXPECT_EQ(window.clockLabel(), QStringLiteral("Amstrad!  "));
-    EXPECT_TRUE(window.clockButton(1)->isChecked());
-    EXPECT_FALSE(window.clockButton(2)->isChecked());
+    EXPECT_EQ(clockBuffer.clockLabel(), QStringLiteral("Spectrum!"));
+    click(clockBuffer.clockButton(1));
+    EXPECT_EQ(clockBuffer.clockLabel(), QStringLiteral("Amstrad!  "));
+    EXPECT_TRUE(clockBuffer.clockButton(1)->isChecked());
+    EXPECT_FALSE(clockBuffer.clockButton(2)->isChecked());
 }
 
 TEST_F(MainWindowTest, BufferSliderSetsTheBufferCount) {
-    drag(window.bufferSlider(), 7);
+    drag(clockBuffer.bufferSlider(), 7);
     EXPECT_EQ(studio.output().bufferCount(), 7);
-    EXPECT_EQ(window.bufferText(), QStringLiteral("Buffer : 007"));
+    EXPECT_EQ(clockBuffer.bufferText(), QStringLiteral("Buffer : 007"));
 }
 
 TEST_F(MainWindowTest, TitleRingsFollowVolumesAndFadeWhenStopped) {
-    EXPECT_FALSE(window.titleEffectActive());
+    EXPECT_FALSE(titleRings.effectActive());
     studio.writeRegister(regVolA, 16);
     studio.play();
     window.onTimerTick();
-    EXPECT_TRUE(window.titleEffectActive());
+    EXPECT_TRUE(titleRings.effectActive());
     // Channel A's volume in blue: 255 for the empty innermost ring, lowered
     // by 5 for each ring outward; (41, 31) lies on the second ring's bottom
     // edge, (41, 32) on the third's.
-    EXPECT_EQ(qBlue(window.titleImage().pixel(41, 31)), 250);
-    EXPECT_EQ(qBlue(window.titleImage().pixel(41, 32)), 245);
+    EXPECT_EQ(qBlue(titleRings.image().pixel(41, 31)), 250);
+    EXPECT_EQ(qBlue(titleRings.image().pixel(41, 32)), 245);
     studio.stop();  // silences the chip
     window.onTimerTick();
-    EXPECT_FALSE(window.titleEffectActive());
+    EXPECT_FALSE(titleRings.effectActive());
 }
 
 TEST_F(MainWindowTest, LoadedSongNamesTheCaptionAndTheFormat) {
@@ -198,7 +206,7 @@ TEST_F(MainWindowTest, LoadedSongNamesTheCaptionAndTheFormat) {
               QStringLiteral("YM Studio   ") + QString::fromStdString(studio.song().songTitle));
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("First Light")));
     EXPECT_EQ(window.formatText(), QStringLiteral("YM:") + QString::fromStdString(studio.song().formatLabel));
-    EXPECT_EQ(window.clockLabel(), QStringLiteral("Atari ST!.   "));
+    EXPECT_EQ(clockBuffer.clockLabel(), QStringLiteral("Atari ST!.   "));
 }
 
 TEST_F(MainWindowTest, MissingDeviceShowsAudioDeviceError) {
@@ -209,7 +217,7 @@ TEST_F(MainWindowTest, MissingDeviceShowsAudioDeviceError) {
 
 TEST_F(MainWindowTest, ScopeShowsTheGridAndASilentTrace) {
     window.onTimerTick();
-    const QImage& scope = window.scopeImage();
+    const QImage& scope = scopeView.image();
     ASSERT_EQ(scope.size(), QSize(398, 87));
     EXPECT_EQ(scope.pixel(22, 50) & 0xFFFFFFu, 0x005500u);   // vertical grid line
     EXPECT_EQ(scope.pixel(100, 43) & 0xFFFFFFu, 0x00FF00u);  // silence on the middle line
@@ -217,15 +225,15 @@ TEST_F(MainWindowTest, ScopeShowsTheGridAndASilentTrace) {
 }
 
 TEST_F(MainWindowTest, StopIsDownAtStartAndTheTimePanelIsEmptyOfASong) {
-    EXPECT_TRUE(window.stopButton()->isChecked());
-    EXPECT_FALSE(window.playButton()->isChecked());
-    EXPECT_FALSE(window.pauseButton()->isChecked());
-    EXPECT_FALSE(window.previousButton()->isCheckable());
-    EXPECT_FALSE(window.nextButton()->isCheckable());
-    EXPECT_FALSE(window.remainingButton()->isChecked());
-    EXPECT_TRUE(window.positionSlider()->isEnabled());
-    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(window.lengthText(), QStringLiteral("00:00:00"));
+    EXPECT_TRUE(transport.stopButton()->isChecked());
+    EXPECT_FALSE(transport.playButton()->isChecked());
+    EXPECT_FALSE(transport.pauseButton()->isChecked());
+    EXPECT_FALSE(transport.previousButton()->isCheckable());
+    EXPECT_FALSE(transport.nextButton()->isCheckable());
+    EXPECT_FALSE(transport.remainingButton()->isChecked());
+    EXPECT_TRUE(transport.positionSlider()->isEnabled());
+    EXPECT_EQ(transport.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(transport.lengthText(), QStringLiteral("00:00:00"));
 }
 
 class TransportTest : public MainWindowTest {
@@ -248,106 +256,106 @@ protected:
 };
 
 TEST_F(TransportTest, PlayPauseAndStopFollowTheStateTable) {
-    EXPECT_EQ(window.positionSlider()->maximum(), int(frameCount));
+    EXPECT_EQ(transport.positionSlider()->maximum(), int(frameCount));
 
-    click(window.playButton());
+    click(transport.playButton());
     EXPECT_EQ(state(), PlayState::Playing);
-    EXPECT_TRUE(window.playButton()->isChecked());
-    EXPECT_FALSE(window.stopButton()->isChecked());
-    EXPECT_FALSE(window.positionSlider()->isEnabled());
+    EXPECT_TRUE(transport.playButton()->isChecked());
+    EXPECT_FALSE(transport.stopButton()->isChecked());
+    EXPECT_FALSE(transport.positionSlider()->isEnabled());
 
     renderFrames(40);
     window.onTimerTick();
     const uint32_t at = position();
     EXPECT_GT(at, 0u);
-    EXPECT_EQ(window.positionSlider()->value(), int(at));
+    EXPECT_EQ(transport.positionSlider()->value(), int(at));
 
-    click(window.pauseButton());
+    click(transport.pauseButton());
     EXPECT_EQ(state(), PlayState::Paused);
-    EXPECT_TRUE(window.pauseButton()->isChecked());
-    EXPECT_FALSE(window.playButton()->isChecked());
-    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_TRUE(transport.pauseButton()->isChecked());
+    EXPECT_FALSE(transport.playButton()->isChecked());
+    EXPECT_TRUE(transport.positionSlider()->isEnabled());
     EXPECT_EQ(position(), at);  // paused where it stood
 
-    click(window.playButton());  // continues at the same frame
+    click(transport.playButton());  // continues at the same frame
     EXPECT_EQ(state(), PlayState::Playing);
     EXPECT_EQ(position(), at);
 
-    click(window.stopButton());
+    click(transport.stopButton());
     EXPECT_EQ(state(), PlayState::Stopped);
-    EXPECT_TRUE(window.stopButton()->isChecked());
-    EXPECT_FALSE(window.playButton()->isChecked());
-    EXPECT_FALSE(window.pauseButton()->isChecked());
-    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_TRUE(transport.stopButton()->isChecked());
+    EXPECT_FALSE(transport.playButton()->isChecked());
+    EXPECT_FALSE(transport.pauseButton()->isChecked());
+    EXPECT_TRUE(transport.positionSlider()->isEnabled());
     EXPECT_EQ(position(), 0u);
-    EXPECT_EQ(window.positionSlider()->value(), 0);
-    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(transport.positionSlider()->value(), 0);
+    EXPECT_EQ(transport.positionText(), QStringLiteral("00:00:00"));
 }
 
 TEST_F(TransportTest, TimeTextsShowLengthPositionAndRemainingTime) {
-    EXPECT_EQ(window.lengthText(), time(frameCount));
-    EXPECT_EQ(window.framedLengthText(), QStringLiteral("     ") + time(frameCount) + QStringLiteral("   "));
-    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(transport.lengthText(), time(frameCount));
+    EXPECT_EQ(transport.framedLengthText(), QStringLiteral("     ") + time(frameCount) + QStringLiteral("   "));
+    EXPECT_EQ(transport.positionText(), QStringLiteral("00:00:00"));
 
-    click(window.playButton());
+    click(transport.playButton());
     renderFrames(60);
     window.onTimerTick();
     const uint32_t at = position();
     ASSERT_GT(at, 0u);
-    EXPECT_EQ(window.positionText(), time(at));
-    EXPECT_EQ(window.framedPositionText(), QStringLiteral("     ") + time(at) + QStringLiteral("   "));
+    EXPECT_EQ(transport.positionText(), time(at));
+    EXPECT_EQ(transport.framedPositionText(), QStringLiteral("     ") + time(at) + QStringLiteral("   "));
 
-    click(window.remainingButton());
-    EXPECT_TRUE(window.remainingButton()->isChecked());
-    EXPECT_EQ(window.positionText(), time(frameCount - at));
+    click(transport.remainingButton());
+    EXPECT_TRUE(transport.remainingButton()->isChecked());
+    EXPECT_EQ(transport.positionText(), time(frameCount - at));
     window.onTimerTick();
-    EXPECT_EQ(window.positionText(), time(frameCount - position()));
-    EXPECT_EQ(window.lengthText(), time(frameCount));
+    EXPECT_EQ(transport.positionText(), time(frameCount - position()));
+    EXPECT_EQ(transport.lengthText(), time(frameCount));
 
-    click(window.remainingButton());
-    EXPECT_FALSE(window.remainingButton()->isChecked());
-    EXPECT_EQ(window.positionText(), time(position()));
+    click(transport.remainingButton());
+    EXPECT_FALSE(transport.remainingButton()->isChecked());
+    EXPECT_EQ(transport.positionText(), time(position()));
 }
 
 TEST_F(TransportTest, SliderWhileStoppedSeeksAndShowsTheFrame) {
-    drag(window.positionSlider(), 100);
+    drag(transport.positionSlider(), 100);
     EXPECT_EQ(position(), 100u);
     EXPECT_EQ(state(), PlayState::Stopped);
-    EXPECT_EQ(window.positionText(), time(100));
+    EXPECT_EQ(transport.positionText(), time(100));
     window.onTimerTick();
-    EXPECT_EQ(window.positionSlider()->value(), 100);
+    EXPECT_EQ(transport.positionSlider()->value(), 100);
 
-    click(window.playButton());  // play starts at the slider's frame
+    click(transport.playButton());  // play starts at the slider's frame
     EXPECT_EQ(position(), 100u);
 }
 
 TEST_F(TransportTest, SliderWhilePausedSeeks) {
-    click(window.playButton());
+    click(transport.playButton());
     renderFrames(10);
-    click(window.pauseButton());
-    drag(window.positionSlider(), 120);
+    click(transport.pauseButton());
+    drag(transport.positionSlider(), 120);
     EXPECT_EQ(position(), 120u);
     EXPECT_EQ(state(), PlayState::Paused);
 }
 
 TEST_F(TransportTest, PreviousGoesBackToTheStartAndKeepsPlaying) {
-    click(window.playButton());
+    click(transport.playButton());
     renderFrames(30);
     window.onTimerTick();
     ASSERT_GT(position(), 0u);
-    click(window.previousButton());
+    click(transport.previousButton());
     EXPECT_EQ(position(), 0u);
     EXPECT_EQ(state(), PlayState::Playing);
-    EXPECT_EQ(window.positionSlider()->value(), 0);
-    EXPECT_TRUE(window.playButton()->isChecked());
+    EXPECT_EQ(transport.positionSlider()->value(), 0);
+    EXPECT_TRUE(transport.playButton()->isChecked());
 }
 
 TEST_F(TransportTest, NextWithoutAPlaylistChangesNothing) {
-    drag(window.positionSlider(), 50);
-    click(window.nextButton());
+    drag(transport.positionSlider(), 50);
+    click(transport.nextButton());
     EXPECT_EQ(position(), 50u);
     EXPECT_EQ(state(), PlayState::Stopped);
-    EXPECT_TRUE(window.stopButton()->isChecked());
+    EXPECT_TRUE(transport.stopButton()->isChecked());
 }
 
 TEST_F(MainWindowTest, ScoreTimesUseThreeSpacesEachSide) {
@@ -356,46 +364,22 @@ TEST_F(MainWindowTest, ScoreTimesUseThreeSpacesEachSide) {
     window.onTimerTick();
     ASSERT_TRUE(studio.snapshot().trackerMode);
     const ScoreTimes times = scoreTimes(studio.score(), studio.editor().cursorRow);
-    EXPECT_EQ(window.lengthText(), QString::fromStdString(times.length));
-    EXPECT_EQ(window.framedLengthText(), QStringLiteral("   ") + QString::fromStdString(times.length) + QStringLiteral("   "));
-    EXPECT_EQ(window.framedPositionText(), QStringLiteral("   ") + QString::fromStdString(times.position) + QStringLiteral("   "));
-    EXPECT_EQ(window.positionSlider()->maximum(), int(studio.score().scoreLength));
-    EXPECT_TRUE(window.positionSlider()->isEnabled());
+    EXPECT_EQ(transport.lengthText(), QString::fromStdString(times.length));
+    EXPECT_EQ(transport.framedLengthText(), QStringLiteral("   ") + QString::fromStdString(times.length) + QStringLiteral("   "));
+    EXPECT_EQ(transport.framedPositionText(), QStringLiteral("   ") + QString::fromStdString(times.position) + QStringLiteral("   "));
+    EXPECT_EQ(transport.positionSlider()->maximum(), int(studio.score().scoreLength));
+    EXPECT_TRUE(transport.positionSlider()->isEnabled());
 }
-
-TEST_F(MainWindowTest, GrabsTheWholeClientArea) {
-    // A song paused a few seconds in, so the transport shows its texts.
-    ASSERT_TRUE(studio.loadSong(YM_SOURCE_DIR "/data/Songs/Demo.ymt").ok);
-    window.show();
-    click(window.playButton());
-    std::vector<int16_t> frame(maxSamplesPerFrame);
-    for (int i = 0; i < 175; ++i) studio.renderNextFrame(frame.data());
-    click(window.pauseButton());
-    window.onTimerTick();
-    const QPixmap shot = window.grab();
-    // The menu bar above the client area.
-    EXPECT_EQ(shot.size(), QSize(MainWindow::clientWidth, MainWindow::clientHeight + window.menuBar()->height()));
-    // YM_SCREENSHOT names a file to keep the picture in.
-    if (const char* path = std::getenv("YM_SCREENSHOT")) {
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
-    }
-}
-
-}  // namespace
-}  // namespace ym::gui
-
-namespace ym::gui {
-namespace {
 
 TEST_F(MainWindowTest, TransportShowsPlaybackStartedElsewhere) {
     AnswerYesPrompt prompt;
     ASSERT_TRUE(studio.openStartFile(YM_SOURCE_DIR "/data/Songs/Demo.ymt", prompt).ok);
     window.onTimerTick();
-    EXPECT_TRUE(window.playButton()->isChecked());
-    EXPECT_FALSE(window.positionSlider()->isEnabled());
+    EXPECT_TRUE(transport.playButton()->isChecked());
+    EXPECT_FALSE(transport.positionSlider()->isEnabled());
     studio.pause();
     window.onTimerTick();
-    EXPECT_TRUE(window.pauseButton()->isChecked());
+    EXPECT_TRUE(transport.pauseButton()->isChecked());
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 
 #include "gui/controls.h"
 #include "gui/main_window.h"
+#include "gui/register_bench.h"
+#include "gui/scope_view.h"
+#include "gui/title_rings.h"
+#include "gui/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 #include "support/waveout_fake.h"
@@ -74,66 +78,70 @@ protected:
     DevicePlayer player{device};
     Studio studio{device};
     MainWindow window{studio};
+    RegisterBench& bench = *window.registerBench();
+    TransportPanel& transport = *window.transportPanel();
+    ScopeView& scopeView = *window.scopeView();
+    TitleRings& titleRings = *window.titleRings();
 };
 
 TEST_F(MainWindowThreads, TicksFollowTheMusicAndControlsWorkWhileTheAudioThreadRenders) {
     // Playing: the tick reads the snapshot and the sample tap while frames are rendered and handed over.
-    testkit::click(window.playButton());
+    testkit::click(transport.playButton());
     ASSERT_EQ(studio.snapshot().playState, PlayState::Playing);
     std::set<QString> positions, registerTexts;
     int loudest = 0;
     QImage firstScope;
     bool scopeMoved = false;
     tickWhileRendering(150, [&] {
-        positions.insert(window.positionText());
+        positions.insert(transport.positionText());
         QString shown;
-        for (int c = 0; c < 3; ++c) shown += window.volumeText(c) + window.periodText(c);
-        registerTexts.insert(shown + window.noiseText() + window.envelopePeriodText());
-        loudest = std::max(loudest, window.meter(3)->value());
-        if (firstScope.isNull()) firstScope = window.scopeImage().copy();
-        else if (window.scopeImage() != firstScope) scopeMoved = true;
+        for (int c = 0; c < 3; ++c) shown += bench.volumeText(c) + bench.periodText(c);
+        registerTexts.insert(shown + bench.noiseText() + bench.envelopePeriodText());
+        loudest = std::max(loudest, bench.meter(3)->value());
+        if (firstScope.isNull()) firstScope = scopeView.image().copy();
+        else if (scopeView.image() != firstScope) scopeMoved = true;
     });
     EXPECT_GT(positions.size(), 3u);
     EXPECT_GT(registerTexts.size(), 3u);
     EXPECT_GT(loudest, 0);
     EXPECT_TRUE(scopeMoved);
-    EXPECT_TRUE(window.titleEffectActive());
+    EXPECT_TRUE(titleRings.effectActive());
     EXPECT_GE(device.writeCount(), 150u);
 
     // Stopped, the audio thread still renders the chip: the test bench writes it.
-    testkit::click(window.stopButton());
+    testkit::click(transport.stopButton());
     ASSERT_EQ(studio.snapshot().playState, PlayState::Stopped);
     tick();
-    testkit::drag(window.volumeSlider(1), 11);
-    testkit::drag(window.periodSlider(1), 0x2C5);
+    testkit::drag(bench.volumeSlider(1), 11);
+    testkit::drag(bench.periodSlider(1), 0x2C5);
     const uint8_t mixer = reg(regMixer);
-    testkit::click(window.toneButton(1));
+    testkit::click(bench.toneButton(1));
     tickWhileRendering(20);
     EXPECT_EQ(reg(regVolB) & 15, 11);
     EXPECT_EQ(reg(regToneBLo), 0xC5);
     EXPECT_EQ(reg(regToneBHi), 0x02);
     EXPECT_EQ(reg(regMixer), mixer ^ 2);
-    EXPECT_EQ(window.volumeText(1), QStringLiteral("11"));
-    EXPECT_EQ(window.periodText(1), QStringLiteral("0709"));
-    EXPECT_EQ(window.meter(1)->value(), 11);
+    EXPECT_EQ(bench.volumeText(1), QStringLiteral("11"));
+    EXPECT_EQ(bench.periodText(1), QStringLiteral("0709"));
+    EXPECT_EQ(bench.meter(1)->value(), 11);
 
     // A seek while stopped, then play on from there, pause and play again.
-    testkit::drag(window.positionSlider(), 40);
+    testkit::drag(transport.positionSlider(), 40);
     EXPECT_EQ(studio.snapshot().songPosition, 40u);
-    testkit::click(window.playButton());
+    testkit::click(transport.playButton());
     tickWhileRendering(20);
     EXPECT_GT(studio.snapshot().songPosition, 40u);
-    testkit::click(window.pauseButton());
+    testkit::click(transport.pauseButton());
     const uint32_t pausedAt = studio.snapshot().songPosition;
     tickWhileRendering(10);
     EXPECT_EQ(studio.snapshot().songPosition, pausedAt);
-    EXPECT_EQ(window.positionSlider()->value(), int(pausedAt));
-    testkit::click(window.playButton());
+    EXPECT_EQ(transport.positionSlider()->value(), int(pausedAt));
+    testkit::click(transport.playButton());
     tickWhileRendering(20);
     EXPECT_GT(studio.snapshot().songPosition, pausedAt);
-    testkit::click(window.stopButton());
+    testkit::click(transport.stopButton());
     tick();
-    EXPECT_EQ(window.positionText(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(transport.positionText(), QStringLiteral("00:00:00"));
 }
 
 }  // namespace

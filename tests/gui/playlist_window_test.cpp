@@ -3,20 +3,18 @@
 // by the test.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/waveout.h"
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 #include "gui/playlist_window.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
@@ -105,7 +103,7 @@ TEST_F(PlaylistWindowTest, ControlsStandWhereTheLayoutSays) {
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.caption);
-        auto* panel = dynamic_cast<NiloPanel*>(window.button(p.button)->parentWidget());
+        auto* panel = dynamic_cast<DrawnPanel*>(window.button(p.button)->parentWidget());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->geometry(), p.panel);
         EXPECT_EQ(window.button(p.button)->geometry(), p.inPanel);
@@ -350,7 +348,7 @@ TEST_F(PlaylistWindowTest, ModeButtonsSetTheModeAndItsLabel) {
 
 TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     ASSERT_TRUE(studio.loadSong(demoSong));
-    window.showSongTexts();  // without a playlist the texts stay blank
+    window.showSongTexts(studio.snapshot());  // without a playlist the texts stay blank
     EXPECT_EQ(window.textEdit(PlaylistWindow::Text::Name)->text(), QStringLiteral(" "));
     add({QStringLiteral("/home/ym/Songs/Axel F.ymt"), QStringLiteral("/home/ym/Scores/Startup.sco"),
          QStringLiteral("/home/ym/Songs/Demo.ymt"), QStringLiteral("/home/ym/Songs/Lotus.ym"),
@@ -360,7 +358,7 @@ TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     click(Button::RepeatsUp);
     click(Button::RepeatsUp);
     click(Button::Repeat);
-    window.showSongTexts();
+    window.showSongTexts(studio.snapshot());
     window.show();
     QApplication::processEvents();
     const QImage shot = window.grab().toImage();
@@ -371,10 +369,6 @@ TEST_F(PlaylistWindowTest, DrawsTheCurrentEntryOnRedAndGrabsTheWindow) {
     EXPECT_EQ(rgb(415, 4 + 12 * 5 + 6), 0x000000u);
     EXPECT_EQ(rgb(1, 4 + 12 * 6 + 6), 0x000000u);  // the bar starts at x 2
     EXPECT_EQ(window.textEdit(PlaylistWindow::Text::Name)->text(), QString::fromLatin1(studio.song().songName.c_str()));
-    // YM_SCREENSHOT_DIR names a folder to keep the picture in.
-    if (const char* folder = std::getenv("YM_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("playlist-window.png"))));
-    }
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 // a drag makes them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <cstdlib>
 #include <memory>
 
 #include "audio/waveout.h"
@@ -45,7 +43,7 @@ protected:
         // What the main window's tick does after a song change.
         window.loadTexts();
         window.setPositionRange(int(studio.song().frameCount));
-        window.updateDisplay();
+        window.updateDisplay(studio.snapshot());
     }
 
     std::unique_ptr<WaveOut> device = makeNullWaveOut();
@@ -177,19 +175,6 @@ TEST_F(SongInfoWindowTest, SliderOnlyMovesASongAtRest) {
     // Set from the tick: no handler runs.
     window.setPosition(500);
     EXPECT_EQ(chosen.count(), 1);
-}
-
-TEST_F(SongInfoWindowTest, GrabsTheWholeWindow) {
-    window.show();
-    window.setPosition(250);
-    window.showPositionText(QString::fromStdString(frameTimeText(250)));
-    QApplication::processEvents();
-    const QPixmap shot = window.grab();
-    EXPECT_EQ(shot.size(), QSize(SongInfoWindow::clientWidth, SongInfoWindow::clientHeight));
-    // YM_SCREENSHOT_DIR names a folder to keep the picture in.
-    if (const char* dir = std::getenv("YM_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("song-info-window.png"))));
-    }
 }
 
 }  // namespace

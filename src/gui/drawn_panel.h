@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -12,12 +13,12 @@ class QPainter;
 
 namespace ym::gui {
 
-class NiloPanel : public QFrame {
+class DrawnPanel : public QFrame {
 public:
     enum class Bevel { None, Raised, Lowered };
     using PaintHandler = std::function<void(QPainter&)>;
 
-    explicit NiloPanel(QWidget* parent = nullptr);
+    explicit DrawnPanel(QWidget* parent = nullptr);
 
     void setPaintHandler(PaintHandler handler) { handler_ = std::move(handler); }
     void setColour(const QColor& colour);
@@ -38,8 +39,12 @@ private:
     Qt::Alignment alignment_ = Qt::AlignCenter;
 };
 
+// Green text on an opaque black cell at (x, y), the top of the text's line:
+// a value written over the one before it leaves nothing of the old text.
+void drawPanelText(QPainter& p, QPoint at, const QString& text);
+
 // A panel placed at fixed pixels on its parent, as every window lays them out.
-NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel = NiloPanel::Bevel::None,
+DrawnPanel* makePanel(QWidget* parent, QRect geometry, DrawnPanel::Bevel bevel = DrawnPanel::Bevel::None,
                      const QString& caption = {}, Qt::Alignment alignment = Qt::AlignCenter);
 
 }  // namespace ym::gui

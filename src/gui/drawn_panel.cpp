@@ -1,4 +1,4 @@
-#include "gui/nilo_panel.h"
+#include "gui/drawn_panel.h"
 
 #include <QPainter>
 
@@ -6,30 +6,30 @@
 
 namespace ym::gui {
 
-NiloPanel::NiloPanel(QWidget* parent) : QFrame(parent), colour_(Qt::black) {
+DrawnPanel::DrawnPanel(QWidget* parent) : QFrame(parent), colour_(Qt::black) {
     setFrameShape(QFrame::NoFrame);
     setFont(smallFont());
     // The whole surface is painted here: nothing behind it needs drawing.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void NiloPanel::setColour(const QColor& colour) {
+void DrawnPanel::setColour(const QColor& colour) {
     colour_ = colour;
     update();
 }
 
-void NiloPanel::setBevel(Bevel bevel) {
+void DrawnPanel::setBevel(Bevel bevel) {
     bevel_ = bevel;
     update();
 }
 
-void NiloPanel::setCaption(const QString& caption, Qt::Alignment alignment) {
+void DrawnPanel::setCaption(const QString& caption, Qt::Alignment alignment) {
     caption_ = caption;
     alignment_ = alignment;
     update();
 }
 
-void NiloPanel::paintEvent(QPaintEvent*) {
+void DrawnPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), colour_);
     if (bevel_ != Bevel::None) {
@@ -53,9 +53,20 @@ void NiloPanel::paintEvent(QPaintEvent*) {
     if (handler_) handler_(p);
 }
 
-NiloPanel* makePanel(QWidget* parent, QRect geometry, NiloPanel::Bevel bevel, const QString& caption,
+void drawPanelText(QPainter& p, QPoint at, const QString& text) {
+    // The pen and brush are made once: every display repaints many times a second.
+    static const QPen textPen(textColour());
+    static const QBrush blackBrush(Qt::black);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(blackBrush);
+    p.setPen(textPen);
+    p.drawText(at.x(), at.y() + p.fontMetrics().ascent(), text);
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
+DrawnPanel* makePanel(QWidget* parent, QRect geometry, DrawnPanel::Bevel bevel, const QString& caption,
                      Qt::Alignment alignment) {
-    auto* panel = new NiloPanel(parent);
+    auto* panel = new DrawnPanel(parent);
     panel->setGeometry(geometry);
     panel->setBevel(bevel);
     if (!caption.isEmpty()) panel->setCaption(caption, alignment);

@@ -1,0 +1,185 @@
+// The windows' pictures for docs/: each window on the offscreen platform in
+// a known state, grabbed as the window draws itself, so the pictures come
+// out the same on every run and machine with the same fonts.
+// scripts/screenshots.sh runs it.
+//
+//   window_screenshots OUT_DIR SONG     SONG: the bundled demo song (data/Songs/Demo.ymt)
+//
+// Writes main-window.png (the client area), song-info-window.png,
+// playlist-window.png and about-window-10/100/400.png (frames of the
+// animation) into OUT_DIR.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+#include <QtGlobal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/waveout.h"
+#include "common/prompt.h"
+#include "engine/chip.h"
+#include "gui/about_window.h"
+#include "gui/controls.h"
+#include "gui/drawn_panel.h"
+#include "gui/main_window.h"
+#include "gui/playlist_window.h"
+#include "gui/song_info_window.h"
+#include "gui/transport_panel.h"
+#include "studio/studio.h"
+#include "studio/time_text.h"
+
+namespace {
+
+using namespace ym;
+using namespace ym::gui;
+
+bool save(const QPixmap& picture, const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name);
+    if (picture.save(path)) return true;
+    std::fprintf(stderr, "window_screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// A studio as the program has one, but with no sound device: frames are
+// rendered by hand, so what the pictures show does not depend on timing.
+struct QuietStudio {
+    std::unique_ptr<WaveOut> device = makeNullWaveOut();
+    Studio studio{*device};
+
+    void renderFrames(int count) {
+        std::vector<int16_t> frame(maxSamplesPerFrame);
+        for (int i = 0; i < count; ++i) studio.renderNextFrame(frame.data());
+    }
+};
+
+// The demo song paused three and a half seconds in, so the transport, the
+// sliders and the scope all have something to show.
+bool mainWindow(const QString& folder, const std::string& song) {
+    QuietStudio s;
+    if (!s.studio.loadSong(song).ok) {
+        std::fprintf(stderr, "window_screenshots: cannot load %s\n", song.c_str());
+        return false;
+    }
+    MainWindow window(s.studio);
+    window.show();
+    QTest::mouseClick(window.transportPanel()->playButton(), Qt::LeftButton);
+    s.renderFrames(175);
+    QTest::mouseClick(window.transportPanel()->pauseButton(), Qt::LeftButton);
+    window.onTimerTick();
+    return save(window.centralWidget()->grab(), folder, QStringLiteral("main-window.png"));
+}
+
+// A song of 1000 frames looping at frame 40 whose texts need the window's
+// code page (an e acute and a euro sign), five seconds in.
+bool songInfoWindow(const QString& folder) {
+    QuietStudio s;
+    Song song;
+    for (uint32_t f = 0; f <= 1000; ++f) {
+        // Each frame sets R0 (tone A's low byte) to the frame's number.
+        song.registerStream.push_back(1);
+        song.registerStream.push_back(0);
+        song.registerStream.push_back(uint8_t(f));
+    }
+    song.streamLength = uint32_t(song.registerStream.size());
+    song.frameCount = 1000;
+    song.loopFrame = 40;
+    song.songName = "Test Tune";
+    song.composerName = "Caf\xE9 \x80";  // Windows-1252
+    song.converterName = " ";
+    song.songFileName = "test";
+    song.loaded = true;
+    s.studio.installSong(song);
+
+    SongInfoWindow window(s.studio);
+    // What the main window's tick does after a song change, then the position.
+    window.loadTexts();
+    window.setPositionRange(int(s.studio.song().frameCount));
+    window.updateDisplay(s.studio.snapshot());
+    window.show();
+    window.setPosition(250);
+    window.showPositionText(QString::fromStdString(frameTimeText(250)));
+    QApplication::processEvents();
+    return save(window.grab(), folder, QStringLiteral("song-info-window.png"));
+}
+
+// Answers the add dialog with a list of made-up files.
+class ListedFiles final : public FileChooser {
+public:
+    explicit ListedFiles(QStringList files) : files_(std::move(files)) {}
+    QString openFile(QWidget*, const FileRequest&) override { return {}; }
+    QString saveFile(QWidget*, const FileRequest&) override { return {}; }
+    QStringList openFiles(QWidget*, const FileRequest&) override { return files_; }
+
+private:
+    QStringList files_;
+};
+
+// Six entries (one with letters outside ASCII), the demo song current with
+// two repeats, Repeat Play, and the demo song's texts.
+bool playlistWindow(const QString& folder, const std::string& song) {
+    QuietStudio s;
+    if (!s.studio.loadSong(song).ok) return false;
+    AnswerYesPrompt prompt;
+    ListedFiles files({QStringLiteral("/home/ym/Songs/Axel F.ymt"), QStringLiteral("/home/ym/Scores/Startup.sco"),
+                       QStringLiteral("/home/ym/Songs/Demo.ymt"), QStringLiteral("/home/ym/Songs/Lotus.ym"),
+                       QString::fromUtf8("/home/ym/Scores/D\xC3\xA9j\xC3\xA0 vu.sco"),
+                       QStringLiteral("/home/ym/Songs/Wings of Death.bin")});
+    Settings settings;
+    PlaylistWindow window(s.studio);
+    window.setPrompt(prompt);
+    window.setFileChooser(files);
+    window.attachSettings(settings);
+    const auto click = [&window](PlaylistWindow::Button which) {
+        QTest::mouseClick(window.button(which), Qt::LeftButton);
+    };
+    click(PlaylistWindow::Button::Add);
+    QTest::mouseClick(window.listPanel(), Qt::LeftButton, {}, PlaylistWindow::linePoint(8));  // the demo song
+    click(PlaylistWindow::Button::RepeatsUp);
+    click(PlaylistWindow::Button::RepeatsUp);
+    click(PlaylistWindow::Button::Repeat);
+    window.showSongTexts(s.studio.snapshot());
+    window.show();
+    QApplication::processEvents();
+    return save(window.grab(), folder, QStringLiteral("playlist-window.png"));
+}
+
+// Frames 10, 100 and 400 of the animation while the volumes swell and fall.
+bool aboutWindow(const QString& folder) {
+    QuietStudio s;
+    AboutWindow window(s.studio);
+    window.open();
+    int tick = 0;
+    for (int frame : {10, 100, 400}) {
+        // The window shows the frame of the tick before: one more tick shows `frame`.
+        while (tick <= frame) {
+            s.studio.writeRegister(regVolA, uint8_t(tick / 3 % 16));
+            s.studio.writeRegister(regVolB, uint8_t(15 - tick / 5 % 16));
+            s.studio.writeRegister(regVolC, uint8_t(tick / 2 % 12));
+            window.onTimerTick();
+            ++tick;
+        }
+        QApplication::processEvents();
+        if (!save(window.grab(), folder, QStringLiteral("about-window-%1.png").arg(frame))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_screenshots OUT_DIR SONG\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const std::string song = argv[2];
+    const bool ok = mainWindow(folder, song) && songInfoWindow(folder) && playlistWindow(folder, song) &&
+                    aboutWindow(folder);
+    return ok ? 0 : 1;
+}
