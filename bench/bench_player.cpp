@@ -14,6 +14,7 @@
 #include "songs/song.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
+#include "support/studio_probe.h"
 #include "tracker/player.h"
 #include "tracker/player_demo.h"
 
@@ -25,10 +26,11 @@ namespace {
 struct DemoRig {
     std::unique_ptr<WaveOut> device = makeNullWaveOut();
     std::unique_ptr<Studio> studio = std::make_unique<Studio>(*device);
-    Chip* chip = &studio->chip();
-    Score* score = &studio->score();
-    InstrumentBank* bank = &studio->bank();
-    ScorePlayer* player = &studio->player();
+    // No audio thread runs: the benchmark works on the parts directly.
+    Chip* chip = &StudioProbe::chip(*studio);
+    Score* score = &StudioProbe::score(*studio);
+    InstrumentBank* bank = &StudioProbe::bank(*studio);
+    ScorePlayer* player = &StudioProbe::player(*studio);
 
     // Without waves the synth instrument plays as a plain square tone: the
     // wave players step the volume register at every engine tick, which no

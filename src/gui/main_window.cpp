@@ -128,7 +128,7 @@ void MainWindow::onTimerTick() {
         showSongTitle();
         if (!snapshot.trackerMode) {
             showSongFormat();
-            clockBuffer_->showClockMode(studio_.chip().clockMode());
+            clockBuffer_->showClockMode(snapshot.clockMode);
         }
     }
     transport_->showPlayback(snapshot);
@@ -150,11 +150,11 @@ void MainWindow::onTimerTick() {
 
 void MainWindow::showSongTitle() {
     // Song texts are Windows-1252 bytes.
-    setWindowTitle(fixedTitle + QStringLiteral("   ") + fromWindows1252(studio_.song().songTitle));
+    setWindowTitle(fixedTitle + QStringLiteral("   ") + fromWindows1252(studio_.songInfo().title));
 }
 
 void MainWindow::showSongFormat() {
-    formatText_ = QStringLiteral("YM:") + QString::fromStdString(studio_.song().formatLabel);
+    formatText_ = QStringLiteral("YM:") + QString::fromStdString(studio_.songInfo().formatLabel);
     formatPanel_->update();
 }
 

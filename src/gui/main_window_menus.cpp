@@ -263,8 +263,8 @@ void MainWindow::loadSongFile() {
     // A failed load keeps the song that was there and says why.
     if (Status st = studio_.loadSong(qtToNative(chosen)); !st)
         prompt_->tell(errorCaption, st.message, MessageIcon::Error);
-    else if (!studio_.song().loadWarning.empty())  // a file cut short plays its missing part as silence
-        prompt_->tell(warningCaption, studio_.song().loadWarning, MessageIcon::Warning);
+    else if (const std::string warning = studio_.songInfo().loadWarning; !warning.empty())
+        prompt_->tell(warningCaption, warning, MessageIcon::Warning);  // a file cut short plays its missing part as silence
     showCommandResult();
 }
 
@@ -287,7 +287,7 @@ void MainWindow::saveSongFile() {
     FileRequest request;
     request.caption = QStringLiteral("Save YM-file");
     request.folder = nativeToQt(settings_->ymFilesDir);
-    request.fileName = nativeToQt(studio_.song().songFileName);
+    request.fileName = nativeToQt(studio_.songInfo().fileName);
     request.filters = QStringLiteral("YM Studio songs (*.ymt *.YMT)");
     request.defaultSuffix = QStringLiteral("ymt");
     const QString chosen = chooser_->saveFile(this, request);

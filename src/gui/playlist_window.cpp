@@ -281,9 +281,9 @@ void PlaylistWindow::refreshIfChanged() {
 void PlaylistWindow::showSongTexts(const ChipSnapshot& snapshot) {
     // The texts of the register song loaded last: a score leaves them.
     if (snapshot.trackerMode) return;
-    const Song& song = studio_.song();
+    const SongInfo song = studio_.songInfo();
     const bool shown = !playlist_.empty();
-    const std::array<const std::string*, 3> texts = {&song.songName, &song.composerName, &song.converterName};
+    const std::array<const std::string*, 3> texts = {&song.name, &song.composer, &song.converter};
     for (size_t i = 0; i < edits_.size(); ++i) {
         const QString text = shown && !texts[i]->empty() ? fromWindows1252(*texts[i]) : QStringLiteral(" ");
         if (edits_[i]->text() != text) edits_[i]->setText(text);

@@ -189,24 +189,23 @@ void SongInfoWindow::showLengthText(const QString& text) {
 
 void SongInfoWindow::updateDisplay(const ChipSnapshot& snapshot) {
     scoreLoaded_ = snapshot.trackerMode;
-    showSongMarks();
+    showSongMarks(snapshot);
 }
 
-void SongInfoWindow::showSongMarks() {
-    const Song& song = studio_.song();
-    loopFrame_ = song.loopFrame;
-    endFrame_ = song.frameCount;
-    loopText_ = QString::fromStdString(frameTimeText(song.loopFrame));
+void SongInfoWindow::showSongMarks(const ChipSnapshot& snapshot) {
+    loopFrame_ = snapshot.loopFrame;
+    endFrame_ = snapshot.frameCount;
+    loopText_ = QString::fromStdString(frameTimeText(snapshot.loopFrame));
     // A score's length is the score's; the main window's tick sends it.
-    if (!scoreLoaded_) lengthText_ = QString::fromStdString(frameTimeText(song.frameCount));
+    if (!scoreLoaded_) lengthText_ = QString::fromStdString(frameTimeText(snapshot.frameCount));
     loopPanel_->update();
     endPanel_->update();
     markerPanel_->update();
 }
 
 void SongInfoWindow::loadTexts() {
-    const Song& song = studio_.song();
-    const std::array<const std::string*, 3> texts = {&song.songName, &song.composerName, &song.converterName};
+    const SongInfo song = studio_.songInfo();
+    const std::array<const std::string*, 3> texts = {&song.name, &song.composer, &song.converter};
     for (size_t i = 0; i < edits_.size(); ++i) {
         const QString text = fromWindows1252(*texts[i]);
         // Unchanged texts stay as they are, cursor and selection included.
@@ -280,12 +279,12 @@ void SongInfoWindow::onTrimClicked(Button which) {
         setPosition(0);
         break;
     }
+    const ChipSnapshot after = studio_.snapshot();
     if (lengthMoves) {
-        const uint32_t frames = studio_.song().frameCount;
-        setPositionRange(int(frames));
-        emit lengthChanged(frames);
+        setPositionRange(int(after.frameCount));
+        emit lengthChanged(after.frameCount);
     }
-    showSongMarks();
+    showSongMarks(after);
 }
 
 }  // namespace ym::gui

@@ -92,7 +92,7 @@ private:
     void onSliderChanged(int position);
     void onTrimClicked(Button which);
     void drawMarkers(QPainter& p);
-    void showSongMarks();
+    void showSongMarks(const ChipSnapshot& snapshot);
 
     Studio& studio_;
     std::array<QLineEdit*, 3> edits_{};

@@ -154,11 +154,10 @@ void TransportPanel::showPlayback(const ChipSnapshot& snapshot) {
     int maximum = 0, sliderAt = positionSlider_->value();
     if (snapshot.trackerMode) {
         shownTime_ = {};
-        const Score& score = studio_.score();
-        maximum = int(score.scoreLength);
+        maximum = int(snapshot.scoreLength);
         if (playing) sliderAt = int(snapshot.playRow);
         const uint32_t row = snapshot.playState != PlayState::Stopped ? snapshot.playRow : studio_.editor().cursorRow;
-        const ScoreTimes times = scoreTimes(score, row);
+        const ScoreTimes times = studio_.scoreTimes(row);
         length = QString::fromStdString(times.length);
         position = QString::fromStdString(showRemaining_ ? times.remaining : times.position);
     } else {

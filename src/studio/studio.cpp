@@ -382,6 +382,42 @@ void Studio::restartPassCountLocked() {
 
 // ---------------------------------------------------------------- taps
 
+SongInfo Studio::songInfo() {
+    SongInfo info;
+    Lock lock(chip_->chipLock);
+    info.fileName = song_.songFileName;
+    info.title = song_.songTitle;
+    info.name = song_.songName;
+    info.composer = song_.composerName;
+    info.converter = song_.converterName;
+    info.formatLabel = song_.formatLabel;
+    info.loadWarning = song_.loadWarning;
+    info.frameCount = song_.frameCount;
+    info.loopFrame = song_.loopFrame;
+    return info;
+}
+
+ScoreTimes Studio::scoreTimes(uint32_t referenceRow) {
+    Lock lock(chip_->chipLock);
+    return ym::scoreTimes(score_, referenceRow);
+}
+
+void Studio::ObservedTicks::trackerTick() {
+    player_.trackerTick();
+    if (observer) observer->afterTrackerTick(chip_.registers());
+}
+
+void Studio::observeTrackerTicks(TrackerTickObserver* observer) {
+    Lock lock(chip_->chipLock);
+    if (!observer) {
+        chip_->setTickClient(player_.get());
+        return;
+    }
+    if (!observedTicks_) observedTicks_ = std::make_unique<ObservedTicks>(*player_, *chip_);
+    observedTicks_->observer = observer;
+    chip_->setTickClient(observedTicks_.get());
+}
+
 ChipSnapshot Studio::snapshot() {
     ChipSnapshot s;
     Lock lock(chip_->chipLock);
@@ -394,6 +430,9 @@ ChipSnapshot Studio::snapshot() {
     for (int i = 0; i < 3; ++i) s.channelVolume[size_t(i)] = chip_->channelVolume(i);
     s.playRow = score_.playRow.load();
     s.followInstrument = player_->follow.currentInstrument.load();
+    s.scoreLength = score_.scoreLength;
+    s.loopFrame = song_.loopFrame;
+    s.clockMode = chip_->clockMode();
     return s;
 }
 

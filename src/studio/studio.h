@@ -37,6 +37,7 @@
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
 #include "studio/settings.h"
+#include "studio/time_text.h"
 #include "tracker/instrument.h"
 #include "tracker/player.h"
 #include "tracker/score.h"
@@ -75,6 +76,17 @@ struct ChipSnapshot {
     std::array<uint8_t, 3> channelVolume{}; // the score player's last volume per channel
     uint32_t playRow = 0;                   // row the score player reads next
     int followInstrument = 1;               // instrument under the cursor's channel (follow mode)
+    uint32_t scoreLength = 64;              // rows of the tracker's score
+    uint32_t loopFrame = 0;                 // the register song's loop frame
+    int clockMode = 0;                      // 0 Atari ST, 1 Amstrad, 2 Spectrum
+};
+
+// The loaded register song's texts and marks.
+struct SongInfo {
+    std::string fileName, title, name, composer, converter, formatLabel;
+    std::string loadWarning;  // the song holds less than its header promised ("" otherwise)
+    uint32_t frameCount = 0;
+    uint32_t loopFrame = 0;
 };
 
 // Signals from the audio thread, drained by the window side.
@@ -83,6 +95,14 @@ struct StudioEvents {
     bool entryEnded = false;     // the playlist moved on at an entry's end (serviceAdvance ran): redraw the list
     bool playbackEnded = false;  // the playlist or a one-shot export reached its end: stop
     bool deviceError = false;    // no usable audio device
+};
+
+// Hears the chip's registers right after each tracker tick (audio thread or
+// the rendering program's thread, chip lock held).
+class TrackerTickObserver {
+public:
+    virtual ~TrackerTickObserver() = default;
+    virtual void afterTrackerTick(const std::array<uint8_t, 16>& registers) = 0;
 };
 
 // The tracker window's transport, speed and tempo commands.
@@ -101,25 +121,31 @@ public:
     Studio(const Studio&) = delete;
     Studio& operator=(const Studio&) = delete;
 
-    // ---- the parts (read on the window thread; change them through the operations) ----
-    Chip& chip() { return *chip_; }
+    // ---- the parts, as const views ----
+    // The playlist advance puts songs and scores in place from the audio
+    // thread, so a window that reads them while something plays goes
+    // through the locked reads below (songInfo, scoreTimes, snapshot);
+    // these views serve programs without an audio thread (ymtool) and tests.
     const Chip& chip() const { return *chip_; }
     // Play state, tracker mode and the other words the threads share (read them; the operations change them).
     const PlaybackSignals& playback() const { return playback_; }
-    Song& song() { return song_; }
     const Song& song() const { return song_; }
-    Score& score() { return score_; }
     const Score& score() const { return score_; }
-    InstrumentBank& bank() { return *bank_; }
     const InstrumentBank& bank() const { return *bank_; }
-    ScorePlayer& player() { return *player_; }
     const ScorePlayer& player() const { return *player_; }
     AudioOutput& output() { return *output_; }
     const AudioOutput& output() const { return *output_; }
+    // Window-side state: only the window thread reads and writes it.
     TrackerFileState& trackerFiles() { return files_; }
     TrackerEditorState& editor() { return editor_; }
     // The tracker's file commands on this studio's score and bank.
     TrackerFiles trackerFileCommands(Prompt& prompt) { return {score_, *bank_, *chip_, prompt, files_}; }
+
+    // ---- locked reads for the windows ----
+    // The loaded song's texts and marks, copied in one locked step.
+    SongInfo songInfo();
+    // The score's length, position and remaining time at `referenceRow`.
+    ScoreTimes scoreTimes(uint32_t referenceRow);
 
     // ---- songs and scores ----
     // Loads a YM or .ymt song; on failure the previous song stays and the
@@ -215,6 +241,9 @@ public:
     // Random Play's choice: returns 0 .. count - 1 (tests fix it; the default
     // is seeded from the clock).
     void setRandomSource(std::function<int(int count)> pick);
+    // `observer` hears the registers right after every tracker tick from now
+    // on (ymtool's per-tick dumps); nullptr: nobody.
+    void observeTrackerTicks(TrackerTickObserver* observer);
     // The tracker window opened: its score is what plays from now on
     // (trackerMode 1), as one locked step.
     void enterTracker();
@@ -373,6 +402,19 @@ private:
     Score score_;
     std::unique_ptr<InstrumentBank> bank_;
     std::unique_ptr<ScorePlayer> player_;
+    // Between the chip and the score player while someone observes the ticks.
+    class ObservedTicks final : public TickClient {
+    public:
+        ObservedTicks(ScorePlayer& player, const Chip& chip) : player_(player), chip_(chip) {}
+        void frameStart() override { player_.frameStart(); }
+        void trackerTick() override;
+        TrackerTickObserver* observer = nullptr;
+
+    private:
+        ScorePlayer& player_;
+        const Chip& chip_;
+    };
+    std::unique_ptr<ObservedTicks> observedTicks_;
     std::unique_ptr<SampleTap> sampleTap_;
     std::unique_ptr<AudioOutput> output_;
     TrackerFileState files_;

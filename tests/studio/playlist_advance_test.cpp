@@ -11,6 +11,7 @@
 #include "audio/wavfile.h"
 #include "common/fileio.h"
 #include "studio/studio.h"
+#include "support/studio_probe.h"
 #include "studio/studio_rig.h"
 #include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
@@ -162,7 +163,7 @@ TEST(PlaylistAdvance, ModesAndRepeats) {
         p.studio.setScoreLength(8);
         p.studio.setScoreTempo(0);
         for (uint32_t r = 0; r < 8; ++r) p.studio.writeScoreCell(r, 0, ScoreCell{uint8_t(30 + r), 1, 0, 0, 0});
-        p.studio.score().scoreChanged = false;  // as if it was saved
+        StudioProbe::score(p.studio).scoreChanged = false;  // as if it was saved
         std::vector<std::pair<std::string, int>> entries;
         for (const auto& e : c.entries)
             entries.push_back({e.first == "a" ? p.a : e.first == "b" ? p.b : e.first == "c" ? p.c : p.dir.file(e.first), e.second});
@@ -315,7 +316,7 @@ TEST(PlaylistTransport, AScoreEntryThatFailsKeepsWhatWasLoaded) {
         ymtest::writeText(p.dir.file("damaged.sco"), "\x08" "2149Roz2");
         const std::string tune = writeScore(p.dir, "tune.sco", 4);
         p.studio.setScoreLength(8);
-        p.studio.score().scoreChanged = false;
+        StudioProbe::score(p.studio).scoreChanged = false;
         // [first, bad, a]: previous from the third entry, next from the first.
         const std::string first = c.scoreLoaded ? tune : p.a;
         p.add({{first, 0}, {p.dir.file(bad), 0}, {p.a, 0}});
@@ -469,12 +470,12 @@ TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
     ASSERT_TRUE(studio.playlist().addFiles(list, prompt));
     studio.setScoreLength(8);  // the tracker's own score, which must not sound
     studio.writeScoreCell(0, 0, ScoreCell{40, 1, 0, 0, 0});
-    studio.score().scoreChanged = false;
+    StudioProbe::score(studio).scoreChanged = false;
     studio.playlist().setRepeatCount(0, 1);
     // The output path without the audio thread: this test pumps.
     AudioOutput& out = studio.output();
     out.enumerateDevices();
-    studio.chip().applyOutputSettings();
+    StudioProbe::chip(studio).applyOutputSettings();
     out.initOutputRing();
     out.openDevice();
     const std::string wav = dir.file("list.wav");

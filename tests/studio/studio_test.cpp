@@ -23,7 +23,7 @@ void playScore(StudioRig& rig) {
     for (uint32_t r = 0; r < 64; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r), 0, 0, 0, 0});
     s.enterTracker();
     s.scoreCommand(ScoreCommand::PlayFromStart);
-    s.score().scoreChanged = false;
+    StudioProbe::score(s).scoreChanged = false;
 }
 
 TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
@@ -50,7 +50,7 @@ TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
         }
         rig.frames(35);  // a row a frame: the play row is past the new end now
         ASSERT_GE(s.score().playRow.load(), c.newLength);
-        s.score().scoreChanged = false;
+        StudioProbe::score(s).scoreChanged = false;
 
         s.setScoreLength(c.newLength);
         const Score& score = s.score();

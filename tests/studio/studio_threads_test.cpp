@@ -83,7 +83,7 @@ TEST(StudioThreads, SeekWaitingForTheRebuildDoesNothingOncePlaying) {
     ASSERT_TRUE(s.loadSong(dir.write("a.ym", songtest::ym56(songtest::YmHeader{}, songtest::busyFrames(12)))).ok);
     s.play();
     for (int i = 0; i < 4; ++i) s.advanceSongFrame();
-    Chip& chip = s.chip();
+    Chip& chip = StudioProbe::chip(s);
     std::unique_lock<std::mutex> rebuild(chip.chipLock);
     PlaybackSignals& playback = StudioProbe::playback(s);
     playback.setPlayState(PlayState::Stopped);
@@ -132,8 +132,8 @@ TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
     s.setScoreTempo(0);  // a row every frame step: playRow moves on nearly every frame
     for (uint32_t r = 0; r < 256; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r % 96), 0, 0, 0, 0});
     s.enterTracker();
-    FirstRowProbe probe(s.player());
-    s.chip().setTickClient(&probe);
+    FirstRowProbe probe(StudioProbe::player(s));
+    StudioProbe::chip(s).setTickClient(&probe);
     s.scoreCommand(ScoreCommand::PlayFromStart);
 
     std::mt19937 rng(7);
@@ -154,7 +154,7 @@ TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
             if (probe.firstRow.load() != cursor) ++wrong;
         }
     }
-    s.chip().setTickClient(&s.player());
+    StudioProbe::chip(s).setTickClient(&StudioProbe::player(s));
     EXPECT_EQ(wrong, 0) << "of " << presses << " starts";
 }
 
@@ -173,7 +173,7 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
         s.editor().cursorRow = uint32_t(i % 20);
         s.scoreCommand(i % 2 ? ScoreCommand::PlayFromCursor : ScoreCommand::PlayFromStart);
         s.setHold(i % 2 == 0);
-        s.player().follow.instrumentFollow = i % 3 == 0;
+        StudioProbe::player(s).follow.instrumentFollow = i % 3 == 0;
         s.scoreCommand(ScoreCommand::TempoUp);
         s.scoreCommand(ScoreCommand::SoundSpeedDown);
         s.writeScoreCell(uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});

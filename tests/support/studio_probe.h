@@ -1,5 +1,5 @@
-// What the studio tests set or read inside a studio that no window may: the
-// shared playback words, as the audio thread would raise them.
+// What the tests set or read inside a studio that no window may: the shared
+// playback words as the audio thread would raise them, and the parts.
 #pragma once
 
 #include "studio/studio.h"
@@ -8,6 +8,13 @@ namespace ym {
 
 struct StudioProbe {
     static PlaybackSignals& playback(Studio& s) { return s.playback_; }
+    // The parts themselves, for tests that set what no operation sets (a
+    // probe as the chip's tick client, a flag as an edit leaves it).
+    static Chip& chip(Studio& s) { return *s.chip_; }
+    static ScorePlayer& player(Studio& s) { return *s.player_; }
+    static Score& score(Studio& s) { return s.score_; }
+    static Song& song(Studio& s) { return s.song_; }
+    static InstrumentBank& bank(Studio& s) { return *s.bank_; }
 };
 
 }  // namespace ym

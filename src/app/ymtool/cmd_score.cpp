@@ -67,16 +67,10 @@ int printLine(uint64_t index, const std::array<uint8_t, 16>& r) {
     return 0;
 }
 
-// Runs the player's tracker tick and keeps the registers right after it.
-class TickRecorder : public ym::TickClient {
+// Keeps the registers right after each tracker tick.
+class TickRecorder : public ym::TrackerTickObserver {
 public:
-    explicit TickRecorder(ym::ScorePlayer& p) : player(p) {}
-    void frameStart() override { player.frameStart(); }
-    void trackerTick() override {
-        player.trackerTick();
-        ticks.push_back(player.chip.registers());
-    }
-    ym::ScorePlayer& player;
+    void afterTrackerTick(const std::array<uint8_t, 16>& registers) override { ticks.push_back(registers); }
     std::vector<std::array<uint8_t, 16>> ticks;
 };
 
@@ -120,8 +114,8 @@ int scoreRegisters(const Args& a) {
     if (int rc = startScore(a, o, s)) return rc;
 
     const bool perTick = a.has("--per-tick");
-    TickRecorder recorder(s.player());
-    if (perTick) s.chip().setTickClient(&recorder);
+    TickRecorder recorder;
+    if (perTick) s.observeTrackerTicks(&recorder);
     uint64_t printed = 0;
     int rc = renderFrames(o, s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
         if (!perTick) return before ? printLine(f, s.snapshot().registers) : 0;
@@ -131,7 +125,7 @@ int scoreRegisters(const Args& a) {
         recorder.ticks.clear();
         return 0;
     });
-    s.chip().setTickClient(&s.player());
+    s.observeTrackerTicks(nullptr);
     if (rc) return rc;
     if (std::fflush(stdout) != 0) return fail("cannot write the output");
     return 0;
