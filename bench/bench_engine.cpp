@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/chip.h"
+#include "support/chip_start.h"
 
 using namespace ym;
 
@@ -12,9 +13,7 @@ namespace {
 
 std::unique_ptr<Chip> busyChip(int rateIndex, int oversampling) {
     auto chip = std::make_unique<Chip>();
-    chip->makeNoiseTable(2149);
-    chip->makeFreqList();
-    chip->resetChip();
+    ymtest::startChip(*chip);
     chip->outputRateIndex = rateIndex;
     chip->oversamplingIndex = oversampling;
     chip->applyOutputSettings();

@@ -22,6 +22,13 @@ cmake --build build -j"$jobs"
 summary=$(mktemp)
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) | tee -a "$summary"
 
+echo "== thread-safety analysis (clang, every module)"
+# An access to a field guarded by the chip lock without the lock held, or a
+# call that needs the lock without it, fails this build.
+CC=clang CXX=clang++ cmake -S . -B build-tsa -G Ninja -DCMAKE_BUILD_TYPE=Debug -DYM_THREAD_SAFETY=ON \
+      -DYM_TESTS=OFF -DYM_BENCH=OFF >/dev/null
+cmake --build build-tsa -j"$jobs"
+
 echo "== threaded tests under ThreadSanitizer"
 # No -Werror here: GCC 12 reports false overflows in std::vector under -fsanitize=thread.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \

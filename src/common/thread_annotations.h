@@ -20,6 +20,9 @@
 #define YM_GUARDED_BY(x) YM_THREAD_ATTRIBUTE(guarded_by(x))
 #define YM_PT_GUARDED_BY(x) YM_THREAD_ATTRIBUTE(pt_guarded_by(x))
 #define YM_EXCLUDES(...) YM_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
+// For a function whose rule is not a lock (say, "only while no audio thread
+// runs"): the comment at the function states the rule instead.
+#define YM_NO_THREAD_SAFETY_ANALYSIS YM_THREAD_ATTRIBUTE(no_thread_safety_analysis)
 
 namespace ym {
 

@@ -275,7 +275,7 @@ inline void Chip::runTick(int16_t* out) {
         ChipChannel& k = ch_[c];
         WavePlayer& w = k.wavePlayer;
         if (w.waveActive != 1) continue;
-        if (mutesApply_.load(std::memory_order_relaxed) && k.channelMuted.load(std::memory_order_relaxed)) {
+        if (mutesApply_.load(std::memory_order_relaxed) && channelMuted_[size_t(c)].load(std::memory_order_relaxed)) {
             chipRegisters_[regVolA + c] = 0;
         } else {
             if (++w.waveTickCounter >= w.waveStepTicks) {
@@ -415,7 +415,7 @@ void Chip::renderBatched(int16_t* out) {
             const uint8_t reg = chipRegisters_[regVolA + c];
             const WavePlayer& w = k.wavePlayer;
             if (w.waveActive == 1) {
-                const bool muted = playing && k.channelMuted.load(std::memory_order_relaxed);
+                const bool muted = playing && channelMuted_[size_t(c)].load(std::memory_order_relaxed);
                 const uint8_t sample = w.waveData ? w.waveData[w.wavePosition & 15] : 0;
                 const uint8_t writes = muted ? 0 : waveScaleTable[k.channelVolume & 15][sample & 15];
                 nextTickInFull |= reg != writes;
@@ -491,9 +491,14 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     // Steps after which a looping shape is back where it was (a holding shape
     // holds within this many steps anyway).
     int32_t cycle = 0;
+    // The lambdas below read the state through these (the analysis does not
+    // carry the lock this function holds into a lambda).
+    const int8_t* const envelopeStart = envelopeStart_;
+    const ChipChannel* const channels = ch_.data();
+    const uint32_t* const noiseTable = noiseTable_.data();
     auto envCycle = [&] {
         if (cycle == 0)
-            while (envelopeStart_[cycle] >= 0) ++cycle;
+            while (envelopeStart[cycle] >= 0) ++cycle;
         return cycle;
     };
 
@@ -545,7 +550,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         v.volume = chipRegisters_[regVolA + c];
         v.every = int32_t(w.waveStepTicks > 1 ? w.waveStepTicks : 1u);
         v.at = v.at0 = never;
-        if (w.waveActive == 1 && !(playing && k.channelMuted.load(std::memory_order_relaxed)))
+        if (w.waveActive == 1 && !(playing && channelMuted_[size_t(c)].load(std::memory_order_relaxed)))
             v.at = v.at0 = w.waveTickCounter + 1 >= w.waveStepTicks ? 1 : int32_t(w.waveStepTicks - w.waveTickCounter);
     }
     auto waveTo = [&](int c, int32_t now) YM_ALWAYS_INLINE {
@@ -554,9 +559,9 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const int32_t steps = now - v.at < v.every ? 1 : (now - v.at) / v.every + 1;
         v.at += steps * v.every;
         v.position = uint8_t(v.position + uint32_t(steps));
-        const WavePlayer& w = ch_[c].wavePlayer;
+        const WavePlayer& w = channels[c].wavePlayer;
         const uint8_t sample = w.waveData ? w.waveData[v.position & 15] : 0;
-        const uint8_t b = waveScaleTable[ch_[c].channelVolume & 15][sample & 15];
+        const uint8_t b = waveScaleTable[channels[c].channelVolume & 15][sample & 15];
         if (b == v.volume) return;
         // The volume update of the tick: a fixed volume (wave values have no
         // envelope bit).
@@ -588,7 +593,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         for (; steps > 0; --steps) {
             int e = *cursor;
             if (e == kLoop) {
-                cursor = envelopeStart_;
+                cursor = envelopeStart;
                 e = *cursor;
             } else if (e == kHold) {
                 ++cursor;
@@ -671,7 +676,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     SignedLanes x{};
     int32_t levelSum = 0, dcSum = 0;
     auto mixLevels = [&]() YM_ALWAYS_INLINE {
-        const uint32_t noiseWord = noiseTable_[position];
+        const uint32_t noiseWord = noiseTable[position];
         uint32_t l[3];
         for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
         if constexpr (K == 0) {

@@ -38,6 +38,8 @@ enum Reg : int {
 };
 
 inline constexpr int noiseTableSize = 32768;
+// The noise table's seed unless one is asked for: renders are repeatable.
+inline constexpr uint32_t defaultNoiseSeed = 2149;
 extern const std::array<int32_t, 32> levelTable;
 extern const std::array<std::array<uint8_t, 16>, 16> waveScaleTable;
 
@@ -76,7 +78,6 @@ struct ChipChannel {
     int32_t channelSum = 0;
     WavePlayer wavePlayer;
     uint8_t channelVolume = 0;  // last volume 0..15 computed by the score player
-    std::atomic<bool> channelMuted{false};
 };
 
 // One row of the output rate table.
@@ -102,13 +103,13 @@ public:
     Chip();
 
     // ---- bus ----
-    void selectRegister(int number) { selectedRegister_ = number & 15; }
-    uint8_t readSelected() const { return chipRegisters_[selectedRegister_]; }
+    void selectRegister(int number) YM_REQUIRES(chipLock) { selectedRegister_ = number & 15; }
+    uint8_t readSelected() const YM_REQUIRES(chipLock) { return chipRegisters_[selectedRegister_]; }
     void writeSelected(uint8_t value) YM_REQUIRES(chipLock);
     // Select and access in one call.
     void writeRegister(int reg, uint8_t value) YM_REQUIRES(chipLock);
     uint8_t readRegister(int reg) YM_REQUIRES(chipLock);
-    const std::array<uint8_t, 16>& registers() const { return chipRegisters_; }
+    const std::array<uint8_t, 16>& registers() const YM_REQUIRES(chipLock) { return chipRegisters_; }
 
     // ---- the score player's port ----
     // A counter value past every half period and envelope step: the counter
@@ -124,7 +125,7 @@ public:
     // The channel's volume 0..15 as the score player last computed it; a
     // wave player scales its wave to it.
     void setChannelVolume(int channel, uint8_t volume) YM_REQUIRES(chipLock) { ch_[size_t(channel)].channelVolume = volume; }
-    uint8_t channelVolume(int channel) const { return ch_[size_t(channel)].channelVolume; }
+    uint8_t channelVolume(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].channelVolume; }
     // Starts the channel's wave player on 16 wave values (kept by the
     // caller); with restart it begins at the wave's first value, else where
     // the last wave left off.
@@ -142,13 +143,13 @@ public:
     void stopWaves() YM_REQUIRES(chipLock) {
         for (ChipChannel& k : ch_) k.wavePlayer.waveActive = 0;
     }
-    bool waveActive(int channel) const { return ch_[size_t(channel)].wavePlayer.waveActive == 1; }
-    const uint8_t* waveData(int channel) const { return ch_[size_t(channel)].wavePlayer.waveData; }
-    uint32_t waveStepTicks(int channel) const { return ch_[size_t(channel)].wavePlayer.waveStepTicks; }
+    bool waveActive(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveActive == 1; }
+    const uint8_t* waveData(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveData; }
+    uint32_t waveStepTicks(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveStepTicks; }
     // A muted channel's wave player and score volume write 0 while a song
     // plays. Atomic: the mute buttons set it without the lock.
-    void setChannelMuted(int channel, bool muted) { ch_[size_t(channel)].channelMuted.store(muted, std::memory_order_relaxed); }
-    bool channelMuted(int channel) const { return ch_[size_t(channel)].channelMuted.load(std::memory_order_relaxed); }
+    void setChannelMuted(int channel, bool muted) { channelMuted_[size_t(channel)].store(muted, std::memory_order_relaxed); }
+    bool channelMuted(int channel) const { return channelMuted_[size_t(channel)].load(std::memory_order_relaxed); }
     // Whether channel mutes apply (the host's "a song plays"); atomic, as
     // the host's transport changes it without the lock.
     void setMutesApply(bool on) { mutesApply_.store(on, std::memory_order_relaxed); }
@@ -157,7 +158,7 @@ public:
     bool scoreTicks() const { return scoreTicks_.load(std::memory_order_relaxed); }
     // Engine ticks between two score player ticks (from the score's speed).
     void setTrackerTickInterval(int32_t ticks) YM_REQUIRES(chipLock) { trackerTickInterval_ = ticks; }
-    int32_t trackerTickInterval() const { return trackerTickInterval_; }
+    int32_t trackerTickInterval() const YM_REQUIRES(chipLock) { return trackerTickInterval_; }
 
     // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed) YM_REQUIRES(chipLock);
@@ -168,7 +169,7 @@ public:
     // Renders samplesPerFrame samples into out. Returns the number of samples written.
     uint32_t renderFrame(int16_t* out) YM_REQUIRES(chipLock);
     // The envelope's 5-bit level after the last tick (the meters show it).
-    uint32_t envelopeLevel() const { return envelopeLevel_; }
+    uint32_t envelopeLevel() const YM_REQUIRES(chipLock) { return envelopeLevel_; }
 
     // ---- clocks, rate and oversampling ----
     // Clock buttons: 0 Atari ST, 1 Amstrad, 2 Spectrum (others: 0); returns the mode in force.
@@ -176,17 +177,18 @@ public:
     // Sets the clock from a song header (must be >= minimumChipClock);
     // clockMode follows only when the clock is one of the three modes.
     void setChipClockFromSong(uint32_t clock) YM_REQUIRES(chipLock);
-    uint32_t chipClock() const { return chipClock_; }
-    int clockMode() const { return clockMode_; }
+    uint32_t chipClock() const YM_REQUIRES(chipLock) { return chipClock_; }
+    int clockMode() const YM_REQUIRES(chipLock) { return clockMode_; }
     // Applies outputRateIndex / oversamplingIndex to the engine values
     // (oversampling lowered to the row's limit).
-    void applyOutputSettings();
+    // Only while no audio thread runs (the output path is rebuilt around it).
+    void applyOutputSettings() YM_NO_THREAD_SAFETY_ANALYSIS;
     void setOversampling(int index) YM_REQUIRES(chipLock);
     static uint32_t resampleStepFor(uint32_t rate) { return uint32_t((uint64_t(tickRate) * 1000) / rate); }
     uint32_t outputRate() const { return outputRate_; }
     uint32_t samplesPerFrame() const { return samplesPerFrame_; }
 
-    void setTickClient(TickClient* client) { tickClient_ = client; }
+    void setTickClient(TickClient* client) YM_REQUIRES(chipLock) { tickClient_ = client; }
 
     // Guards everything but the atomics; taken by the studio layer.
     AnnotatedMutex chipLock;
@@ -205,55 +207,58 @@ private:
     // The engine tests read and set the generator state directly.
     friend struct ChipProbe;
 
-    void runTick(int16_t* out);
-    void takeSubSample(int16_t* out);
+    void runTick(int16_t* out) YM_REQUIRES(chipLock);
+    void takeSubSample(int16_t* out) YM_REQUIRES(chipLock);
     // The fast form of the frame loop: full ticks only where something
     // besides counting happens, runQuiet for the ticks in between.
-    void renderBatched(int16_t* out);
+    void renderBatched(int16_t* out) YM_REQUIRES(chipLock);
     // Up to `budget` ticks without such an event, with mixVariant K.
     template <int K>
-    uint32_t runQuiet(int16_t* out, uint32_t budget);
+    uint32_t runQuiet(int16_t* out, uint32_t budget) YM_REQUIRES(chipLock);
 
-    // ---- synthesis state (names as the design uses them) ----
-    std::array<uint8_t, 16> chipRegisters_{};
-    int selectedRegister_ = 0;
+    // ---- synthesis state: the render and the register bus, under chipLock ----
+    std::array<uint8_t, 16> chipRegisters_ YM_GUARDED_BY(chipLock){};
+    int selectedRegister_ YM_GUARDED_BY(chipLock) = 0;
 
-    uint32_t chipClock_ = stClock;
-    int clockMode_ = 0;
-    std::array<uint32_t, 4097> toneHalfPeriodTable_{};
+    uint32_t chipClock_ YM_GUARDED_BY(chipLock) = stClock;
+    int clockMode_ YM_GUARDED_BY(chipLock) = 0;
+    std::array<uint32_t, 4097> toneHalfPeriodTable_ YM_GUARDED_BY(chipLock){};
 
-    std::array<ChipChannel, 3> ch_;
+    std::array<ChipChannel, 3> ch_ YM_GUARDED_BY(chipLock);
 
-    uint32_t noiseStep_ = 15;
-    int32_t noiseCountdown_ = -1;
-    int32_t noiseHoldCount_ = 0;
-    int32_t noiseHoldReload_ = 7;
-    uint32_t noisePosition_ = 0;
-    std::array<uint32_t, noiseTableSize> noiseTable_{};
+    uint32_t noiseStep_ YM_GUARDED_BY(chipLock) = 15;
+    int32_t noiseCountdown_ YM_GUARDED_BY(chipLock) = -1;
+    int32_t noiseHoldCount_ YM_GUARDED_BY(chipLock) = 0;
+    int32_t noiseHoldReload_ YM_GUARDED_BY(chipLock) = 7;
+    uint32_t noisePosition_ YM_GUARDED_BY(chipLock) = 0;
+    std::array<uint32_t, noiseTableSize> noiseTable_ YM_GUARDED_BY(chipLock){};
 
-    uint32_t envelopeStep_ = 8;
-    uint32_t envelopeCounter_ = 0;
-    const int8_t* envelopeStart_ = nullptr;
-    const int8_t* envelopeCursor_ = nullptr;
-    bool envelopeHeld_ = false;
-    uint32_t envelopeLevel_ = 31;
+    uint32_t envelopeStep_ YM_GUARDED_BY(chipLock) = 8;
+    uint32_t envelopeCounter_ YM_GUARDED_BY(chipLock) = 0;
+    const int8_t* envelopeStart_ YM_GUARDED_BY(chipLock) = nullptr;
+    const int8_t* envelopeCursor_ YM_GUARDED_BY(chipLock) = nullptr;
+    bool envelopeHeld_ YM_GUARDED_BY(chipLock) = false;
+    uint32_t envelopeLevel_ YM_GUARDED_BY(chipLock) = 31;
 
-    int32_t periodPollCounter_ = -1;
-    int32_t periodPollInterval_ = 40;
+    int32_t periodPollCounter_ YM_GUARDED_BY(chipLock) = -1;
+    int32_t periodPollInterval_ YM_GUARDED_BY(chipLock) = 40;
 
-    int32_t resampleAccumulator_ = 0;
-    uint32_t resampleStep_ = 45000;
-    int mixVariant_ = 3;
-    uint32_t subSampleCounter_ = 0;
+    int32_t resampleAccumulator_ YM_GUARDED_BY(chipLock) = 0;
+    uint32_t resampleStep_ YM_GUARDED_BY(chipLock) = 45000;
+    int mixVariant_ YM_GUARDED_BY(chipLock) = 3;
+    uint32_t subSampleCounter_ YM_GUARDED_BY(chipLock) = 0;
 
+    // The output format: set by applyOutputSettings only while no audio
+    // thread runs, read by both threads without the lock.
     uint32_t outputRate_ = 44100;
     uint32_t samplesPerFrame_ = 882;
-    uint32_t frameSampleCount_ = 0;
+    uint32_t frameSampleCount_ YM_GUARDED_BY(chipLock) = 0;
 
-    int32_t trackerTickCountdown_ = 0;
-    int32_t trackerTickInterval_ = 6684;
+    int32_t trackerTickCountdown_ YM_GUARDED_BY(chipLock) = 0;
+    int32_t trackerTickInterval_ YM_GUARDED_BY(chipLock) = 6684;
 
-    TickClient* tickClient_ = nullptr;
+    TickClient* tickClient_ YM_GUARDED_BY(chipLock) = nullptr;
+    std::array<std::atomic<bool>, 3> channelMuted_{};  // the mute buttons' words, no lock
     std::atomic<bool> mutesApply_{false};
     std::atomic<bool> scoreTicks_{false};
 };

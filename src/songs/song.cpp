@@ -12,7 +12,7 @@ namespace ym {
 namespace {
 
 // Applies the delta frame at streamPosition.
-void applyFrame(Song& song, Chip& chip) {
+void applyFrame(Song& song, Chip& chip) YM_REQUIRES(chip.chipLock) {
     const std::vector<uint8_t>& st = song.registerStream;
     uint32_t pos = song.streamPosition;
     // A loaded stream always holds every frame the position can reach; the
@@ -29,7 +29,7 @@ void applyFrame(Song& song, Chip& chip) {
 }
 
 // The seek's body: rebuilds the registers for frame songPosition.
-void seek(Song& song, Chip& chip) {
+void seek(Song& song, Chip& chip) YM_REQUIRES(chip.chipLock) {
     int value[16];
     for (int& v : value) v = -1;
     const std::vector<uint8_t>& st = song.registerStream;

@@ -40,9 +40,9 @@ struct PreparedEntry {
 Status readSongFile(const std::string& path, Song& fresh);
 
 // Reads and parses an entry (no lock, nothing shared is touched).
-// `trackerFiles` gives the bank folder and the live score supplies the
-// settings a score file may leave alone.
-PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCount, const Score& live,
+// `trackerFiles` gives the bank folder; `defaults` are the settings a score
+// file may leave alone.
+PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCount, const ScoreDefaults& defaults,
                            const TrackerFileState& trackerFiles);
 
 // What the playlist does when the playing entry has used up its repeats,

@@ -58,13 +58,15 @@ Status told(Prompt& prompt, Status st) {
 Status saveScore(TrackerFiles& t, const std::string& path) {
     t.state.lastScoreName = baseNameNoExtension(path);
 
-    // Normalise a copy (the window side is the only writer, so reading the live
-    // score without the lock is safe), then put the normalised rows back.
-    ScoreContent copy(t.score);
-    const std::vector<uint8_t> image = buildScoreImage(copy, t.bank);
+    // Normalise a copy, then put the normalised rows back, in one locked
+    // step: the playlist advance may put a score and bank in place from the
+    // audio thread. The file is written after.
+    std::vector<uint8_t> image;
     {
         LockHolder lock(t.chip.chipLock);
-        installScoreContent(t.score, std::move(copy));
+        auto copy = std::make_unique<ScoreContent>(t.score);
+        image = buildScoreImage(*copy, t.bank);
+        installScoreContent(t.score, std::move(*copy));
     }
 
     if (Status st = writeFileAtomic(path, image); !st) {
@@ -146,8 +148,8 @@ Status readBankFile(const std::string& path, InstrumentBank& out, Prompt& prompt
 
 }  // namespace
 
-Status prepareTrackerScore(const std::string& path, const Score& live, const TrackerFileState& state, bool withBank,
-                           PreparedScore& out) {
+Status prepareTrackerScore(const std::string& path, const ScoreDefaults& defaults, const TrackerFileState& state,
+                           bool withBank, PreparedScore& out) {
     out.path = path;
     std::vector<uint8_t> data;
     if (Status st = readWholeFile(path, data, scoreFileSizeLimit - 1); !st) return st;
@@ -158,9 +160,9 @@ Status prepareTrackerScore(const std::string& path, const Score& live, const Tra
 
     // Settings a file may leave alone keep their values.
     out.parsed = std::make_unique<ParsedScore>();
-    out.parsed->content.scoreTempo = live.scoreTempo;
-    out.parsed->content.soundSpeed = live.soundSpeed;
-    out.parsed->content.rowHighlight = live.rowHighlight;
+    out.parsed->content.scoreTempo = defaults.scoreTempo;
+    out.parsed->content.soundSpeed = defaults.soundSpeed;
+    out.parsed->content.rowHighlight = defaults.rowHighlight;
     if (Status st = parseScoreImage(data, path, *out.parsed); !st) {
         out.parsed.reset();
         return st;
@@ -211,8 +213,13 @@ void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& p
 }
 
 Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
+    ScoreDefaults defaults;
+    {
+        LockHolder lock(t.chip.chipLock);
+        defaults = {t.score.scoreTempo, t.score.soundSpeed, t.score.rowHighlight};
+    }
     PreparedScore prepared;
-    if (Status st = prepareTrackerScore(path, t.score, t.state, false, prepared); !st) {
+    if (Status st = prepareTrackerScore(path, defaults, t.state, false, prepared); !st) {
         prepared.messages.replayTo(t.prompt);
         return told(t.prompt, st);
     }

@@ -93,12 +93,17 @@ struct PreparedScore {
     std::unique_ptr<InstrumentBank> bank;  // the matching bank, when one was read
     HeldMessages messages;                 // the old-format notice, bank problems
 };
+// The settings a score file may leave alone, as the live score has them.
+struct ScoreDefaults {
+    uint16_t scoreTempo = 4;
+    uint32_t soundSpeed = 6;
+    uint32_t rowHighlight = 4;
+};
 // Reads and parses a ".sco" or ".mco" file and, when `withBank`, the bank of
 // the same name in instrumentBankDir (a bank that fails is told, the score
-// still loads). Settings a file may leave alone take the live score's values.
-// Touches nothing shared; on failure nothing is prepared.
-Status prepareTrackerScore(const std::string& path, const Score& live, const TrackerFileState& state, bool withBank,
-                           PreparedScore& out);
+// still loads). Touches nothing shared; on failure nothing is prepared.
+Status prepareTrackerScore(const std::string& path, const ScoreDefaults& defaults, const TrackerFileState& state,
+                           bool withBank, PreparedScore& out);
 // Puts a prepared score (and its bank) in place, with the common end of a
 // score load: Atari ST clock, the whole score as the play range, row 0. The
 // old rows, names and bank are left in `prepared` (freed by its owner later).

@@ -21,7 +21,7 @@ struct ScoreStreamRecorder {
     uint32_t frames = 0;
 
     // Call after every renderFrame of the session.
-    void recordFrame(const Chip& chip, const ScorePlayer& player);
+    void recordFrame(const Chip& chip, const ScorePlayer& player) YM_REQUIRES(chip.chipLock);
     // Adds the end frame and hands the stream, the frame count and the
     // titles to `song` (loop frame 0).
     void finish(const ScoreContent& score, Song& song);

@@ -88,6 +88,7 @@ Status Studio::startScore(const std::string& path, const std::string& bankPath, 
 }
 
 void Studio::setSongTexts(const std::string& name, const std::string& composer, const std::string& converter) {
+    Lock lock(chip_->chipLock);
     song_.songName = name;
     song_.composerName = composer;
     song_.converterName = converter;
@@ -138,8 +139,25 @@ Status Studio::saveSong(const std::string& path) {
     // (or a raw dump) by the .ymt: refused, as for ymtool's output.
     if (!songPath_.empty())
         if (Status st = checkOutputIsNotInput(path, songPath_); !st) return st;
-    // The window thread is the song's only writer: reading it needs no lock.
-    return saveYmt(song_, chip_->clockMode(), path);
+    // The playlist advance may put another song in place from the audio
+    // thread: the image is built in one locked step, the file written after.
+    std::vector<uint8_t> image;
+    {
+        Lock lock(chip_->chipLock);
+        if (!song_.loaded || song_.frameCount == 0) return Status::failure(path + ": no song loaded to save");
+        image = buildYmtImage(song_, chip_->clockMode());
+    }
+    return writeFileAtomic(path, image);
+}
+
+void Studio::setHold(bool held) {
+    Lock lock(chip_->chipLock);
+    player_->setHold(held);
+}
+
+ScoreDefaults Studio::scoreDefaults() {
+    Lock lock(chip_->chipLock);
+    return {score_.scoreTempo, score_.soundSpeed, score_.rowHighlight};
 }
 
 void Studio::enterTracker() {
@@ -340,6 +358,12 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
     }
     noteEntryEndLocked();
     return n;
+}
+
+void Studio::recordScoreFrame(ScoreStreamRecorder& recorder) {
+    Lock lock(chip_->chipLock);
+    playerLockHeld();
+    recorder.recordFrame(*chip_, *player_);
 }
 
 void Studio::advanceSongFrame() {

@@ -36,6 +36,7 @@
 #include "studio/file_commands.h"
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
+#include "studio/score_recorder.h"
 #include "studio/settings.h"
 #include "studio/time_text.h"
 #include "tracker/instrument.h"
@@ -44,8 +45,6 @@
 
 namespace ym {
 
-// The noise table's seed unless one is asked for: renders are repeatable.
-inline constexpr uint32_t defaultNoiseSeed = 2149;
 
 // How long the audio thread waits for the window side to load the next
 // playlist entry before it renders silence instead.
@@ -129,17 +128,20 @@ public:
     const Chip& chip() const { return *chip_; }
     // Play state, tracker mode and the other words the threads share (read them; the operations change them).
     const PlaybackSignals& playback() const { return playback_; }
-    const Song& song() const { return song_; }
-    const Score& score() const { return score_; }
-    const InstrumentBank& bank() const { return *bank_; }
-    const ScorePlayer& player() const { return *player_; }
+    const Song& song() const YM_NO_THREAD_SAFETY_ANALYSIS { return song_; }
+    const Score& score() const YM_NO_THREAD_SAFETY_ANALYSIS { return score_; }
+    const InstrumentBank& bank() const YM_NO_THREAD_SAFETY_ANALYSIS { return *bank_; }
+    const ScorePlayer& player() const YM_NO_THREAD_SAFETY_ANALYSIS { return *player_; }
     AudioOutput& output() { return *output_; }
     const AudioOutput& output() const { return *output_; }
     // Window-side state: only the window thread reads and writes it.
     TrackerFileState& trackerFiles() { return files_; }
     TrackerEditorState& editor() { return editor_; }
-    // The tracker's file commands on this studio's score and bank.
-    TrackerFiles trackerFileCommands(Prompt& prompt) { return {score_, *bank_, *chip_, prompt, files_}; }
+    // The tracker's file commands on this studio's score and bank; each
+    // change they make is one locked step of their own.
+    TrackerFiles trackerFileCommands(Prompt& prompt) YM_NO_THREAD_SAFETY_ANALYSIS {
+        return {score_, *bank_, *chip_, prompt, files_};
+    }
 
     // ---- locked reads for the windows ----
     // The loaded song's texts and marks, copied in one locked step.
@@ -251,7 +253,7 @@ public:
     // with the editor state, as one step the audio thread never splits.
     void scoreCommand(ScoreCommand command);
     // Hold ("fast forward") while the key is down.
-    void setHold(bool held) { player_->setHold(held); }
+    void setHold(bool held);
     void auditionNote(int channel, uint8_t note, uint8_t instrument);
 
     // ---- edits (each one locked step; the play range stays inside the score) ----
@@ -307,6 +309,8 @@ public:
     void setExportRate(int k) { output_->setExportRate(k); }
 
     // ---- rendering without the audio thread (ymtool, tests, benchmarks) ----
+    // The registers after the last frame, as a score recording keeps them.
+    void recordScoreFrame(ScoreStreamRecorder& recorder);
     // The frame the pump would render next, with the song or score moved on.
     uint32_t renderNextFrame(int16_t* out) override;
     // Applies the song's next frame without rendering (register listings: a
@@ -355,6 +359,8 @@ private:
     // silenced), the score player stopped.
     void stopLocked() YM_REQUIRES(chip_->chipLock);
     int pickRandomEntry();
+    // The live score's settings a loaded file may leave alone (one locked read).
+    ScoreDefaults scoreDefaults();
 
     // ---- playlist advance (studio_advance.cpp) ----
     // What the playlist does at the playing entry's end, decided and read now
@@ -398,16 +404,16 @@ private:
 
     std::unique_ptr<Chip> chip_;
     PlaybackSignals playback_{*chip_};
-    Song song_;
-    Score score_;
-    std::unique_ptr<InstrumentBank> bank_;
-    std::unique_ptr<ScorePlayer> player_;
+    Song song_ YM_GUARDED_BY(chip_->chipLock);
+    Score score_ YM_GUARDED_BY(chip_->chipLock);
+    std::unique_ptr<InstrumentBank> bank_ YM_PT_GUARDED_BY(chip_->chipLock);
+    std::unique_ptr<ScorePlayer> player_ YM_PT_GUARDED_BY(chip_->chipLock);
     // Between the chip and the score player while someone observes the ticks.
     class ObservedTicks final : public TickClient {
     public:
         ObservedTicks(ScorePlayer& player, const Chip& chip) : player_(player), chip_(chip) {}
         void frameStart() override { player_.frameStart(); }
-        void trackerTick() override;
+        void trackerTick() override YM_REQUIRES(player_.chip.chipLock, chip_.chipLock);
         TrackerTickObserver* observer = nullptr;
 
     private:
@@ -425,7 +431,7 @@ private:
     std::atomic<uint64_t> installs_{0};
     std::string songPath_;  // the file the song was loaded from (window thread)
     std::atomic<uint64_t> firstPassFrames_{0};
-    uint32_t passEndsAtStart_ = 0;  // the player's passEnds when playback last started
+    uint32_t passEndsAtStart_ YM_GUARDED_BY(chip_->chipLock) = 0;  // the player's passEnds when playback last started
 
     Playlist playlist_;  // window thread only
     // Plays left of the current entry and its repeat count as loaded

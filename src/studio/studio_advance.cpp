@@ -41,7 +41,7 @@ std::unique_ptr<PreparedAdvance> Studio::decideAdvance() {
         break;
     }
     const PlaylistEntry& entry = playlist_.entry(index);
-    a->entry = prepareEntry(index, entry.name, entry.repeatCount, score_, files_);
+    a->entry = prepareEntry(index, entry.name, entry.repeatCount, scoreDefaults(), files_);
     return a;
 }
 

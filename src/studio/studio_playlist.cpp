@@ -38,7 +38,7 @@ Status readSongFile(const std::string& path, Song& fresh) {
     return parseSongImage(bytes, path, fresh);
 }
 
-PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCount, const Score& live,
+PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCount, const ScoreDefaults& defaults,
                            const TrackerFileState& trackerFiles) {
     PreparedEntry e;
     e.index = index;
@@ -52,7 +52,7 @@ PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCou
         break;
     // A score from the list always brings its bank ("Auto load Instrument
     // bank" on for this load only).
-    case EntryKind::Score: e.status = prepareTrackerScore(path, live, trackerFiles, true, e.score); break;
+    case EntryKind::Score: e.status = prepareTrackerScore(path, defaults, trackerFiles, true, e.score); break;
     case EntryKind::Other: break;
     }
     return e;
@@ -82,7 +82,7 @@ bool Studio::loadEntry(int index, Prompt& prompt) {
         TrackerFiles t = trackerFileCommands(prompt);
         if (!confirmLoadScore(t)) return false;
     }
-    PreparedEntry prepared = prepareEntry(index, entry.name, entry.repeatCount, score_, files_);
+    PreparedEntry prepared = prepareEntry(index, entry.name, entry.repeatCount, scoreDefaults(), files_);
     {
         Lock lock(chip_->chipLock);
         installEntryLocked(prepared);
@@ -175,7 +175,8 @@ void Studio::previous(Prompt& prompt) {
     finishAppliedAdvance(prompt);
     AdvanceTakeover takeover(*this);
     if (takeover.pending) playback_.setPlayState(PlayState::Playing);  // the ended entry counts as playing
-    const uint32_t position = playback_.trackerMode() ? score_.playRow.load() : song_.songPosition.load();
+    const ChipSnapshot now = snapshot();
+    const uint32_t position = now.trackerMode ? now.playRow : now.songPosition;
     if (playlist_.empty() || position >= previousEntryLimit) {
         restart();
         return;

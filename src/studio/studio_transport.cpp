@@ -109,11 +109,10 @@ void Studio::trimSong(SongTrim trim, uint32_t position) {
 }
 
 void Studio::cutSongStart(uint32_t position) {
-    // Built apart, without the lock: only this thread writes the song, and
-    // the render never sees a stream half rewritten.
-    CutStart cut = buildCutStart(song_, position);
+    // One locked step: the playlist advance may put another song in place
+    // from the audio thread, and the render never sees a stream half rewritten.
     Lock lock(chip_->chipLock);
-    installCutStart(song_, std::move(cut));
+    installCutStart(song_, buildCutStart(song_, position));
     if (playback_.playState() == PlayState::Stopped) {
         updatePlayerRegisters(song_, *chip_, playback_);
         resetChipUnlessPlaying(*chip_, playback_);

@@ -157,7 +157,8 @@ public:
 
     // ---- engine side (chip lock held) ----
     void frameStart() override { auditionPending = false; }
-    void trackerTick() override;
+    // The chip calls it from its render, with the chip lock held.
+    void trackerTick() override YM_REQUIRES(chip.chipLock);
 
     // ---- play control ----
     // Prepares a start at playRow: instruments and tempo in force there, channels cleared.
@@ -219,35 +220,35 @@ public:
 
 private:
     // tick stages
-    void rowStage();
-    void handleCell(int c, const ScoreCell& cell);
-    void triggerNote(int c, uint8_t note);
-    void applyEffect(int c, const ScoreCell& cell);
+    void rowStage() YM_REQUIRES(chip.chipLock);
+    void handleCell(int c, const ScoreCell& cell) YM_REQUIRES(chip.chipLock);
+    void triggerNote(int c, uint8_t note) YM_REQUIRES(chip.chipLock);
+    void applyEffect(int c, const ScoreCell& cell) YM_REQUIRES(chip.chipLock);
     void startVolumeSlide(ChannelState& s, uint8_t p1, uint8_t p2);
-    void frameStep(int c);
-    void outputStage(int c);
+    void frameStep(int c) YM_REQUIRES(chip.chipLock);
+    void outputStage(int c) YM_REQUIRES(chip.chipLock);
     // modulations
-    void loadModulations(int c);
+    void loadModulations(int c) YM_REQUIRES(chip.chipLock);
     // Arpeggio counters from the instrument, for a note start and for the "A" effect.
     static void loadArpeggioCounters(ChannelState& s, const InstrumentRecord& r, uint8_t delay);
-    void modulate(int c);
-    void pulseWidthSweep(int c);
-    void arpeggioStep(int c);
-    void vibratoStep(int c);
-    void toneBendStep(int c);
-    void amplitudeStep(int c);
-    void noiseBendStep(int c);
-    void applyArpeggio(int c, int8_t e);
+    void modulate(int c) YM_REQUIRES(chip.chipLock);
+    void pulseWidthSweep(int c) YM_REQUIRES(chip.chipLock);
+    void arpeggioStep(int c) YM_REQUIRES(chip.chipLock);
+    void vibratoStep(int c) YM_REQUIRES(chip.chipLock);
+    void toneBendStep(int c) YM_REQUIRES(chip.chipLock);
+    void amplitudeStep(int c) YM_REQUIRES(chip.chipLock);
+    void noiseBendStep(int c) YM_REQUIRES(chip.chipLock);
+    void applyArpeggio(int c, int8_t e) YM_REQUIRES(chip.chipLock);
     void applyVibrato(ChannelState& s, int8_t e);
-    void noiseBendMove(int c);
+    void noiseBendMove(int c) YM_REQUIRES(chip.chipLock);
 
     void writeReg(int r, uint8_t v) YM_REQUIRES(chip.chipLock) {
         chip.selectRegister(r);
         chip.writeSelected(v);
     }
-    void restartBuzzer(uint8_t waveNumber);
-    void startPlaying();
-    void clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue);
+    void restartBuzzer(uint8_t waveNumber) YM_REQUIRES(chip.chipLock);
+    void startPlaying() YM_REQUIRES(chip.chipLock);
+    void clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue) YM_REQUIRES(chip.chipLock);
     uint16_t pitchOfNote(int note) const;
     uint8_t volume(int a, int b) const;
     const InstrumentRecord& recordFor(int c) const { return *channelInstrument[size_t(c)]; }

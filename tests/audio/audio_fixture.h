@@ -17,6 +17,7 @@
 #include "engine/chip.h"
 #include "engine/playback_signals.h"
 #include "songs/song.h"
+#include "support/chip_start.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
@@ -58,9 +59,7 @@ inline std::string writeSweepSong(const std::string& dir, uint32_t frames, const
 // Chip started as the program starts it, song loaded and playing.
 inline void startSong(ym::Chip& chip, ym::PlaybackSignals& playback, ym::Song& song, const std::string& path,
                       int rateIndex = 0, int over = 3) {
-    chip.makeNoiseTable(2149);
-    chip.makeFreqList();
-    chip.resetChip();
+    startChip(chip);
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = over;
     chip.applyOutputSettings();

@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "engine/chip.h"
-#include "engine/playback_signals.h"
 #include "engine/chip_probe.h"
+#include "engine/playback_signals.h"
+#include "support/chip_start.h"
 
 using namespace ym;
 
 namespace {
 
-std::unique_ptr<Chip> startedChip(uint32_t seed = 2149) {
+std::unique_ptr<Chip> startedChip(uint32_t seed = defaultNoiseSeed) {
     auto chip = std::make_unique<Chip>();
-    chip->makeNoiseTable(seed);
-    chip->makeFreqList();
-    chip->resetChip();
+    ymtest::startChip(*chip, seed);
     return chip;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/chip.h"
 #include "support/checksum.h"
+#include "support/chip_start.h"
 
 using namespace ym;
 
@@ -14,9 +15,7 @@ namespace {
 // 40 frames that use tones, noise, the envelope and volume changes.
 uint64_t renderScript(int rateIndex, int oversampling) {
     Chip chip;
-    chip.makeNoiseTable(2149);
-    chip.makeFreqList();
-    chip.resetChip();
+    ymtest::startChip(chip);
     chip.outputRateIndex = rateIndex;
     chip.oversamplingIndex = oversampling;
     chip.applyOutputSettings();

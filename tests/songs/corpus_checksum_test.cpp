@@ -10,6 +10,7 @@
 #include "engine/chip.h"
 #include "songs/song.h"
 #include "support/checksum.h"
+#include "support/chip_start.h"
 
 using namespace ym;
 
@@ -17,9 +18,7 @@ namespace {
 
 uint64_t renderChecksum(const std::string& path, int frames) {
     auto chip = std::make_unique<Chip>();
-    chip->makeNoiseTable(2149);
-    chip->makeFreqList();
-    chip->resetChip();
+    ymtest::startChip(*chip);
     PlaybackSignals playback(*chip);
     Song song;
     Status st = loadYmFile(song, *chip, playback, path);

@@ -10,6 +10,7 @@
 #include "engine/chip.h"
 #include "songs/lha.h"
 #include "songs/song.h"
+#include "support/chip_start.h"
 #include "support/temp_dir.h"
 
 namespace songtest {
@@ -137,11 +138,7 @@ inline std::vector<Writes> decode(const ym::Song& s) {
 using ymtest::TempDir;
 
 // A chip started as the program starts it.
-inline void startChip(ym::Chip& chip) {
-    chip.makeNoiseTable(2149);
-    chip.makeFreqList();
-    chip.resetChip();
-}
+using ymtest::startChip;
 
 // A level 0 LHA archive holding `data` stored as is (method lh0).
 inline std::vector<uint8_t> storedArchive(const std::vector<uint8_t>& data, const std::string& name = "SONG.YM") {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/chip.h"
+#include "support/chip_start.h"
 #include "tracker/instrument.h"
 #include "tracker/player.h"
 #include "tracker/score.h"
@@ -20,9 +21,7 @@ struct PlayerRig {
     std::unique_ptr<ScorePlayer> player;
 
     PlayerRig() {
-        chip->makeNoiseTable(2149);
-        chip->makeFreqList();
-        chip->resetChip();
+        ymtest::startChip(*chip);
         player = std::make_unique<ScorePlayer>(*chip, *playback, *score, *bank);
         chip->setTickClient(player.get());
         playback->setTrackerMode(true);

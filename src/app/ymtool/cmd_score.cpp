@@ -142,7 +142,7 @@ int scoreConvertToYmt(const Args& a) {
 
     ym::ScoreStreamRecorder recorder;
     int rc = renderFrames(o, s, [&](uint32_t, const int16_t*, bool before, uint32_t) {
-        if (!before) recorder.recordFrame(s.chip(), s.player());
+        if (!before) s.recordScoreFrame(recorder);
         return 0;
     });
     if (rc) return rc;
