@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "common/check.h"
 #include "common/thread_annotations.h"
 
 namespace ym {
@@ -116,7 +117,10 @@ public:
     // runs out at the very next tick.
     static constexpr uint32_t restartCount = 0xFFFFF;
     // The channel's tone flips at the next tick.
-    void restartTone(int channel) YM_REQUIRES(chipLock) { ch_[size_t(channel)].toneCounter = restartCount; }
+    void restartTone(int channel) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        ch_[size_t(channel)].toneCounter = restartCount;
+    }
     // The envelope starts its shape again, its first step at the next tick.
     void restartEnvelope() YM_REQUIRES(chipLock) {
         envelopeCursor_ = envelopeStart_;
@@ -124,32 +128,63 @@ public:
     }
     // The channel's volume 0..15 as the score player last computed it; a
     // wave player scales its wave to it.
-    void setChannelVolume(int channel, uint8_t volume) YM_REQUIRES(chipLock) { ch_[size_t(channel)].channelVolume = volume; }
-    uint8_t channelVolume(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].channelVolume; }
+    void setChannelVolume(int channel, uint8_t volume) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        ch_[size_t(channel)].channelVolume = volume;
+    }
+    uint8_t channelVolume(int channel) const YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        return ch_[size_t(channel)].channelVolume;
+    }
     // Starts the channel's wave player on 16 wave values (kept by the
     // caller); with restart it begins at the wave's first value, else where
     // the last wave left off.
     void startWave(int channel, const uint8_t* wave, bool restart) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
         WavePlayer& w = ch_[size_t(channel)].wavePlayer;
         if (restart) w.wavePosition = 0;
         w.waveData = wave;
         w.waveActive = 1;
     }
     // Swaps the wave under the player without moving its position.
-    void setWaveData(int channel, const uint8_t* wave) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveData = wave; }
+    void setWaveData(int channel, const uint8_t* wave) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        ch_[size_t(channel)].wavePlayer.waveData = wave;
+    }
     // Ticks per wave value (0 steps every tick, like 1).
-    void setWaveStepTicks(int channel, uint32_t ticks) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveStepTicks = ticks; }
-    void stopWave(int channel) YM_REQUIRES(chipLock) { ch_[size_t(channel)].wavePlayer.waveActive = 0; }
+    void setWaveStepTicks(int channel, uint32_t ticks) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        ch_[size_t(channel)].wavePlayer.waveStepTicks = ticks;
+    }
+    void stopWave(int channel) YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        ch_[size_t(channel)].wavePlayer.waveActive = 0;
+    }
     void stopWaves() YM_REQUIRES(chipLock) {
         for (ChipChannel& k : ch_) k.wavePlayer.waveActive = 0;
     }
-    bool waveActive(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveActive == 1; }
-    const uint8_t* waveData(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveData; }
-    uint32_t waveStepTicks(int channel) const YM_REQUIRES(chipLock) { return ch_[size_t(channel)].wavePlayer.waveStepTicks; }
+    bool waveActive(int channel) const YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        return ch_[size_t(channel)].wavePlayer.waveActive == 1;
+    }
+    const uint8_t* waveData(int channel) const YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        return ch_[size_t(channel)].wavePlayer.waveData;
+    }
+    uint32_t waveStepTicks(int channel) const YM_REQUIRES(chipLock) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        return ch_[size_t(channel)].wavePlayer.waveStepTicks;
+    }
     // A muted channel's wave player and score volume write 0 while a song
     // plays. Atomic: the mute buttons set it without the lock.
-    void setChannelMuted(int channel, bool muted) { channelMuted_[size_t(channel)].store(muted, std::memory_order_relaxed); }
-    bool channelMuted(int channel) const { return channelMuted_[size_t(channel)].load(std::memory_order_relaxed); }
+    void setChannelMuted(int channel, bool muted) {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        channelMuted_[size_t(channel)].store(muted, std::memory_order_relaxed);
+    }
+    bool channelMuted(int channel) const {
+        YM_ASSERT(channel >= 0 && channel < 3);
+        return channelMuted_[size_t(channel)].load(std::memory_order_relaxed);
+    }
     // Whether channel mutes apply (the host's "a song plays"); atomic, as
     // the host's transport changes it without the lock.
     void setMutesApply(bool on) { mutesApply_.store(on, std::memory_order_relaxed); }

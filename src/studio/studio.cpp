@@ -102,6 +102,19 @@ void Studio::installSong(Song& fresh) {
     restartPassCountLocked();
 }
 
+namespace {
+
+// What the start file is when it is neither a song nor a score.
+std::string notSongOrScoreText(const std::string& path) {
+    const std::string ext = extensionLower(path);
+    if (ext == "bnk") return path + " is an instrument bank, not a song or score";
+    if (ext == "ins" || ext == "sns") return path + " is an instrument, not a song or score";
+    if (ext == "pls") return path + " is a playlist, not a song or score: load it in the playlist window";
+    return path + " is not a song or score (songs: .ymt, .ym, .bin; scores: .sco, .mco)";
+}
+
+}  // namespace
+
 Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
     exportNameOverride_.clear();
     const std::string ext = extensionLower(path);
@@ -110,6 +123,9 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
             prompt.tell(errorCaption, st.message, MessageIcon::Error);
             return st;
         }
+        // A file cut short plays its missing part as silence: said, as a load from the menu says it.
+        if (const std::string warning = songInfo().loadWarning; !warning.empty())
+            prompt.tell(warningCaption, warning, MessageIcon::Warning);
         play();
         return Status::success();
     }
@@ -130,7 +146,10 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
         scoreInstalledLocked();
         return Status::success();
     }
-    playback_.setPlayState(PlayState::Playing);  // nothing loaded; the play button shows pressed
+    // Nothing is loaded; the play button shows pressed as for any start
+    // file, and the user learns why nothing sounds.
+    prompt.tell(informationCaption, notSongOrScoreText(path), MessageIcon::Information);
+    playback_.setPlayState(PlayState::Playing);
     return Status::success();
 }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <type_traits>
 
+#include "common/check.h"
+
 namespace ym {
 
 inline constexpr int instrumentCount = 254;      // instruments 1..254
@@ -259,8 +261,14 @@ struct InstrumentBank {
     std::array<std::string, instrumentSlots> instrumentNames;
     std::array<WaveSteps, synthWaveSlots> synthWaves{};
 
-    InstrumentRecord& record(int n) { return instrumentRecords[size_t(n - 1)]; }
-    const InstrumentRecord& record(int n) const { return instrumentRecords[size_t(n - 1)]; }
+    InstrumentRecord& record(int n) {
+        YM_ASSERT(n >= 1 && n <= instrumentCount);
+        return instrumentRecords[size_t(n - 1)];
+    }
+    const InstrumentRecord& record(int n) const {
+        YM_ASSERT(n >= 1 && n <= instrumentCount);
+        return instrumentRecords[size_t(n - 1)];
+    }
     // The synth wave slot for a wave number; numbers past 31 are held at 31
     // (the editor never produces them, a file might).
     const WaveSteps& synthWave(int slot) const { return synthWaves[size_t(clampWaveSlot(slot))]; }

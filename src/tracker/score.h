@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/check.h"
 #include "common/zeroed.h"
 #include "engine/chip.h"
 
@@ -94,10 +95,22 @@ struct ScoreContent {
     uint32_t barSize = 16;        // display only, 1..128
     std::string songName, composerName, converterName;  // up to 31 characters (32 accepted from files)
 
-    ScoreRow& row(uint32_t r) { return (*scoreRows)[r]; }
-    const ScoreRow& row(uint32_t r) const { return (*scoreRows)[r]; }
-    ScoreCell& cell(uint32_t r, int channel) { return (*scoreRows)[r].cell[channel]; }
-    const ScoreCell& cell(uint32_t r, int channel) const { return (*scoreRows)[r].cell[channel]; }
+    ScoreRow& row(uint32_t r) {
+        YM_ASSERT(r < maxScoreRows);
+        return (*scoreRows)[r];
+    }
+    const ScoreRow& row(uint32_t r) const {
+        YM_ASSERT(r < maxScoreRows);
+        return (*scoreRows)[r];
+    }
+    ScoreCell& cell(uint32_t r, int channel) {
+        YM_ASSERT(r < maxScoreRows && channel >= 0 && channel < 3);
+        return (*scoreRows)[r].cell[channel];
+    }
+    const ScoreCell& cell(uint32_t r, int channel) const {
+        YM_ASSERT(r < maxScoreRows && channel >= 0 && channel < 3);
+        return (*scoreRows)[r].cell[channel];
+    }
 };
 
 // The live score of the program, with the state that belongs to it while it is

@@ -227,9 +227,45 @@ TEST(StudioStartFile, OpensSongsAndScoresAndStaysStoppedOnFailure) {
         EXPECT_FALSE(rig.studio->openStartFile(dir.write("bad.ym", {'Y', 'M', '9', '!'}), prompt).ok);
         EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Stopped);
         EXPECT_EQ(prompt.messages.size(), 1u);
-        EXPECT_TRUE(rig.studio->openStartFile(dir.write("notes.txt", {'x'}), prompt).ok);
-        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
     }
+}
+
+TEST(StudioStartFile, WhatIsNotASongOrScoreIsToldAndACutSongWarns) {
+    // Nothing loads for these; the play button shows pressed as for any
+    // start file, and the message says what the file is.
+    songtest::TempDir dir;
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {dir.write("notes.txt", {'x'}), "is not a song or score"},
+        {dir.write("Startup.bnk", {8, '2', '1', '4', '9', 'R', 'o', 'z', '+'}), "is an instrument bank"},
+        {dir.write("lead.ins", {0}), "is an instrument,"},
+        {dir.write("list.pls", {}), "is a playlist"},
+        {"/dev/zero", "is not a song or score"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        StudioRig rig;
+        AnswerYesPrompt prompt;
+        EXPECT_TRUE(rig.studio->openStartFile(c.path, prompt).ok);
+        EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_NE(prompt.messages[0].find(c.path + " " + c.says), std::string::npos) << prompt.messages[0];
+    }
+    // A YM file cut short plays, and says how much of it there is.
+    StudioRig rig;
+    AnswerYesPrompt prompt;
+    songtest::YmHeader header;
+    header.interleaved = false;
+    header.endMarker = false;
+    std::vector<uint8_t> cut = songtest::ym56(header, songtest::busyFrames(20));
+    cut.resize(cut.size() - 16 * 15);  // five frames of twenty left
+    ASSERT_TRUE(rig.studio->openStartFile(dir.write("cut.ym", cut), prompt).ok);
+    EXPECT_EQ(rig.studio->snapshot().playState, PlayState::Playing);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_NE(prompt.messages[0].find("of 20 frames"), std::string::npos) << prompt.messages[0];
 }
 
 TEST(StudioSongTransport, FailedLoadKeepsTheSongAndSaysWhy) {

@@ -1,11 +1,39 @@
 // Score and instrument models: layout, clearing, pulse waves.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/chip.h"
 #include "tracker/instrument.h"
 #include "tracker/score.h"
 
 namespace ym {
 namespace {
+
+// A channel past 2, instrument 0 or 255, a row past the score: stopped at
+// the faulty call in the builds the tests run.
+TEST(ProgrammerErrors, AreStoppedAtTheCall) {
+#if !defined(YM_ASSERTIONS)
+    GTEST_SKIP() << "checks are compiled out of this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto score = std::make_unique<Score>();
+    auto bank = std::make_unique<InstrumentBank>();
+    auto chip = std::make_unique<Chip>();
+    EXPECT_DEATH((void)bank->record(0), "assertion failed");
+    EXPECT_DEATH((void)bank->record(instrumentCount + 1), "assertion failed");
+    EXPECT_DEATH((void)score->row(maxScoreRows), "assertion failed");
+    EXPECT_DEATH((void)score->cell(0, 3), "assertion failed");
+    EXPECT_DEATH((void)score->cell(0, -1), "assertion failed");
+    EXPECT_DEATH(chip->setChannelMuted(3, true), "assertion failed");
+    EXPECT_DEATH(chip->stopWave(-1), "assertion failed");
+    // The edges themselves are fine.
+    (void)bank->record(1);
+    (void)bank->record(instrumentCount);
+    (void)score->cell(maxScoreRows - 1, 2);
+    chip->setChannelMuted(2, false);
+#endif
+}
 
 TEST(ScoreModel, ClearZeroesEveryRowAndKeepsLengthAndTitles) {
     Score score;
