@@ -472,6 +472,8 @@ ChipSnapshot Studio::snapshot() {
     s.envelopeLevel = chip_->envelopeLevel();
     for (int i = 0; i < 3; ++i) s.channelVolume[size_t(i)] = chip_->channelVolume(i);
     s.playRow = score_.playRow.load();
+    s.playFromRow = score_.playFromRow.load();
+    s.playToRow = score_.playToRow.load();
     s.followInstrument = player_->follow.currentInstrument.load();
     s.scoreLength = score_.scoreLength;
     s.loopFrame = song_.loopFrame;

@@ -74,6 +74,8 @@ struct ChipSnapshot {
     uint32_t envelopeLevel = 0;             // 0..31, the level the envelope is at
     std::array<uint8_t, 3> channelVolume{}; // the score player's last volume per channel
     uint32_t playRow = 0;                   // row the score player reads next
+    uint32_t playFromRow = 0;               // the play range: rows playFromRow .. playToRow - 1
+    uint32_t playToRow = 64;
     int followInstrument = 1;               // instrument under the cursor's channel (follow mode)
     uint32_t scoreLength = 64;              // rows of the tracker's score
     uint32_t loopFrame = 0;                 // the register song's loop frame

@@ -61,13 +61,23 @@ TEST(StudioThreads, SongLoadsAndSeeksWhilePlaying) {
     s.play();
     {
         RenderThread audio(s);
+        // After every step: still playing, the position inside the song.
+        auto holds = [&s](const char* step) {
+            const ChipSnapshot now = s.snapshot();
+            EXPECT_EQ(now.playState, PlayState::Playing) << step;
+            EXPECT_LT(now.songPosition, now.frameCount) << step;
+        };
         for (int i = 0; i < 40; ++i) {
             ASSERT_TRUE(s.loadSong(i % 2 ? a : b).ok);
+            holds("load");
             s.seekFrame(3);  // nothing while playing
+            holds("seek");
             s.cutSongStart(2);
+            holds("cut start");
             s.trimSong(SongTrim::LengthUp, 0);
+            holds("longer");
             s.trimSong(SongTrim::CutEnd, 6);
-            (void)s.snapshot();
+            holds("cut end");
         }
     }
     EXPECT_EQ(s.playback().playState(), PlayState::Playing);
@@ -169,22 +179,36 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
     s.enterTracker();
     RenderThread audio(s);
     audio.waitForFirstFrame();
+    // After every step, whatever the render did meanwhile: the play range
+    // inside the score and the row to read inside the range.
+    auto rangeHolds = [&s](const char* step) {
+        const ChipSnapshot now = s.snapshot();
+        EXPECT_LE(now.playFromRow, now.playRow) << step;
+        EXPECT_LT(now.playRow, now.playToRow) << step;
+        EXPECT_LE(now.playToRow, now.scoreLength) << step;
+        return now;
+    };
     for (int i = 0; i < 30; ++i) {
         s.editor().cursorRow = uint32_t(i % 20);
         s.scoreCommand(i % 2 ? ScoreCommand::PlayFromCursor : ScoreCommand::PlayFromStart);
+        EXPECT_EQ(rangeHolds("play").playState, PlayState::Playing);
         s.setHold(i % 2 == 0);
         StudioProbe::player(s).follow.instrumentFollow = i % 3 == 0;
         s.scoreCommand(ScoreCommand::TempoUp);
         s.scoreCommand(ScoreCommand::SoundSpeedDown);
         s.writeScoreCell(uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});
+        rangeHolds("edit");
         s.setScoreLength(uint32_t(8 + i % 20));
+        EXPECT_EQ(rangeHolds("shorter or longer").scoreLength, uint32_t(8 + i % 20));
         s.editInstrument(1, [&](InstrumentRecord& r) { r.arpTimes = uint16_t(i); });
         s.setChannelMuted(i % 3, i % 2 == 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rangeHolds("playing on");
         s.scoreCommand(ScoreCommand::StopButton);
+        EXPECT_EQ(rangeHolds("stop").playState, PlayState::Stopped);
         s.auditionNote(i % 3, 49, 1);
         s.scoreCommand(ScoreCommand::SoundSpeedUp);
-        (void)s.snapshot();
+        EXPECT_EQ(rangeHolds("audition").playState, PlayState::Stopped);
     }
     EXPECT_GT(audio.frames(), 0u);
 }
@@ -212,15 +236,24 @@ TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
 
     RenderThread audio(s);
     audio.waitForFirstFrame();
+    const InstrumentRecord saved = s.bank().record(1);
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(s.loadScore((dir / "a.sco").string(), prompt));
+        // The score and its bank, as saved, whatever the render did meanwhile.
+        EXPECT_EQ(s.score().cell(0, 0).note, 10);
+        EXPECT_EQ(s.score().cell(5, 1).note, 0);
+        EXPECT_TRUE(s.bank().record(1) == saved);
         s.scoreCommand(ScoreCommand::PlayFromStart);
+        EXPECT_EQ(s.snapshot().playState, PlayState::Playing);
         s.setScoreTempo(uint16_t(i));
         s.setSoundSpeed(uint32_t(1 + i % 6));
         s.writeScoreCell(5, 1, ScoreCell{20, 0, 0, 0, 0});
         s.editInstrument(1, [](InstrumentRecord& r) { r.noiseOn = 1; });
+        EXPECT_EQ(s.bank().record(1).noiseOn, 1);
         s.clearScore();
+        EXPECT_EQ(s.score().cell(0, 0).note, 0);
         newInstrumentBank(t);
+        EXPECT_FALSE(s.bank().record(1).anyNonZero()) << "the bank is cleared";
     }
     EXPECT_GT(audio.frames(), 0u);
 }
