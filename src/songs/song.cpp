@@ -131,18 +131,6 @@ void rebuildSongTitle(Song& song) {
     if (present(song.converterName)) song.songTitle += " / " + song.converterName;
 }
 
-Status loadYmFile(Song& song, Chip& chip, PlaybackSignals& playback, const std::string& path) {
-    std::vector<uint8_t> bytes;
-    Status st = readWholeFile(path, bytes, maxSongFileBytes);
-    if (!st) return st;
-    Song fresh;
-    st = parseSongImage(bytes, path, fresh);
-    if (!st) return st;
-    LockHolder lock(chip.chipLock);
-    installSong(song, fresh, chip, playback);
-    return Status::success();
-}
-
 std::vector<uint8_t> buildYmtImage(Song& song, int clockMode) {
     for (std::string* t : {&song.songName, &song.composerName, &song.converterName})
         if (t->empty()) *t = " ";

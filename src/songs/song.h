@@ -69,12 +69,6 @@ void advanceStreamFrame(Song& song, Chip& chip, PlaybackSignals& playback) YM_RE
 // The seek: rebuilds the chip registers for frame songPosition (no-op while playing).
 void updatePlayerRegisters(Song& song, Chip& chip, const PlaybackSignals& playback) YM_REQUIRES(chip.chipLock);
 
-// Loads a YM file (raw or LHA-packed) or a .ymt file: read, parse, install.
-// On failure the previous song stays loaded and the message names the file
-// and the problem. For programs without an audio thread; the studio reads and
-// parses outside the lock and installs under it.
-Status loadYmFile(Song& song, Chip& chip, PlaybackSignals& playback, const std::string& path);
-
 // Parses a whole file image (raw or LHA-packed YM, or .ymt) into `out`, a
 // freshly constructed Song. Touches nothing else; `name` is the file's path,
 // used for messages and the title. This is the loader without the chip side.

@@ -21,6 +21,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
+#include "support/song_load.h"
 
 namespace ymtest {
 
@@ -64,7 +65,7 @@ inline void startSong(ym::Chip& chip, ym::PlaybackSignals& playback, ym::Song& s
     chip.oversamplingIndex = over;
     chip.applyOutputSettings();
     playback.setPlayState(ym::PlayState::Stopped);
-    ym::Status st = ym::loadYmFile(song, chip, playback, path);
+    ym::Status st = ymtest::loadSong(song, chip, playback, path);
     ASSERT_TRUE(st.ok) << st.message;
     std::lock_guard<std::mutex> lock(chip.chipLock);
     chip.resetChip();

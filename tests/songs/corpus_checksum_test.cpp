@@ -11,6 +11,7 @@
 #include "songs/song.h"
 #include "support/checksum.h"
 #include "support/chip_start.h"
+#include "support/song_load.h"
 
 using namespace ym;
 
@@ -21,7 +22,7 @@ uint64_t renderChecksum(const std::string& path, int frames) {
     ymtest::startChip(*chip);
     PlaybackSignals playback(*chip);
     Song song;
-    Status st = loadYmFile(song, *chip, playback, path);
+    Status st = ymtest::loadSong(song, *chip, playback, path);
     EXPECT_TRUE(st.ok) << st.message;
     chip->resetChip();
     updatePlayerRegisters(song, *chip, playback);

@@ -7,6 +7,7 @@
 
 #include "song_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/song_load.h"
 
 using namespace songtest;
 using ymtest::readBytes;
@@ -19,7 +20,7 @@ struct Rig {
     ym::Song song;
     Rig() { startChip(chip); }
     void load(const std::string& path) {
-        ym::Status st = ym::loadYmFile(song, chip, playback, path);
+        ym::Status st = ymtest::loadSong(song, chip, playback, path);
         ASSERT_TRUE(st.ok) << st.message;
     }
     void play() {
@@ -247,7 +248,7 @@ TEST(SongStream, RefusedLoadLeavesPreviousSong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rig.playback.songChanged.store(false);
-        ym::Status st = ym::loadYmFile(rig.song, rig.chip, rig.playback, c.path);
+        ym::Status st = ymtest::loadSong(rig.song, rig.chip, rig.playback, c.path);
         EXPECT_FALSE(st.ok);
         EXPECT_NE(st.message.find(c.path), std::string::npos) << st.message;
         EXPECT_EQ(rig.song.registerStream, stream);
