@@ -92,7 +92,6 @@ void AudioOutput::initOutputRing() {
     for (WaveHeader& h : waveHeaders_) {
         h.data = sampleBuffer_.get();
         h.bufferLength = 0;
-        h.loops = 0;
         // Every header looks returned, so the first pump call fills the whole ring.
         h.flags.store(waveDone, std::memory_order_relaxed);
     }

@@ -95,7 +95,6 @@ void AudioOutput::pumpAudio() {
         h.flags.store(0, std::memory_order_relaxed);
         h.data = out;
         h.bufferLength = samples * 2;
-        h.loops = 0;
         device.prepare(h);
         device.write(h);
         const uint64_t frameNumber = framesHandedOver.fetch_add(1, std::memory_order_relaxed);
