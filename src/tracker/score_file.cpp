@@ -379,14 +379,4 @@ std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank
     return out;
 }
 
-std::string scoreTitle(const ScoreContent& content) {
-    std::string title;
-    for (const std::string* part : {&content.songName, &content.composerName, &content.converterName}) {
-        if (part->empty()) continue;
-        if (!title.empty()) title += " / ";
-        title += *part;
-    }
-    return title;
-}
-
 }  // namespace ym

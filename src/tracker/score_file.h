@@ -50,7 +50,4 @@ std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank
 // The warning shown before a ".sco" file of version 0 or 1 is read.
 extern const std::string oldScoreFormatWarning;
 
-// Main window title made of the non-empty titles joined by " / ".
-std::string scoreTitle(const ScoreContent& content);
-
 }  // namespace ym
