@@ -58,10 +58,11 @@ Status told(Prompt& prompt, Status st) {
 Status saveScore(TrackerFiles& t, const std::string& path) {
     t.state.lastScoreName = baseNameNoExtension(path);
 
-    // Normalise a copy (the window side is the only writer, so reading the live
-    // score without the lock is safe), then put the normalised rows back.
+    // The window side is the only writer, so reading the live score without
+    // the lock is safe. The score then holds the rows as the file has them.
+    const std::vector<uint8_t> image = buildScoreImage(t.score, t.bank);
     ScoreContent copy(t.score);
-    const std::vector<uint8_t> image = buildScoreImage(copy, t.bank);
+    normaliseScoreRows(copy);
     {
         LockHolder lock(t.chip.chipLock);
         installScoreContent(t.score, std::move(copy));
