@@ -46,7 +46,7 @@ struct Song {
     // What the file asks for. clockMode is 0..2 for the three clock modes and
     // -1 when songClock is none of them (a YM5!/YM6! header can hold any clock;
     // the chip's clock mode then stays as it was).
-    uint32_t songClock = 2005311;
+    uint32_t songClock = stClock;
     int clockMode = 0;
     bool clockFromHeader = false;  // YM5!/YM6!: songClock came from the header
     bool lhaPacked = false;        // the file was an LHA archive
