@@ -121,8 +121,8 @@ void AudioOutput::setBufferCount(int count) {
 }
 
 void AudioOutput::setPumpSleepMs(int ms) {
-    // The menu offers 10, 15 and 20; a settings file may hold any other value,
-    // which is slept as it is (held to a sensible range).
+    // The menu offers cpuAllocations; a settings file may hold any other
+    // value, which is slept as it is (held to a sensible range).
     if (ms >= 1) pumpSleepMs_.store(std::min(ms, 1000));
 }
 

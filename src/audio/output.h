@@ -82,6 +82,14 @@ private:
     std::atomic<bool> priorityRaised_{false};
 };
 
+// "Cpu Allocations": how long the audio thread sleeps between pump calls
+// (setPumpSleepMs), as the menu offers it.
+struct CpuAllocation {
+    const char* name;
+    int sleepMs;
+};
+inline constexpr std::array<CpuAllocation, 3> cpuAllocations = {{{"Low", 20}, {"Medium", 15}, {"High", 10}}};
+
 // Menu state the window mirrors (enabled flags; check marks follow the indices).
 struct OutputMenus {
     std::array<bool, 6> rateEnabled{true, true, true, true, true, true};
@@ -119,7 +127,7 @@ public:
     // Buffers handed to the device and not yet played (any thread).
     int queuedBuffers() const;
 
-    // ---- "Cpu Allocations": 20 Low, 15 Medium, 10 High (other values from the settings file: 1..1000) ----
+    // ---- "Cpu Allocations": one of cpuAllocations (other values from the settings file: 1..1000) ----
     void setPumpSleepMs(int ms);
     int pumpSleepMs() const { return pumpSleepMs_.load(); }
 

@@ -25,8 +25,6 @@ namespace ym::gui {
 
 namespace {
 
-constexpr std::array<int, 3> cpuSleepMs = {20, 15, 10};  // Low, Medium, High
-
 QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -100,12 +98,11 @@ void MainWindow::buildMenus() {
     // A value from the settings file other than the three checks none.
     auto* cpuGroup = new QActionGroup(this);
     cpuGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::array<const char*, 3> cpuNames = {"Low", "Medium", "High"};
-    for (size_t i = 0; i < cpuNames.size(); ++i) {
-        QAction* a = addItem(cpu, cpuNames[i]);
+    for (size_t i = 0; i < cpuAllocations.size(); ++i) {
+        QAction* a = addItem(cpu, cpuAllocations[i].name);
         a->setCheckable(true);
         cpuGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, ms = cpuSleepMs[i]] { chooseCpuAllocation(ms); });
+        connect(a, &QAction::triggered, this, [this, ms = cpuAllocations[i].sleepMs] { chooseCpuAllocation(ms); });
         menu_.cpuAllocations[i] = a;
     }
     QMenu* rates = soundCard->addMenu(QStringLiteral("Output Rate"));
@@ -225,7 +222,8 @@ void MainWindow::refreshMenus() {
     }
 
     const int sleep = out.pumpSleepMs();
-    for (size_t i = 0; i < cpuSleepMs.size(); ++i) menu_.cpuAllocations[i]->setChecked(sleep == cpuSleepMs[i]);
+    for (size_t i = 0; i < cpuAllocations.size(); ++i)
+        menu_.cpuAllocations[i]->setChecked(sleep == cpuAllocations[i].sleepMs);
 
     // An index outside its table checks no item.
     for (int k = 0; k < int(menu_.outputRates.size()); ++k) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -87,11 +88,18 @@ int parseSettings(const Args& a, Settings& s) {
         s.buffers = int(v);
     }
     if (a.has("--cpu")) {
-        const std::string c = a.get("--cpu");
-        if (c == "low") s.sleepMs = 20;
-        else if (c == "medium") s.sleepMs = 15;
-        else if (c == "high") s.sleepMs = 10;
-        else return fail("--cpu must be low, medium or high");
+        // The menu's entries, in lower case.
+        const std::string wanted = a.get("--cpu");
+        bool found = false;
+        for (const ym::CpuAllocation& c : ym::cpuAllocations) {
+            std::string name = c.name;
+            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (name == wanted) {
+                s.sleepMs = c.sleepMs;
+                found = true;
+            }
+        }
+        if (!found) return fail("--cpu must be low, medium or high");
     }
     if (a.has("--seconds")) {
         if (!parseNumber(a.get("--seconds"), 1000000, v) || v == 0) return fail("--seconds must be 1..1000000");
