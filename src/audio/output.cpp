@@ -75,13 +75,12 @@ void AudioOutput::selectDevice(int k) {
 }
 
 bool AudioOutput::selectDeviceByName(const std::string& name) {
-    for (int k = 0; k < std::min(deviceCount, deviceMenuSize); ++k) {
-        if (deviceNames[size_t(k)] == name) {
-            selectDevice(k);
-            return true;
-        }
-    }
-    return false;
+    // Two devices of one model share a name; the later one wins.
+    int found = -1;
+    for (int k = 0; k < std::min(deviceCount, deviceMenuSize); ++k)
+        if (!name.empty() && deviceNames[size_t(k)] == name) found = k;
+    selectedDevice = std::max(found, 0);
+    return found >= 0;
 }
 
 // ---------------------------------------------------------------- ring

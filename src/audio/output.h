@@ -115,7 +115,10 @@ public:
     void probeAndRestartOutput();
     // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
     void selectDevice(int k);
-    // Selects the usable device of that name; false when there is none.
+    // The device chosen by name (from the settings at start, or a command
+    // line): the last offered device whose name is exactly `name`, else the
+    // first. Only selects: the caller probes and rebuilds the path next.
+    // True when a device of that name was found.
     bool selectDeviceByName(const std::string& name);
 
     // ---- ring ----

@@ -49,6 +49,42 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
     }
 }
 
+// A device asked for by name: the last exact match among the eight offered
+// devices, else the first.
+TEST(DeviceList, SelectionByName) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string wanted;
+        bool found;
+        int selected;
+    };
+    const std::vector<std::string> nine = {"a", "b", "c", "d", "e", "f", "g", "h", "Ninth"};
+    const Case cases[] = {
+        {{"One", "Two"}, "Two", true, 1},
+        {{"Twin", "Other", "Twin"}, "Twin", true, 2},
+        {{"One", "Two"}, "two", false, 0},
+        {{"One", "Two"}, "Tw", false, 0},
+        {{"One", "Two"}, "", false, 0},
+        {{"", "Two"}, "", false, 0},
+        {nine, "Ninth", false, 0},
+        {nine, "h", true, 7},
+        {{}, "One", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        Env e;
+        e.fake.devices.clear();
+        for (const std::string& n : c.names) e.fake.devices.push_back({n, 2});
+        ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
+        out.enumerateDevices();
+        out.selectDeviceByName("b");  // a previous choice does not survive a miss
+        out.selectDeviceByName("Two");
+        EXPECT_EQ(out.selectDeviceByName(c.wanted), c.found);
+        EXPECT_EQ(out.selectedDevice, c.selected);
+        EXPECT_EQ(e.fake.openCount(), 0);  // selects only: the caller probes
+    }
+}
+
 TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
     Env e;
     e.fake.devices = {{"Mono", 1}, {"Second", 2}};

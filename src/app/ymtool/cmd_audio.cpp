@@ -120,11 +120,7 @@ int chooseDevice(ym::AudioOutput& out, const std::string& wanted) {
         out.selectedDevice = int(n) - 1;
         return 0;
     }
-    for (int k = 0; k < out.deviceCount; ++k)
-        if (out.deviceNames[size_t(k)] == wanted) {
-            out.selectedDevice = k;
-            return 0;
-        }
+    if (out.selectDeviceByName(wanted)) return 0;
     return fail("--device: no usable device named \"" + wanted + "\"");
 }
 
