@@ -9,7 +9,6 @@ namespace ym {
 
 AudioOutput::AudioOutput(Chip& c, PlaybackSignals& sig, FrameSource& s, WaveOut& d)
     : chip(c), playback(sig), source(s), device(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
-    for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
     slotSamples_ = chip.samplesPerFrame();
 }
 
@@ -25,6 +24,7 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::enumerateDevices() {
     waveError.store(0);
     deviceIds.fill(0);
+    deviceNames.fill({});
     deviceCount = 0;
     std::vector<WaveDeviceCaps> list = device.listDevices();
     for (size_t i = 0; i < list.size() && i < size_t(maxDeviceSlots); ++i) {
@@ -72,6 +72,11 @@ void AudioOutput::selectDevice(int k) {
     if (k == selectedDevice || k < 0 || k >= std::min(deviceCount, deviceMenuSize)) return;
     selectedDevice = k;
     probeAndRestartOutput();
+}
+
+std::optional<std::string> AudioOutput::selectedDeviceName() const {
+    if (selectedDevice < 0 || selectedDevice >= deviceCount) return std::nullopt;
+    return deviceNames[size_t(selectedDevice)];
 }
 
 bool AudioOutput::selectDeviceByName(const std::string& name) {

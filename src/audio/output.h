@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,8 @@ public:
     std::array<bool, 6> probeRates(int index);
     // Rate probe for the selected device and restart of the output path.
     void probeAndRestartOutput();
+    // The name of the device the output opens; nothing without a usable device.
+    std::optional<std::string> selectedDeviceName() const;
     // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
     void selectDevice(int k);
     // The device chosen by name (from the settings at start, or a command

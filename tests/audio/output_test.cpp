@@ -40,8 +40,9 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
         for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
         for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(out.deviceNames[k], c.names[k]);
         EXPECT_EQ(out.waveError.load(), c.ids.empty() ? 1 : 0);
+        EXPECT_EQ(out.selectedDeviceName().has_value(), !c.ids.empty());
         if (c.ids.empty()) {
-            EXPECT_EQ(out.deviceNames[7], "No Sound Device");
+            EXPECT_EQ(out.selectedDeviceName(), std::nullopt);  // no name stands in for a device
             out.openDevice();  // nothing to open: no sound, no crash
             EXPECT_EQ(out.waveError.load(), 1);
             EXPECT_EQ(e.fake.openCount(), 0);

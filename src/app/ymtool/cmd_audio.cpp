@@ -166,7 +166,7 @@ int play(const Args& a) {
     if (int rc = chooseDevice(out, s.device)) return rc;
     out.rateUnsupported = out.probeRates(out.selectedDevice);
     if (out.rateUnsupported[size_t(s.rateIndex)])
-        return fail("device \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" refuses " +
+        return fail("device \"" + out.selectedDeviceName().value_or("") + "\" refuses " +
                     std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
     // As the rate menu does: 88200 Hz never runs on 3 buffers.
     out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
@@ -187,7 +187,7 @@ int play(const Args& a) {
     if (out.waveError.load()) {
         out.stopAudioThread();
         out.finishExport();
-        return fail("cannot open \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" (Audio Device Error)");
+        return fail("cannot open \"" + out.selectedDeviceName().value_or("") + "\" (Audio Device Error)");
     }
 
     StderrPrompt prompt;
