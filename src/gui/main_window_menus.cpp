@@ -206,11 +206,12 @@ void MainWindow::refreshMenus() {
     const Chip& chip = studio_.chip();
 
     // Without a usable device the first entry keeps its caption, disabled.
-    const int devices = std::min(out.deviceCount, int(menu_.devices.size()));
+    const std::span<const std::string> offered = out.offeredDevices();
+    const int devices = std::min(int(offered.size()), int(menu_.devices.size()));
     for (int k = 0; k < int(menu_.devices.size()); ++k) {
         QAction* a = menu_.devices[size_t(k)];
         if (k < devices) {
-            a->setText(QString::fromLocal8Bit(out.deviceNames[size_t(k)].c_str()));
+            a->setText(QString::fromLocal8Bit(offered[size_t(k)].c_str()));
             a->setVisible(true);
             a->setEnabled(true);
         } else {
@@ -218,7 +219,7 @@ void MainWindow::refreshMenus() {
             a->setVisible(k == 0);
             a->setEnabled(false);
         }
-        a->setChecked(k < devices && k == out.selectedDevice);
+        a->setChecked(k < devices && k == out.selectedDeviceIndex());
     }
 
     const int sleep = out.pumpSleepMs();
@@ -227,15 +228,15 @@ void MainWindow::refreshMenus() {
 
     // An index outside its table checks no item.
     for (int k = 0; k < int(menu_.outputRates.size()); ++k) {
-        menu_.outputRates[size_t(k)]->setEnabled(out.menus.rateEnabled[size_t(k)]);
+        menu_.outputRates[size_t(k)]->setEnabled(out.menus().rateEnabled[size_t(k)]);
         menu_.outputRates[size_t(k)]->setChecked(k == chip.outputRateIndex);
     }
     for (int j = 0; j < int(menu_.oversampling.size()); ++j) {
-        menu_.oversampling[size_t(j)]->setEnabled(out.menus.oversamplingEnabled[size_t(j)]);
+        menu_.oversampling[size_t(j)]->setEnabled(out.menus().oversamplingEnabled[size_t(j)]);
         menu_.oversampling[size_t(j)]->setChecked(j == chip.oversamplingIndex);
     }
     for (int k = 0; k < int(menu_.exportRates.size()); ++k) {
-        menu_.exportRates[size_t(k)]->setEnabled(out.menus.exportRatesEnabled);
+        menu_.exportRates[size_t(k)]->setEnabled(out.menus().exportRatesEnabled);
         menu_.exportRates[size_t(k)]->setChecked(k == out.exportRateIndex());
     }
     menu_.oneShot->setChecked(out.oneShot());

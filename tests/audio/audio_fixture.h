@@ -18,6 +18,7 @@
 #include "engine/playback_signals.h"
 #include "songs/song.h"
 #include "support/file_bytes.h"
+#include "support/output_probe.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
 
@@ -144,7 +145,7 @@ struct Env {
 
 // Path without a thread: what rebuildOutputPath does minus the thread.
 inline void buildPath(ym::AudioOutput& out) {
-    out.chip.applyOutputSettings();
+    ym::OutputProbe::chip(out).applyOutputSettings();
     out.closeDevice();
     out.initOutputRing();
     out.openDevice();

@@ -111,13 +111,13 @@ int parseSettings(const Args& a, Settings& s) {
     return 0;
 }
 
-// --device N (1-based, as listed by `devices`) or the device's name.
+// --device N (1-based, as listed by `devices`) or the device's name (chosen as
+// the window chooses the saved device: the last of that name among the first eight).
 int chooseDevice(ym::AudioOutput& out, const std::string& wanted) {
     if (wanted.empty()) return 0;
     unsigned long long n = 0;
     if (parseNumber(wanted, 1000, n)) {
-        if (n < 1 || n > unsigned(out.deviceCount)) return fail("--device: no device number " + wanted);
-        out.selectedDevice = int(n) - 1;
+        if (!out.selectDeviceAt(int(n) - 1)) return fail("--device: no device number " + wanted);
         return 0;
     }
     if (out.selectDeviceByName(wanted)) return 0;
@@ -162,10 +162,9 @@ int play(const Args& a) {
     ym::Studio studio(*device, ym::StudioOptions{s.seed});
     ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
-    if (out.deviceCount == 0) return noDevice(*device);
+    if (out.usableDevices().empty()) return noDevice(*device);
     if (int rc = chooseDevice(out, s.device)) return rc;
-    out.rateUnsupported = out.probeRates(out.selectedDevice);
-    if (out.rateUnsupported[size_t(s.rateIndex)])
+    if (out.probeSelectedDevice()[size_t(s.rateIndex)])
         return fail("device \"" + out.selectedDeviceName().value_or("") + "\" refuses " +
                     std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
     // As the rate menu does: 88200 Hz never runs on 3 buffers.
@@ -184,7 +183,7 @@ int play(const Args& a) {
     }
 
     out.rebuildOutputPath();  // ring, device, audio thread
-    if (out.waveError.load()) {
+    if (out.deviceError()) {
         out.stopAudioThread();
         out.finishExport();
         return fail("cannot open \"" + out.selectedDeviceName().value_or("") + "\" (Audio Device Error)");
@@ -221,11 +220,12 @@ int devices(const Args&) {
     ym::Studio studio(*device);
     ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
-    if (out.deviceCount == 0) return noDevice(*device);
+    const std::span<const std::string> names = out.usableDevices();
+    if (names.empty()) return noDevice(*device);
     std::printf("driver: %s\n", device->driverName().c_str());
-    for (int k = 0; k < out.deviceCount; ++k) {
-        std::array<bool, 6> refused = out.probeRates(k);
-        std::printf("%d: %s\n   rates:", k + 1, out.deviceNames[size_t(k)].c_str());
+    for (size_t k = 0; k < names.size(); ++k) {
+        std::array<bool, 6> refused = out.probeRates(int(k));
+        std::printf("%zu: %s\n   rates:", k + 1, names[k].c_str());
         for (size_t i = 0; i < refused.size(); ++i)
             if (!refused[i]) std::printf(" %u", ym::rateTable[i].rate);
         std::printf("\n");
