@@ -221,7 +221,7 @@ private:
     template <int K>
     uint32_t runQuiet(int16_t* out, uint32_t budget);
 
-    // ---- synthesis state (names as the design uses them) ----
+    // ---- synthesis state ----
     std::array<uint8_t, 16> chipRegisters_{};
     int selectedRegister_ = 0;
 
