@@ -38,7 +38,7 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         ym::AudioOutput& out = studio.output();
         out.setPumpSleepMs(int(state.range(0)));
         out.enumerateDevices();
-        if (out.deviceCount == 0) {
+        if (out.usableDevices().empty()) {
             state.SkipWithError("no audio device");
             return;
         }
@@ -56,9 +56,9 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const uint64_t cpu = processCpuMicros() - cpu0;
         out.closeDevice();
-        state.counters["audio_thread_core_pct"] = 100.0 * double(out.audioThreadCpuMicros.load()) / 1e6 / wall;
+        state.counters["audio_thread_core_pct"] = 100.0 * double(out.audioThreadCpuMicros()) / 1e6 / wall;
         state.counters["process_core_pct"] = 100.0 * double(cpu) / 1e6 / wall;
-        state.counters["frames_per_s"] = double(out.framesRendered.load()) / wall;
+        state.counters["frames_per_s"] = double(out.renderedFrames()) / wall;
         state.counters["seconds"] = wall;
     }
 }

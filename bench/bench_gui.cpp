@@ -168,7 +168,7 @@ void BM_MainWindowTick(benchmark::State& state) {
         std::this_thread::sleep_for(tickInterval);
         state.ResumeTiming();
     }
-    const uint64_t played = studio.output().framesHandedOver.load();
+    const uint64_t played = studio.output().handedOverFrames();
     studio.stop();
     studio.stopAudio();
     if (played < 50) state.SkipWithError("the audio thread did not play");

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // writer keeps frames 0..N only, so compare that much).
     std::vector<uint8_t> image = ym::buildYmtImage(live, 0);
     ym::Song again;
-    if (!ym::parseSongImage(image, "fuzz.ymt", again).ok || again.streamLength != live.streamLength ||
+    if (!ym::parseSongImage(image, "fuzz.ymt", again).ok || again.streamLength != ym::ymtStreamLength(live) ||
         !std::equal(again.registerStream.begin(), again.registerStream.end(), live.registerStream.begin()))
         __builtin_trap();
     return 0;

@@ -8,9 +8,8 @@
 namespace ym {
 
 AudioOutput::AudioOutput(Chip& c, PlaybackSignals& sig, FrameSource& s, WaveOut& d)
-    : chip(c), playback(sig), source(s), device(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
-    for (int i = 0; i < deviceMenuSize; ++i) deviceNames[size_t(i)] = "No Sound Device";
-    slotSamples_ = chip.samplesPerFrame();
+    : chip_(c), playback_(sig), source_(s), device_(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
+    slotSamples_ = chip_.samplesPerFrame();
 }
 
 AudioOutput::~AudioOutput() {
@@ -23,76 +22,91 @@ AudioOutput::~AudioOutput() {
 // ---------------------------------------------------------------- devices
 
 void AudioOutput::enumerateDevices() {
-    waveError.store(0);
-    deviceIds.fill(0);
-    deviceCount = 0;
-    std::vector<WaveDeviceCaps> list = device.listDevices();
+    waveError_.store(0);
+    deviceIds_.fill(0);
+    deviceNames_.fill({});
+    deviceCount_ = 0;
+    std::vector<WaveDeviceCaps> list = device_.listDevices();
     for (size_t i = 0; i < list.size() && i < size_t(maxDeviceSlots); ++i) {
         if (!deviceUsable(list[i])) continue;
-        deviceIds[size_t(deviceCount)] = int(i);
-        deviceNames[size_t(deviceCount)] = cutDeviceName(list[i].name);
-        ++deviceCount;
+        deviceIds_[size_t(deviceCount_)] = int(i);
+        deviceNames_[size_t(deviceCount_)] = cutDeviceName(list[i].name);
+        ++deviceCount_;
     }
-    if (deviceCount == 0) waveError.store(1);
-    if (selectedDevice >= std::min(deviceCount, deviceMenuSize)) selectedDevice = 0;
+    if (deviceCount_ == 0) waveError_.store(1);
+    if (selectedDevice_ >= std::min(deviceCount_, deviceMenuSize)) selectedDevice_ = 0;
 }
 
 void AudioOutput::openDevice() {
-    waveError.store(0);
+    waveError_.store(0);
     // Without a usable device there is nothing to open (an unusable one
     // would sit behind deviceIds[0]).
-    bool ok = selectedDevice >= 0 && selectedDevice < deviceCount &&
-              device.open(deviceIds[size_t(selectedDevice)], chip.outputRate());
-    if (!ok) waveError.store(1);
+    bool ok = selectedDevice_ >= 0 && selectedDevice_ < deviceCount_ &&
+              device_.open(deviceIds_[size_t(selectedDevice_)], chip_.outputRate());
+    if (!ok) waveError_.store(1);
 }
 
 void AudioOutput::closeDevice() {
-    device.reset();
-    device.close();
+    device_.reset();
+    device_.close();
 }
 
 std::array<bool, 6> AudioOutput::probeRates(int index) {
     std::array<bool, 6> refused{};
     for (size_t i = 0; i < rateTable.size(); ++i) {
-        refused[i] = !(index >= 0 && index < deviceCount && device.open(deviceIds[size_t(index)], rateTable[i].rate));
-        device.close();
+        refused[i] = !(index >= 0 && index < deviceCount_ && device_.open(deviceIds_[size_t(index)], rateTable[i].rate));
+        device_.close();
     }
     return refused;
 }
 
+const std::array<bool, 6>& AudioOutput::probeSelectedDevice() {
+    rateUnsupported_ = probeRates(selectedDevice_);
+    return rateUnsupported_;
+}
+
 void AudioOutput::probeAndRestartOutput() {
     stopAudioThread();
-    rateUnsupported = probeRates(selectedDevice);
+    probeSelectedDevice();
     unlockRates();
-    if (rateUnsupported[size_t(chip.outputRateIndex)]) chip.outputRateIndex = 0;
+    if (rateUnsupported_[size_t(chip_.outputRateIndex)]) chip_.outputRateIndex = 0;
     rebuildOutputPath();  // takes the row's values and lowers the oversampling
 }
 
 void AudioOutput::selectDevice(int k) {
-    if (k == selectedDevice || k < 0 || k >= std::min(deviceCount, deviceMenuSize)) return;
-    selectedDevice = k;
+    if (k == selectedDevice_ || k < 0 || k >= std::min(deviceCount_, deviceMenuSize)) return;
+    selectedDevice_ = k;
     probeAndRestartOutput();
 }
 
+std::optional<std::string> AudioOutput::selectedDeviceName() const {
+    if (selectedDevice_ < 0 || selectedDevice_ >= deviceCount_) return std::nullopt;
+    return deviceNames_[size_t(selectedDevice_)];
+}
+
 bool AudioOutput::selectDeviceByName(const std::string& name) {
-    for (int k = 0; k < std::min(deviceCount, deviceMenuSize); ++k) {
-        if (deviceNames[size_t(k)] == name) {
-            selectDevice(k);
-            return true;
-        }
-    }
-    return false;
+    // Two devices of one model share a name; the later one wins.
+    int found = -1;
+    for (int k = 0; k < std::min(deviceCount_, deviceMenuSize); ++k)
+        if (!name.empty() && deviceNames_[size_t(k)] == name) found = k;
+    selectedDevice_ = std::max(found, 0);
+    return found >= 0;
+}
+
+bool AudioOutput::selectDeviceAt(int k) {
+    if (k < 0 || k >= deviceCount_) return false;
+    selectedDevice_ = k;
+    return true;
 }
 
 // ---------------------------------------------------------------- ring
 
 void AudioOutput::initOutputRing() {
-    ringIndex = 1;
-    slotSamples_ = chip.samplesPerFrame();
+    ringIndex_ = 1;
+    slotSamples_ = chip_.samplesPerFrame();
     for (WaveHeader& h : waveHeaders_) {
         h.data = sampleBuffer_.get();
         h.bufferLength = 0;
-        h.loops = 0;
         // Every header looks returned, so the first pump call fills the whole ring.
         h.flags.store(waveDone, std::memory_order_relaxed);
     }
@@ -104,7 +118,7 @@ void AudioOutput::applyRingLength(int count) {
     // Queued headers beyond the new length play out; the ring goes on at slot
     // 0, whose header the device gives back after them, so frames stay in
     // the order they were rendered.
-    if (ringIndex >= count) ringIndex = 0;
+    if (ringIndex_ >= count) ringIndex_ = 0;
 }
 
 int AudioOutput::queuedBuffers() const {
@@ -122,8 +136,8 @@ void AudioOutput::setBufferCount(int count) {
 }
 
 void AudioOutput::setPumpSleepMs(int ms) {
-    // The menu offers 10, 15 and 20; a settings file may hold any other value,
-    // which is slept as it is (held to a sensible range).
+    // The menu offers cpuAllocations; a settings file may hold any other
+    // value, which is slept as it is (held to a sensible range).
     if (ms >= 1) pumpSleepMs_.store(std::min(ms, 1000));
 }
 
@@ -131,9 +145,9 @@ void AudioOutput::setPumpSleepMs(int ms) {
 
 void AudioOutput::rebuildOutputPath() {
     stopAudioThread();
-    chip.applyOutputSettings();
-    const int m = rateTable[size_t(chip.outputRateIndex)].maxOversampling;
-    menus.oversamplingEnabled = {true, m >= 1, m >= 2, m >= 3};
+    chip_.applyOutputSettings();
+    const int m = rateTable[size_t(chip_.outputRateIndex)].maxOversampling;
+    menus_.oversamplingEnabled = {true, m >= 1, m >= 2, m >= 3};
     closeDevice();
     initOutputRing();
     openDevice();
@@ -141,15 +155,15 @@ void AudioOutput::rebuildOutputPath() {
 }
 
 void AudioOutput::selectOutputRate(int k) {
-    if (k < 0 || k > 5 || k == chip.outputRateIndex || !menus.rateEnabled[size_t(k)]) return;
+    if (k < 0 || k > 5 || k == chip_.outputRateIndex || !menus_.rateEnabled[size_t(k)]) return;
     stopAudioThread();
     if (k == 2 && bufferCount() == 3) applyRingLength(4);
-    chip.outputRateIndex = k;
+    chip_.outputRateIndex = k;
     rebuildOutputPath();
 }
 
 bool AudioOutput::oversamplingAllowed(int j) const {
-    return j >= 0 && j <= 3 && menus.oversamplingEnabled[size_t(j)];
+    return j >= 0 && j <= 3 && menus_.oversamplingEnabled[size_t(j)];
 }
 
 void AudioOutput::unlockRates() {
@@ -158,8 +172,8 @@ void AudioOutput::unlockRates() {
     // header); its end calls this again.
     if (exportActive_) return;
     // 44100 Hz is only ever enabled here, never disabled.
-    if (!rateUnsupported[0]) menus.rateEnabled[0] = true;
-    for (size_t i = 1; i < 6; ++i) menus.rateEnabled[i] = !rateUnsupported[i];
+    if (!rateUnsupported_[0]) menus_.rateEnabled[0] = true;
+    for (size_t i = 1; i < 6; ++i) menus_.rateEnabled[i] = !rateUnsupported_[i];
 }
 
 // ---------------------------------------------------------------- thread

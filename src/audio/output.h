@@ -11,6 +11,7 @@
 // takes the chip lock itself; nothing here takes it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +85,14 @@ private:
     std::atomic<bool> priorityRaised_{false};
 };
 
+// "Cpu Allocations": how long the audio thread sleeps between pump calls
+// (setPumpSleepMs), as the menu offers it.
+struct CpuAllocation {
+    const char* name;
+    int sleepMs;
+};
+inline constexpr std::array<CpuAllocation, 3> cpuAllocations = {{{"Low", 20}, {"Medium", 15}, {"High", 10}}};
+
 // Menu state the window mirrors (enabled flags; check marks follow the indices).
 struct OutputMenus {
     std::array<bool, 6> rateEnabled{true, true, true, true, true, true};
@@ -98,17 +109,40 @@ public:
 
     // ---- devices ----
     void enumerateDevices();
+    // Names of the usable devices in the system's order; empty when there is none.
+    std::span<const std::string> usableDevices() const { return {deviceNames_.data(), size_t(deviceCount_)}; }
+    // The ones the Device menu offers: the first deviceMenuSize usable devices.
+    std::span<const std::string> offeredDevices() const {
+        return usableDevices().first(size_t(std::min(deviceCount_, deviceMenuSize)));
+    }
+    // Place among the usable devices of the one the output opens (0 when there is none).
+    int selectedDeviceIndex() const { return selectedDevice_; }
+    // The name of the device the output opens; nothing without a usable device.
+    std::optional<std::string> selectedDeviceName() const;
+    // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
+    void selectDevice(int k);
+    // The device chosen by name (from the settings at start, or a command
+    // line): the last offered device whose name is exactly `name`, else the
+    // first. Only selects: the caller probes and rebuilds the path next.
+    // True when a device of that name was found.
+    bool selectDeviceByName(const std::string& name);
+    // The device chosen by its place among all usable devices (0-based, as a
+    // device list shows them). Only selects; false, and nothing changes, when
+    // there is no such device.
+    bool selectDeviceAt(int k);
     void openDevice();
     void closeDevice();
+    // No usable device, or the last open failed (any thread).
+    bool deviceError() const { return waveError_.load() != 0; }
     // Opens each rate of the rate table once on the usable device `index`
     // and returns which were refused (closes the device again).
     std::array<bool, 6> probeRates(int index);
+    // probeRates for the selected device, kept as the rates it refuses
+    // (the audio thread stopped; the menus and the path stay as they are).
+    const std::array<bool, 6>& probeSelectedDevice();
+    const std::array<bool, 6>& rateUnsupported() const { return rateUnsupported_; }
     // Rate probe for the selected device and restart of the output path.
     void probeAndRestartOutput();
-    // "Device nr. k+1": selects usable device k (0..deviceCount-1) and probes it.
-    void selectDevice(int k);
-    // Selects the usable device of that name; false when there is none.
-    bool selectDeviceByName(const std::string& name);
 
     // ---- ring ----
     void initOutputRing();
@@ -119,7 +153,7 @@ public:
     // Buffers handed to the device and not yet played (any thread).
     int queuedBuffers() const;
 
-    // ---- "Cpu Allocations": 20 Low, 15 Medium, 10 High (other values from the settings file: 1..1000) ----
+    // ---- "Cpu Allocations": one of cpuAllocations (other values from the settings file: 1..1000) ----
     void setPumpSleepMs(int ms);
     int pumpSleepMs() const { return pumpSleepMs_.load(); }
 
@@ -133,6 +167,8 @@ public:
     // caller changes the chip under its lock).
     bool oversamplingAllowed(int j) const;
     void unlockRates();
+    // What the rate, oversampling and export-rate menus may offer now.
+    const OutputMenus& menus() const { return menus_; }
 
     // ---- audio thread ----
     void startAudioThread();
@@ -140,6 +176,12 @@ public:
     bool audioThreadRunning() const { return soundThread_ && soundThread_->running(); }
     // The frame pump; audio thread only (tests call it directly without a thread).
     void pumpAudio();
+    // Frames rendered and frames handed to the device over this output
+    // path's life (any thread).
+    uint64_t renderedFrames() const { return framesRendered_.load(); }
+    uint64_t handedOverFrames() const { return framesHandedOver_.load(); }
+    // CPU time (user + system, microseconds) of the audio threads that have ended.
+    uint64_t audioThreadCpuMicros() const { return audioThreadCpuMicros_.load(); }
 
     // ---- WAV export ----
     // "Start Exporting To Wav": export named after `exportBaseName` into
@@ -167,39 +209,36 @@ public:
     bool exporting() const;
     std::string exportPath() const;
 
-    // ---- state (names as the design uses them) ----
-    Chip& chip;
-    PlaybackSignals& playback;  // the export's flags, and whether a score is loaded (export names)
-    FrameSource& source;
-    WaveOut& device;
-
-    std::array<int, maxDeviceSlots> deviceIds{};
-    std::array<std::string, maxDeviceSlots> deviceNames;
-    int deviceCount = 0;
-    int selectedDevice = 0;
-    std::atomic<int> waveError{0};
-    std::array<bool, 6> rateUnsupported{};
-    OutputMenus menus;
-
-    // Counters for displays and tests.
-    std::atomic<uint64_t> framesRendered{0};
-    std::atomic<uint64_t> framesHandedOver{0};
-    // CPU time (user + system, microseconds) of the audio threads that have ended.
-    std::atomic<uint64_t> audioThreadCpuMicros{0};
-
-    // Ring position (audio thread while it runs).
-    int ringIndex = 1;
-
 private:
     friend class SoundThread;
+    friend struct OutputProbe;
     int16_t* slot(int i) { return sampleBuffer_.get() + size_t(i) * slotSamples_; }
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
     Status beginExport(const std::string& path, int rateIndex);
     void finishExportFile();
 
+    Chip& chip_;
+    PlaybackSignals& playback_;  // the export's flags, and whether a score is loaded (export names)
+    FrameSource& source_;
+    WaveOut& device_;
+
+    // The usable devices: the system's id and the name of each, deviceCount_ of them.
+    std::array<int, maxDeviceSlots> deviceIds_{};
+    std::array<std::string, maxDeviceSlots> deviceNames_;
+    int deviceCount_ = 0;
+    int selectedDevice_ = 0;
+    std::atomic<int> waveError_{0};
+    std::array<bool, 6> rateUnsupported_{};
+    OutputMenus menus_;
+
+    std::atomic<uint64_t> framesRendered_{0};
+    std::atomic<uint64_t> framesHandedOver_{0};
+    std::atomic<uint64_t> audioThreadCpuMicros_{0};
+
     ZeroedPtr<int16_t[]> sampleBuffer_;  // ringSlots slots of the largest frame
     std::array<WaveHeader, ringSlots> waveHeaders_;
+    int ringIndex_ = 1;                  // the slot handed over next (audio thread while it runs)
     uint32_t slotSamples_ = 882;         // samplesPerFrame the ring is packed by
     std::atomic<int> bufferCount_{defaultBufferCount};
     std::atomic<int> requestedBufferCount_{0};  // 0 = no change pending
@@ -222,6 +261,7 @@ private:
     int savedOutputRateIndex_ = 0;
     int exportRunRate_ = 0;      // rate index the running export writes at
     bool exportActive_ = false;  // started and not yet closed (window thread)
+
 };
 
 }  // namespace ym

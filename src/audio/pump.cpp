@@ -53,13 +53,13 @@ void SoundThread::stop() {
         terminated_ = true;
     }
     out_.pumpLeave_.store(true);
-    out_.source.interruptWaits();
+    out_.source_.interruptWaits();
     wake_.notify_all();
     // join() returns after threadLoop has left pumpAudio for good, so the device
     // and the ring can go right after.
     thread_.join();
     out_.pumpLeave_.store(false);
-    out_.source.resumeWaits();
+    out_.source_.resumeWaits();
 }
 
 void SoundThread::threadLoop() {
@@ -74,7 +74,7 @@ void SoundThread::threadLoop() {
     rusage ru{};
     if (getrusage(RUSAGE_THREAD, &ru) == 0) {
         auto micros = [](const timeval& t) { return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_usec); };
-        out_.audioThreadCpuMicros.fetch_add(micros(ru.ru_utime) + micros(ru.ru_stime));
+        out_.audioThreadCpuMicros_.fetch_add(micros(ru.ru_utime) + micros(ru.ru_stime));
     }
 }
 
@@ -84,26 +84,25 @@ void AudioOutput::pumpAudio() {
     // Each pass renders the frame for the slot it hands over next, so every
     // frame rendered reaches the device once, in order, also right after the
     // ring was rebuilt.
-    while (waveHeaders_[size_t(ringIndex)].done() && !pumpLeave_.load(std::memory_order_relaxed)) {
-        WaveHeader& h = waveHeaders_[size_t(ringIndex)];
-        int16_t* out = slot(ringIndex);
+    while (waveHeaders_[size_t(ringIndex_)].done() && !pumpLeave_.load(std::memory_order_relaxed)) {
+        WaveHeader& h = waveHeaders_[size_t(ringIndex_)];
+        int16_t* out = slot(ringIndex_);
 
-        const uint32_t samples = source.renderNextFrame(out);
-        framesRendered.fetch_add(1, std::memory_order_relaxed);
+        const uint32_t samples = source_.renderNextFrame(out);
+        framesRendered_.fetch_add(1, std::memory_order_relaxed);
 
-        device.unprepare(h);
+        device_.unprepare(h);
         h.flags.store(0, std::memory_order_relaxed);
         h.data = out;
         h.bufferLength = samples * 2;
-        h.loops = 0;
-        device.prepare(h);
-        device.write(h);
-        const uint64_t frameNumber = framesHandedOver.fetch_add(1, std::memory_order_relaxed);
+        device_.prepare(h);
+        device_.write(h);
+        const uint64_t frameNumber = framesHandedOver_.fetch_add(1, std::memory_order_relaxed);
 
-        if (playback.wavExporting.load()) appendToExport(out, samples);
-        source.frameHandedOver(out, samples, frameNumber);
+        if (playback_.wavExporting.load()) appendToExport(out, samples);
+        source_.frameHandedOver(out, samples, frameNumber);
 
-        if (++ringIndex >= count) ringIndex = 0;
+        if (++ringIndex_ >= count) ringIndex_ = 0;
     }
 }
 

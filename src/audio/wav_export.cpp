@@ -22,7 +22,7 @@ std::string withWavExtension(const std::string& name) {
 }  // namespace
 
 void AudioOutput::setExportRate(int k) {
-    if (k >= 0 && k <= 3 && menus.exportRatesEnabled) exportRateIndex_ = k;
+    if (k >= 0 && k <= 3 && menus_.exportRatesEnabled) exportRateIndex_ = k;
 }
 
 std::string AudioOutput::exportPath() const {
@@ -32,21 +32,21 @@ std::string AudioOutput::exportPath() const {
 
 void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     std::lock_guard<std::mutex> g(exportLock_);
-    if (!playback.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
+    if (!playback_.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
     Status st = wavFile_.append(samples, count);
     if (exportEndsAfterFrame_.exchange(false)) exportHeld_ = true;
     if (st) return;
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
-    playback.wavExporting.store(false);
+    playback_.wavExporting.store(false);
     wavFile_.finish();
     exportError_ = st.message;
     exportFailed_.store(1);
 }
 
-void AudioOutput::toggleOneShot() { playback.oneShot.store(!playback.oneShot.load()); }
-bool AudioOutput::oneShot() const { return playback.oneShot.load(); }
-bool AudioOutput::exporting() const { return playback.wavExporting.load(); }
+void AudioOutput::toggleOneShot() { playback_.oneShot.store(!playback_.oneShot.load()); }
+bool AudioOutput::oneShot() const { return playback_.oneShot.load(); }
+bool AudioOutput::exporting() const { return playback_.wavExporting.load(); }
 
 Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
     {
@@ -58,9 +58,9 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         exportHeld_ = false;
         exportEndsAfterFrame_.store(false);
     }
-    menus.exportRatesEnabled = false;
-    menus.rateEnabled.fill(false);
-    savedOutputRateIndex_ = chip.outputRateIndex;
+    menus_.exportRatesEnabled = false;
+    menus_.rateEnabled.fill(false);
+    savedOutputRateIndex_ = chip_.outputRateIndex;
     exportRunRate_ = rateIndex;
     exportActive_ = true;
     exportFailed_.store(0);
@@ -68,19 +68,19 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         // The flag is set before the new thread starts, so the file begins
         // with the first buffer handed to the reopened device.
         stopAudioThread();
-        playback.wavExporting.store(true);
-        chip.outputRateIndex = rateIndex;
+        playback_.wavExporting.store(true);
+        chip_.outputRateIndex = rateIndex;
         rebuildOutputPath();
     } else {
         std::lock_guard<std::mutex> g(exportLock_);
-        playback.wavExporting.store(true);
+        playback_.wavExporting.store(true);
     }
     return Status::success();
 }
 
 Status AudioOutput::startExportToPath(const std::string& path) {
     if (exportActive_) return Status::failure(path + ": an export is already running");
-    return beginExport(path, chip.outputRateIndex);
+    return beginExport(path, chip_.outputRateIndex);
 }
 
 bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
@@ -96,7 +96,7 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
     const std::string name = fileNameOnly(exportBaseName);
     if (name.empty()) {
         prompt.tell("No Music",
-                    playback.trackerMode() ? "No Score was loaded or the Score was missing a name"
+                    playback_.trackerMode() ? "No Score was loaded or the Score was missing a name"
                                             : std::string("No file was loaded") + std::string(19, ' '),
                     MessageIcon::Information);
         return false;
@@ -114,7 +114,7 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
 void AudioOutput::finishExportFile() {
     // Exclusive with the pump's append: no pass writes after this.
     std::lock_guard<std::mutex> g(exportLock_);
-    playback.wavExporting.store(false);
+    playback_.wavExporting.store(false);
     if (wavFile_.isOpen()) {
         Status st = wavFile_.finish();
         if (!st) {
@@ -128,11 +128,11 @@ void AudioOutput::finishExport() {
     if (!exportActive_) return;
     exportActive_ = false;
     finishExportFile();
-    menus.exportRatesEnabled = true;
+    menus_.exportRatesEnabled = true;
     unlockRates();
     if (savedOutputRateIndex_ != exportRunRate_) {
         stopAudioThread();
-        chip.outputRateIndex = savedOutputRateIndex_;
+        chip_.outputRateIndex = savedOutputRateIndex_;
         rebuildOutputPath();
     }
 }

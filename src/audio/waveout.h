@@ -27,7 +27,6 @@ inline constexpr uint32_t waveInQueue = 16;  // held by the device
 struct WaveHeader {
     const int16_t* data = nullptr;
     uint32_t bufferLength = 0;  // bytes
-    uint32_t loops = 0;
     // Written by the device thread (waveDone) and the owner; the release of
     // waveDone hands the buffer back.
     std::atomic<uint32_t> flags{waveDone};

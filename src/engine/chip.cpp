@@ -42,12 +42,6 @@ const std::array<RateRow, 6> rateTable = {{
     {192000, 3840, 0},
 }};
 
-const std::array<ClockModeInfo, 3> clockModes = {{
-    {2005311},
-    {1000000},
-    {1773400},
-}};
-
 // Lambdas of the render loop that must not become calls.
 #define YM_ALWAYS_INLINE __attribute__((always_inline))
 
@@ -223,8 +217,8 @@ int Chip::selectClockMode(int mode) {
 
 void Chip::setChipClockFromSong(uint32_t clock) {
     chipClock_ = clock < minimumChipClock ? minimumChipClock : clock;
-    for (int m = 0; m < 3; ++m)
-        if (clockModes[size_t(m)].clock == clock) clockMode_ = m;
+    for (size_t m = 0; m < clockModes.size(); ++m)
+        if (clockModes[m].clock == clock) clockMode_ = int(m);
 }
 
 void Chip::applyOutputSettings() {

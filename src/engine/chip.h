@@ -90,12 +90,19 @@ struct RateRow {
 extern const std::array<RateRow, 6> rateTable;
 inline constexpr uint32_t maxSamplesPerFrame = 3840;
 
-// The machines a song may be written for (the windows name them).
+// The machines a song may be written for, by clock mode: the chip clock, the
+// machine's name and the clock panel's caption for it.
 struct ClockModeInfo {
     uint32_t clock;
+    const char* name;
+    const char* label;
 };
-extern const std::array<ClockModeInfo, 3> clockModes;
-inline constexpr uint32_t stClock = 2005311;
+inline constexpr std::array<ClockModeInfo, 3> clockModes = {{
+    {2005311, "Atari ST", "Atari ST!.   "},
+    {1000000, "Amstrad", "Amstrad!  "},
+    {1773400, "Spectrum", "Spectrum!"},
+}};
+inline constexpr uint32_t stClock = clockModes[0].clock;
 // Below this the tone table would divide by zero.
 inline constexpr uint32_t minimumChipClock = 4096;
 

@@ -5,7 +5,7 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "gui/chip_texts.h"
+#include "engine/chip.h"
 #include "gui/controls.h"
 #include "gui/drawn_panel.h"
 
@@ -17,15 +17,15 @@ namespace {
 // panel relative to that panel.
 constexpr QRect clockPanelPlace(8, 4, 89, 17);
 constexpr QPoint clockLabelAt(4, 2);
+// One lamp per clock mode, named by the machine.
 struct ClockLamp {
     int mode;
     QRect place;
-    const char* tip;
 };
 constexpr std::array<ClockLamp, 3> clockLamps = {{
-    {0, QRect(62, 2, 8, 12), "Atari ST"},
-    {1, QRect(70, 2, 8, 12), "Amstrad"},
-    {2, QRect(78, 2, 8, 12), "Spectrum"},
+    {0, QRect(62, 2, 8, 12)},
+    {1, QRect(70, 2, 8, 12)},
+    {2, QRect(78, 2, 8, 12)},
 }};
 constexpr QRect bufferPanelPlace(8, 25, 89, 32);
 constexpr QPoint bufferTextAt(4, 2);
@@ -48,7 +48,7 @@ ClockBufferPanel::ClockBufferPanel(Studio& studio, QWidget* client, QRect place)
         auto* b = new GlyphButton(GlyphButton::Glyph::Lamp, clockPanel_);
         b->setCheckable(true);
         b->setGeometry(lamp.place);
-        b->setToolTip(QString::fromLatin1(lamp.tip));
+        b->setToolTip(QString::fromLatin1(clockModes[size_t(lamp.mode)].name));
         clockGroup_.addButton(b, lamp.mode);
         clockButtons_[size_t(lamp.mode)] = b;
         connect(b, &QAbstractButton::clicked, this, [this, mode = lamp.mode] { chooseClock(mode); });
@@ -71,8 +71,8 @@ void ClockBufferPanel::showClockMode(int mode) {
 }
 
 QString ClockBufferPanel::clockLabel() const {
-    if (clockMode_ < 0 || clockMode_ >= int(clockLabels.size())) return {};
-    return QString::fromLatin1(clockLabels[size_t(clockMode_)]);
+    if (clockMode_ < 0 || clockMode_ >= int(clockModes.size())) return {};
+    return QString::fromLatin1(clockModes[size_t(clockMode_)].label);
 }
 
 void ClockBufferPanel::showBufferCount(int count) {

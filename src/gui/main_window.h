@@ -55,7 +55,7 @@ struct MainMenu {
     QAction* pause = nullptr;
     QAction* stop = nullptr;
     std::array<QAction*, 8> devices{};
-    std::array<QAction*, 3> cpuAllocations{};  // Low, Medium, High
+    std::array<QAction*, ym::cpuAllocations.size()> cpuAllocations{};  // in the order of ym::cpuAllocations
     std::array<QAction*, 6> outputRates{};
     std::array<QAction*, 4> oversampling{};
     QAction* startExport = nullptr;

@@ -25,8 +25,6 @@ namespace ym::gui {
 
 namespace {
 
-constexpr std::array<int, 3> cpuSleepMs = {20, 15, 10};  // Low, Medium, High
-
 QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -100,12 +98,11 @@ void MainWindow::buildMenus() {
     // A value from the settings file other than the three checks none.
     auto* cpuGroup = new QActionGroup(this);
     cpuGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::array<const char*, 3> cpuNames = {"Low", "Medium", "High"};
-    for (size_t i = 0; i < cpuNames.size(); ++i) {
-        QAction* a = addItem(cpu, cpuNames[i]);
+    for (size_t i = 0; i < cpuAllocations.size(); ++i) {
+        QAction* a = addItem(cpu, cpuAllocations[i].name);
         a->setCheckable(true);
         cpuGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, ms = cpuSleepMs[i]] { chooseCpuAllocation(ms); });
+        connect(a, &QAction::triggered, this, [this, ms = cpuAllocations[i].sleepMs] { chooseCpuAllocation(ms); });
         menu_.cpuAllocations[i] = a;
     }
     QMenu* rates = soundCard->addMenu(QStringLiteral("Output Rate"));
@@ -209,11 +206,12 @@ void MainWindow::refreshMenus() {
     const Chip& chip = studio_.chip();
 
     // Without a usable device the first entry keeps its caption, disabled.
-    const int devices = std::min(out.deviceCount, int(menu_.devices.size()));
+    const std::span<const std::string> offered = out.offeredDevices();
+    const int devices = std::min(int(offered.size()), int(menu_.devices.size()));
     for (int k = 0; k < int(menu_.devices.size()); ++k) {
         QAction* a = menu_.devices[size_t(k)];
         if (k < devices) {
-            a->setText(QString::fromLocal8Bit(out.deviceNames[size_t(k)].c_str()));
+            a->setText(QString::fromLocal8Bit(offered[size_t(k)].c_str()));
             a->setVisible(true);
             a->setEnabled(true);
         } else {
@@ -221,23 +219,24 @@ void MainWindow::refreshMenus() {
             a->setVisible(k == 0);
             a->setEnabled(false);
         }
-        a->setChecked(k < devices && k == out.selectedDevice);
+        a->setChecked(k < devices && k == out.selectedDeviceIndex());
     }
 
     const int sleep = out.pumpSleepMs();
-    for (size_t i = 0; i < cpuSleepMs.size(); ++i) menu_.cpuAllocations[i]->setChecked(sleep == cpuSleepMs[i]);
+    for (size_t i = 0; i < cpuAllocations.size(); ++i)
+        menu_.cpuAllocations[i]->setChecked(sleep == cpuAllocations[i].sleepMs);
 
     // An index outside its table checks no item.
     for (int k = 0; k < int(menu_.outputRates.size()); ++k) {
-        menu_.outputRates[size_t(k)]->setEnabled(out.menus.rateEnabled[size_t(k)]);
+        menu_.outputRates[size_t(k)]->setEnabled(out.menus().rateEnabled[size_t(k)]);
         menu_.outputRates[size_t(k)]->setChecked(k == chip.outputRateIndex);
     }
     for (int j = 0; j < int(menu_.oversampling.size()); ++j) {
-        menu_.oversampling[size_t(j)]->setEnabled(out.menus.oversamplingEnabled[size_t(j)]);
+        menu_.oversampling[size_t(j)]->setEnabled(out.menus().oversamplingEnabled[size_t(j)]);
         menu_.oversampling[size_t(j)]->setChecked(j == chip.oversamplingIndex);
     }
     for (int k = 0; k < int(menu_.exportRates.size()); ++k) {
-        menu_.exportRates[size_t(k)]->setEnabled(out.menus.exportRatesEnabled);
+        menu_.exportRates[size_t(k)]->setEnabled(out.menus().exportRatesEnabled);
         menu_.exportRates[size_t(k)]->setChecked(k == out.exportRateIndex());
     }
     menu_.oneShot->setChecked(out.oneShot());

@@ -131,25 +131,18 @@ void rebuildSongTitle(Song& song) {
     if (present(song.converterName)) song.songTitle += " / " + song.converterName;
 }
 
-std::vector<uint8_t> buildYmtImage(Song& song, int clockMode) {
-    for (std::string* t : {&song.songName, &song.composerName, &song.converterName})
-        if (t->empty()) *t = " ";
-    std::vector<uint8_t> image = {'A', 'B', 'E', '!'};
-    image.push_back(uint8_t(clockMode));
-    image.push_back(song.frameRateByte);
-    putLe32(image, song.frameCount);
-    putLe32(image, 0);  // stream length, filled in below
-    putLe32(image, song.loopFrame);
-    image.resize(50, 0);
-    for (const std::string* t : {&song.songName, &song.composerName, &song.converterName}) {
-        // A zero byte would end the text early when read back; the text ends there.
-        for (char c : *t) {
-            if (c == 0) break;
-            image.push_back(uint8_t(c));
-        }
-        image.push_back(0);
-    }
-    // Copy frames 0..N, each measured by its mask.
+namespace {
+
+// A text as the file holds it: an empty one is written as " ".
+const std::string& ymtText(const std::string& text) {
+    static const std::string blank = " ";
+    return text.empty() ? blank : text;
+}
+
+}  // namespace
+
+uint32_t ymtStreamLength(const Song& song) {
+    // Frames 0..N, each measured by its mask.
     const std::vector<uint8_t>& st = song.registerStream;
     size_t pos = 0;
     for (uint64_t f = 0; f <= song.frameCount && pos + 2 <= st.size(); ++f) {
@@ -158,16 +151,42 @@ std::vector<uint8_t> buildYmtImage(Song& song, int clockMode) {
         if (end > st.size()) break;
         pos = end;
     }
-    image.insert(image.end(), st.begin(), st.begin() + std::ptrdiff_t(pos));
-    song.streamLength = uint32_t(pos);
-    for (int i = 0; i < 4; ++i) image[10 + size_t(i)] = uint8_t(pos >> (8 * i));
+    return uint32_t(pos);
+}
+
+std::vector<uint8_t> buildYmtImage(const Song& song, int clockMode) {
+    const uint32_t length = ymtStreamLength(song);
+    std::vector<uint8_t> image = {'A', 'B', 'E', '!'};
+    image.push_back(uint8_t(clockMode));
+    image.push_back(song.frameRateByte);
+    putLe32(image, song.frameCount);
+    putLe32(image, length);
+    putLe32(image, song.loopFrame);
+    image.resize(50, 0);
+    for (const std::string* t : {&song.songName, &song.composerName, &song.converterName}) {
+        // A zero byte would end the text early when read back; the text ends there.
+        for (char c : ymtText(*t)) {
+            if (c == 0) break;
+            image.push_back(uint8_t(c));
+        }
+        image.push_back(0);
+    }
+    image.insert(image.end(), song.registerStream.begin(), song.registerStream.begin() + std::ptrdiff_t(length));
     return image;
+}
+
+void matchSavedYmt(Song& song) {
+    for (std::string* t : {&song.songName, &song.composerName, &song.converterName}) *t = ymtText(*t);
+    song.streamLength = ymtStreamLength(song);
 }
 
 Status saveYmt(Song& song, int clockMode, const std::string& path) {
     if (!song.loaded || song.frameCount == 0) return Status::failure(path + ": no song loaded to save");
     if (clockMode < 0 || clockMode > 2) clockMode = 0;
-    return writeFileAtomic(path, buildYmtImage(song, clockMode));
+    const std::vector<uint8_t> image = buildYmtImage(song, clockMode);
+    // The song shows what the file holds, whether or not the write succeeds.
+    matchSavedYmt(song);
+    return writeFileAtomic(path, image);
 }
 
 std::string latin1ToUtf8(const std::string& bytes) {

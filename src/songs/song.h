@@ -46,7 +46,7 @@ struct Song {
     // What the file asks for. clockMode is 0..2 for the three clock modes and
     // -1 when songClock is none of them (a YM5!/YM6! header can hold any clock;
     // the chip's clock mode then stays as it was).
-    uint32_t songClock = 2005311;
+    uint32_t songClock = stClock;
     int clockMode = 0;
     bool clockFromHeader = false;  // YM5!/YM6!: songClock came from the header
     bool lhaPacked = false;        // the file was an LHA archive
@@ -78,8 +78,17 @@ Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name
 // the common end of every load (clock, tone table, reset, seek, songChanged).
 void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback) YM_REQUIRES(chip.chipLock);
 
-// Builds the .ymt image of the song and writes it (temporary file + rename).
-std::vector<uint8_t> buildYmtImage(Song& song, int clockMode);
+// Bytes of the register stream a .ymt holds: frames 0..frameCount from the
+// start, each measured by its mask.
+uint32_t ymtStreamLength(const Song& song);
+// The .ymt image of the song; empty texts are written as " ". The song is
+// not changed.
+std::vector<uint8_t> buildYmtImage(const Song& song, int clockMode);
+// What a save leaves in the song: empty texts become " " and streamLength
+// counts the stream bytes written, as the file holds them.
+void matchSavedYmt(Song& song);
+// Builds the image, brings the song to match it and writes the file
+// (temporary file + rename).
 Status saveYmt(Song& song, int clockMode, const std::string& path);
 
 // The title: the song name when there is one (neither empty nor " "), else

@@ -12,12 +12,9 @@ namespace ym {
 
 namespace {
 
-constexpr uint32_t clockOfMode[3] = {2005311, 1000000, 1773400};
-constexpr uint32_t lowestClock = 4096;  // below this the tone table divides by zero
-
 int modeOfClock(uint32_t clock) {
-    for (int m = 0; m < 3; ++m)
-        if (clockOfMode[m] == clock) return m;
+    for (size_t m = 0; m < clockModes.size(); ++m)
+        if (clockModes[m].clock == clock) return int(m);
     return -1;
 }
 
@@ -125,7 +122,7 @@ Status parseYmt(const Bytes& b, const std::string& name, Song& s) {
         return Status::failure(name + ": unknown clock mode " + std::to_string(mode) +
                                " in the .ymt header (0, 1 or 2 expected)");
     s.clockMode = mode;
-    s.songClock = clockOfMode[mode];
+    s.songClock = clockModes[size_t(mode)].clock;
     s.clockFromHeader = false;
     s.frameRateByte = b.at(5);
     s.frameCount = le32(b.ptr(6));
@@ -164,7 +161,7 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
     const uint8_t c2 = b.at(2), c3 = b.at(3);
     DumpLayout d;
     s.formatLabel.assign(reinterpret_cast<const char*>(b.ptr(0)), 4);
-    s.songClock = clockOfMode[0];
+    s.songClock = stClock;
     s.clockMode = 0;
     s.clockFromHeader = false;
     if (c2 == '2' || c2 == '3') {
@@ -194,9 +191,9 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
             const uint32_t clock = be32(b.ptr(22));
             s.loopFrame = be32(b.ptr(28));
             const uint16_t extra = be16(b.ptr(32));
-            if (clock < lowestClock)
+            if (clock < minimumChipClock)
                 return Status::failure(name + ": chip clock " + std::to_string(clock) +
-                                       " Hz is too low (at least " + std::to_string(lowestClock) + " Hz)");
+                                       " Hz is too low (at least " + std::to_string(minimumChipClock) + " Hz)");
             s.songClock = clock;
             s.clockMode = modeOfClock(clock);
             s.clockFromHeader = true;

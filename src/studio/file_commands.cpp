@@ -58,14 +58,15 @@ Status told(Prompt& prompt, Status st) {
 Status saveScore(TrackerFiles& t, const std::string& path) {
     t.state.lastScoreName = baseNameNoExtension(path);
 
-    // Normalise a copy, then put the normalised rows back, in one locked
-    // step: the playlist advance may put a score and bank in place from the
-    // audio thread. The file is written after.
+    // In one locked step: the playlist advance may put a score and bank in
+    // place from the audio thread. The score then holds the rows as the file
+    // has them; the file is written after.
     std::vector<uint8_t> image;
     {
         LockHolder lock(t.chip.chipLock);
+        image = buildScoreImage(t.score, t.bank);
         auto copy = std::make_unique<ScoreContent>(t.score);
-        image = buildScoreImage(*copy, t.bank);
+        normaliseScoreRows(*copy);
         installScoreContent(t.score, std::move(*copy));
     }
 

@@ -295,11 +295,7 @@ void Studio::startWithSettings(const Settings& s) {
     files_.autoLoadInstrumentBank = s.autoLoadInstrumentBank == 1;
     playlist_.setFolder(s.playlistDir);
     output_->enumerateDevices();
-    const std::string wanted = deviceNameToMatch(s);
-    for (int k = 0; k < std::min(output_->deviceCount, deviceMenuSize); ++k) {
-        const std::string& name = output_->deviceNames[size_t(k)];
-        if (!wanted.empty() && name == wanted && name != "No Sound Device") output_->selectedDevice = k;
-    }
+    output_->selectDeviceByName(deviceNameToMatch(s));
     output_->probeAndRestartOutput();
 }
 
@@ -309,7 +305,7 @@ void Studio::storeSettings(Settings& s) const {
     s.oversamplingIndex = chip_->oversamplingIndex;
     s.exportRateIndex = output_->exportRateIndex();
     s.bufferCount = output_->bufferCount();
-    if (output_->deviceCount > 0) s.deviceName = output_->deviceNames[size_t(output_->selectedDevice)];
+    if (const std::optional<std::string> name = output_->selectedDeviceName()) s.deviceName = *name;
     s.trackerScoreDir = files_.folders.trackerScoreDir;
     s.instrumentBankDir = files_.folders.instrumentBankDir;
     s.instrumentDir = files_.folders.instrumentDir;
@@ -482,7 +478,7 @@ ChipSnapshot Studio::snapshot() {
 }
 
 uint64_t Studio::framesPlayed() const {
-    const uint64_t handed = output_->framesHandedOver.load();
+    const uint64_t handed = output_->handedOverFrames();
     const uint64_t queued = uint64_t(std::max(0, output_->queuedBuffers()));
     return handed > queued ? handed - queued : 0;
 }
@@ -499,7 +495,7 @@ StudioEvents Studio::takeEvents() {
         e.entryEnded = request == AdvanceRequest::NextEntry;
     }
     if (entryServiced_.exchange(false)) e.entryEnded = true;
-    e.deviceError = output_->waveError.load() != 0;
+    e.deviceError = output_->deviceError();
     return e;
 }
 

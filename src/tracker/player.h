@@ -187,7 +187,7 @@ public:
     void auditionNote(int channel, uint8_t note, uint8_t instrument) YM_REQUIRES(chip.chipLock);
 
 
-    // ---- state (names as the design uses them) ----
+    // ---- state ----
     Chip& chip;
     PlaybackSignals& playback;  // play state, tracker mode, the end of a pass
     Score& score;

@@ -243,6 +243,20 @@ void putShortString(std::vector<uint8_t>& out, const std::string& text) {
 // Notes a stream can carry; anything else in memory is saved as no note.
 bool isSavableNote(uint8_t n) { return n == noteNone || isNoteToken(n); }
 
+uint32_t savedRowCount(const ScoreContent& content) { return std::clamp<uint32_t>(content.scoreLength, 1, maxScoreRows); }
+
+// A played row's cell as the file holds it; `last` is the instrument the
+// channel carries so far (a repeat of it is not written).
+ScoreCell savedCell(ScoreCell c, uint8_t& last) {
+    // A stale end marker (the score was made longer since) is not an end.
+    if (c.note == noteEnd || !isSavableNote(c.note)) c.note = noteNone;
+    if (c.note == noteNone) c.instrument = 0;
+    if (c.effect == effectNone) c.param1 = c.param2 = 0;
+    if (c.instrument == last) c.instrument = 0;
+    else if (c.instrument != 0) last = c.instrument;
+    return c;
+}
+
 }  // namespace
 
 const std::string oldScoreFormatWarning =
@@ -274,34 +288,17 @@ Status parseScoreImage(std::span<const uint8_t> data, const std::string& fileNam
     return parseSco(in, out);
 }
 
-std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank& bank) {
-    const uint32_t length = std::clamp<uint32_t>(content.scoreLength, 1, maxScoreRows);
-
-    // Normalise the played rows, per channel.
-    for (int ch = 0; ch < scoreChannels; ++ch) {
-        uint8_t last = 0;
-        for (uint32_t r = 0; r < length; ++r) {
-            ScoreCell& c = content.cell(r, ch);
-            // A stale end marker (the score was made longer since) is not an end.
-            if (c.note == noteEnd || !isSavableNote(c.note)) c.note = noteNone;
-            if (c.note == noteNone) c.instrument = 0;
-            if (c.effect == effectNone) c.param1 = c.param2 = 0;
-            if (c.instrument == last) c.instrument = 0;
-            else if (c.instrument != 0) last = c.instrument;
-        }
-    }
-    // A full-length score has no row to hold the marker; the streams end there all the same.
-    if (length < maxScoreRows)
-        for (ScoreCell& c : content.row(length).cell) c.note = noteEnd;
-
+std::vector<uint8_t> buildScoreImage(const ScoreContent& content, const InstrumentBank& bank) {
+    const uint32_t length = savedRowCount(content);
     std::array<std::vector<uint8_t>, scoreChannels> streams;
     for (int ch = 0; ch < scoreChannels; ++ch) {
         std::vector<uint8_t>& st = streams[size_t(ch)];
         st.reserve(64);
+        uint8_t last = 0;
         uint32_t previous = 0;
         for (uint32_t r = 0; r <= length; ++r) {
             const bool end = r == length;
-            const ScoreCell& c = end ? ScoreCell{} : content.cell(r, ch);
+            const ScoreCell c = end ? ScoreCell{} : savedCell(content.cell(r, ch), last);
             if (!end && c.note == noteNone && c.instrument == 0 && c.effect == effectNone) continue;
             const uint32_t gap = r - previous;
             previous = r;
@@ -328,18 +325,6 @@ std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank
                 if (e.bothParams) st.push_back(c.param1);
                 st.push_back(c.param2);
             }
-        }
-    }
-
-    // Give every note its channel's instrument again in memory.
-    const uint32_t refillEnd = std::min<uint32_t>(length, maxScoreRows - 1);
-    for (int ch = 0; ch < scoreChannels; ++ch) {
-        uint8_t current = 0;
-        for (uint32_t r = 0; r <= refillEnd; ++r) {
-            ScoreCell& c = content.cell(r, ch);
-            if (c.note == noteNone) continue;
-            if (c.instrument != 0) current = c.instrument;
-            else if (c.note != noteRelease) c.instrument = current;
         }
     }
 
@@ -379,14 +364,27 @@ std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank
     return out;
 }
 
-std::string scoreTitle(const ScoreContent& content) {
-    std::string title;
-    for (const std::string* part : {&content.songName, &content.composerName, &content.converterName}) {
-        if (part->empty()) continue;
-        if (!title.empty()) title += " / ";
-        title += *part;
+void normaliseScoreRows(ScoreContent& content) {
+    const uint32_t length = savedRowCount(content);
+    for (int ch = 0; ch < scoreChannels; ++ch) {
+        uint8_t last = 0;
+        for (uint32_t r = 0; r < length; ++r) content.cell(r, ch) = savedCell(content.cell(r, ch), last);
     }
-    return title;
+    // A full-length score has no row to hold the marker; the streams end there all the same.
+    if (length < maxScoreRows)
+        for (ScoreCell& c : content.row(length).cell) c.note = noteEnd;
+
+    // Give every note its channel's instrument again.
+    const uint32_t refillEnd = std::min<uint32_t>(length, maxScoreRows - 1);
+    for (int ch = 0; ch < scoreChannels; ++ch) {
+        uint8_t current = 0;
+        for (uint32_t r = 0; r <= refillEnd; ++r) {
+            ScoreCell& c = content.cell(r, ch);
+            if (c.note == noteNone) continue;
+            if (c.instrument != 0) current = c.instrument;
+            else if (c.note != noteRelease) c.instrument = current;
+        }
+    }
 }
 
 }  // namespace ym

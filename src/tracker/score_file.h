@@ -40,17 +40,18 @@ Status parseScoreImage(std::span<const uint8_t> data, const std::string& fileNam
 // True when the image starts like a score of either layout.
 bool looksLikeScore(std::span<const uint8_t> data);
 
-// The ".sco" image of a score, version 2. Normalises the rows of `content` on
-// the way as a save does: instrument numbers repeated on a channel and
-// parameters of cells without effect are dropped, notes get their channel's
-// instrument back, and the end marker goes into row scoreLength (when that row
-// exists). Names come from `bank`.
-std::vector<uint8_t> buildScoreImage(ScoreContent& content, const InstrumentBank& bank);
+// The ".sco" image of a score, version 2; `content` is not changed (the rows
+// are written as normaliseScoreRows leaves them). Names come from `bank`.
+std::vector<uint8_t> buildScoreImage(const ScoreContent& content, const InstrumentBank& bank);
+
+// The rows as a save leaves them in memory: end markers and notes a file
+// cannot carry are cleared, instrument numbers repeated on a channel and
+// parameters of cells without effect are dropped, then notes get their
+// channel's instrument back, and the end marker goes into row scoreLength
+// (when that row exists).
+void normaliseScoreRows(ScoreContent& content);
 
 // The warning shown before a ".sco" file of version 0 or 1 is read.
 extern const std::string oldScoreFormatWarning;
-
-// Main window title made of the non-empty titles joined by " / ".
-std::string scoreTitle(const ScoreContent& content);
 
 }  // namespace ym

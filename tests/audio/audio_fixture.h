@@ -19,6 +19,7 @@
 #include "songs/song.h"
 #include "support/chip_start.h"
 #include "support/file_bytes.h"
+#include "support/output_probe.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
 #include "support/song_load.h"
@@ -144,7 +145,7 @@ struct Env {
 
 // Path without a thread: what rebuildOutputPath does minus the thread.
 inline void buildPath(ym::AudioOutput& out) {
-    out.chip.applyOutputSettings();
+    ym::OutputProbe::chip(out).applyOutputSettings();
     out.closeDevice();
     out.initOutputRing();
     out.openDevice();

@@ -36,17 +36,77 @@ TEST(DeviceList, UsableDevicesNamesAndLimits) {
         e.fake.devices = c.devices;
         ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
         out.enumerateDevices();
-        ASSERT_EQ(out.deviceCount, int(c.ids.size()));
-        for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(out.deviceIds[k], c.ids[k]);
-        for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(out.deviceNames[k], c.names[k]);
-        EXPECT_EQ(out.waveError.load(), c.ids.empty() ? 1 : 0);
+        ASSERT_EQ(out.usableDevices().size(), c.ids.size());
+        for (size_t k = 0; k < c.ids.size(); ++k) EXPECT_EQ(ym::OutputProbe::deviceIds(out)[k], c.ids[k]);
+        for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(out.usableDevices()[k], c.names[k]);
+        EXPECT_EQ(out.offeredDevices().size(), std::min<size_t>(c.ids.size(), 8));
+        EXPECT_EQ(out.deviceError(), c.ids.empty());
+        EXPECT_EQ(out.selectedDeviceName().has_value(), !c.ids.empty());
         if (c.ids.empty()) {
-            EXPECT_EQ(out.deviceNames[7], "No Sound Device");
+            EXPECT_EQ(out.selectedDeviceName(), std::nullopt);  // no name stands in for a device
             out.openDevice();  // nothing to open: no sound, no crash
-            EXPECT_EQ(out.waveError.load(), 1);
+            EXPECT_TRUE(out.deviceError());
             EXPECT_EQ(e.fake.openCount(), 0);
         }
     }
+}
+
+// A device asked for by name: the last exact match among the eight offered
+// devices, else the first.
+TEST(DeviceList, SelectionByName) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string wanted;
+        bool found;
+        int selected;
+    };
+    const std::vector<std::string> nine = {"a", "b", "c", "d", "e", "f", "g", "h", "Ninth"};
+    const Case cases[] = {
+        {{"One", "Two"}, "Two", true, 1},
+        {{"Twin", "Other", "Twin"}, "Twin", true, 2},
+        {{"One", "Two"}, "two", false, 0},
+        {{"One", "Two"}, "Tw", false, 0},
+        {{"One", "Two"}, "", false, 0},
+        {{"", "Two"}, "", false, 0},
+        {nine, "Ninth", false, 0},
+        {nine, "h", true, 7},
+        {{}, "One", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        Env e;
+        e.fake.devices.clear();
+        for (const std::string& n : c.names) e.fake.devices.push_back({n, 2});
+        ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
+        out.enumerateDevices();
+        out.selectDeviceByName("b");  // a previous choice does not survive a miss
+        out.selectDeviceByName("Two");
+        EXPECT_EQ(out.selectDeviceByName(c.wanted), c.found);
+        EXPECT_EQ(out.selectedDeviceIndex(), c.selected);
+        EXPECT_EQ(e.fake.openCount(), 0);  // selects only: the caller probes
+    }
+}
+
+// A device asked for by place (a command line's number), and the rate probe
+// of the selected device alone: nothing else changes, no thread starts.
+TEST(DeviceList, SelectionByPlaceAndProbe) {
+    Env e;
+    e.fake.devices = {{"A", 2}, {"Mono", 1}, {"B", 2}};
+    e.fake.refusedRates = {88200};
+    ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
+    out.enumerateDevices();
+    struct Case { int k; bool ok; int selected; };
+    for (Case c : {Case{1, true, 1}, Case{2, false, 1}, Case{-1, false, 1}, Case{0, true, 0}}) {
+        EXPECT_EQ(out.selectDeviceAt(c.k), c.ok) << c.k;
+        EXPECT_EQ(out.selectedDeviceIndex(), c.selected) << c.k;
+    }
+    ASSERT_TRUE(out.selectDeviceAt(1));
+    EXPECT_EQ(out.selectedDeviceName(), "B");
+    EXPECT_EQ(out.probeSelectedDevice(), (std::array<bool, 6>{false, false, true, false, false, false}));
+    EXPECT_EQ(out.rateUnsupported(), (std::array<bool, 6>{false, false, true, false, false, false}));
+    EXPECT_EQ(e.fake.openId(), 2);
+    EXPECT_EQ(out.menus().rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
+    EXPECT_FALSE(out.audioThreadRunning());
 }
 
 TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
@@ -55,7 +115,7 @@ TEST(DeviceList, FirstMenuEntryOpensTheFirstUsableDevice) {
     ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
     out.enumerateDevices();
     out.openDevice();
-    EXPECT_EQ(out.waveError.load(), 0);
+    EXPECT_FALSE(out.deviceError());
     EXPECT_EQ(e.fake.openId(), 1);
 }
 

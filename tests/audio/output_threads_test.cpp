@@ -42,11 +42,11 @@ TEST_F(ThreadedOutput, RateAndOversamplingRules) {
     EXPECT_EQ(e.fake.openRate(), 192000u);
     EXPECT_EQ(e.chip.oversamplingIndex, 0);
     EXPECT_EQ(e.chip.samplesPerFrame(), 3840u);
-    EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(out->menus().oversamplingEnabled, (std::array<bool, 4>{true, false, false, false}));
     EXPECT_FALSE(out->oversamplingAllowed(2));  // above the limit
     out->selectOutputRate(0);
     EXPECT_EQ(e.chip.oversamplingIndex, 0);  // the lowered choice stays
-    EXPECT_EQ(out->menus.oversamplingEnabled, (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(out->menus().oversamplingEnabled, (std::array<bool, 4>{true, true, true, true}));
     EXPECT_TRUE(out->oversamplingAllowed(3));
 
     struct Case { int rate; int before; int after; };
@@ -63,8 +63,8 @@ TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
     e.chip.outputRateIndex = 2;
     e.fake.refusedRates = {88200, 192000};
     out->probeAndRestartOutput();
-    EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, true, false, false, true}));
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, false, true, true, false}));
+    EXPECT_EQ(out->rateUnsupported(), (std::array<bool, 6>{false, false, true, false, false, true}));
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{true, true, false, true, true, false}));
     EXPECT_EQ(e.chip.outputRateIndex, 0);
     EXPECT_EQ(e.fake.openRate(), 44100u);
     EXPECT_TRUE(out->audioThreadRunning());
@@ -73,9 +73,9 @@ TEST_F(ThreadedOutput, ProbeDisablesRefusedRatesAndFallsBackTo44100) {
 
     e.fake.refusedRates.clear();
     out->selectDevice(1);  // another device that takes every rate
-    EXPECT_EQ(out->selectedDevice, 1);
+    EXPECT_EQ(out->selectedDeviceIndex(), 1);
     EXPECT_EQ(e.fake.openId(), 1);
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
 }
 
 TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
@@ -97,14 +97,14 @@ TEST_F(ThreadedOutput, NoMusicAndExportNaming) {
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(out->exporting());
     EXPECT_EQ(e.fake.openCount(), opens);  // at the current rate: no restart
-    EXPECT_FALSE(out->menus.exportRatesEnabled);
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
+    EXPECT_FALSE(out->menus().exportRatesEnabled);
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{}));
     EXPECT_FALSE(out->startExport("/other.ym", prompt));  // one at a time
     const std::string expected = dir + "/Exported Wav files/Playlist selections.wav";
     EXPECT_EQ(out->exportPath(), expected);
     out->finishExport();
-    EXPECT_TRUE(out->menus.exportRatesEnabled);
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
+    EXPECT_TRUE(out->menus().exportRatesEnabled);
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{true, true, true, true, true, true}));
     auto d = readBytes(expected);
     ASSERT_GE(d.size(), 44u);
     EXPECT_EQ(le32at(d, 40), d.size() - 44);
@@ -118,13 +118,13 @@ TEST_F(ThreadedOutput, DeviceChangeDuringAnExportKeepsTheRatesLocked) {
     ASSERT_TRUE(out->startExportToPath(dir + "/locked.wav").ok);
     e.fake.refusedRates = {192000};
     out->selectDevice(1);
-    EXPECT_EQ(out->rateUnsupported, (std::array<bool, 6>{false, false, false, false, false, true}));
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{}));
+    EXPECT_EQ(out->rateUnsupported(), (std::array<bool, 6>{false, false, false, false, false, true}));
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{}));
     out->selectOutputRate(1);
     EXPECT_EQ(e.chip.outputRateIndex, 0);
     EXPECT_EQ(e.fake.openRate(), 44100u);
     out->finishExport();
-    EXPECT_EQ(out->menus.rateEnabled, (std::array<bool, 6>{true, true, true, true, true, false}));
+    EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{true, true, true, true, true, false}));
 }
 
 // Keeps the scripted device playing, one buffer at a time.
@@ -148,9 +148,9 @@ private:
 
 void waitForFrames(ym::AudioOutput& out, uint64_t frames) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (out.framesHandedOver.load() < frames && std::chrono::steady_clock::now() < until)
+    while (out.handedOverFrames() < frames && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GE(out.framesHandedOver.load(), frames);
+    ASSERT_GE(out.handedOverFrames(), frames);
 }
 
 TEST_F(ThreadedOutput, ExportAtAnotherRateStartsWithTheRebuiltRing) {
@@ -162,7 +162,7 @@ TEST_F(ThreadedOutput, ExportAtAnotherRateStartsWithTheRebuiltRing) {
     ASSERT_TRUE(out->startExport("/songs/sweep.ym", prompt));
     const int exportOpen = e.fake.openCount();
     EXPECT_EQ(e.fake.openRate(), 48000u);
-    waitForFrames(*out, out->framesHandedOver.load() + 60);
+    waitForFrames(*out, out->handedOverFrames() + 60);
     out->finishExport();
     EXPECT_EQ(e.fake.openRate(), 44100u);  // rate restored
     EXPECT_EQ(e.chip.outputRateIndex, 0);
@@ -232,12 +232,12 @@ TEST_F(ThreadedOutput, PlaysLikeTheOfflineRenderWhileTheRingChanges) {
     out->rebuildOutputPath();
     for (int count : {20, 3, 127, 4}) {
         out->setBufferCount(count);
-        waitForFrames(*out, out->framesHandedOver.load() + 150);
+        waitForFrames(*out, out->handedOverFrames() + 150);
     }
     out->stopAudioThread();
-    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    EXPECT_EQ(out->renderedFrames(), out->handedOverFrames());
     auto written = e.fake.writtenSamples();
-    auto ref = offlineRender(song, uint32_t(out->framesRendered.load()));
+    auto ref = offlineRender(song, uint32_t(out->renderedFrames()));
     EXPECT_EQ(written.size(), ref.size());
     EXPECT_EQ(firstDifference(written, ref), -1);
 }

@@ -19,7 +19,7 @@ protected:
     // `frames` frames have been handed over.
     void run(uint64_t frames, unsigned seed = 1) {
         std::mt19937 rng(seed);
-        while (out->framesHandedOver.load() < frames) {
+        while (out->handedOverFrames() < frames) {
             out->pumpAudio();
             fake.playNext(rng() % 4);
         }
@@ -37,12 +37,12 @@ protected:
 
 TEST_F(PumpTest, EveryRenderedFrameIsHandedOverOnceInOrder) {
     buildPath(*out);
-    ASSERT_EQ(out->waveError.load(), 0);
+    ASSERT_FALSE(out->deviceError());
     run(120);
-    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    EXPECT_EQ(out->renderedFrames(), out->handedOverFrames());
     auto written = fake.writtenSamples();
-    ASSERT_EQ(written.size(), out->framesHandedOver.load() * 882);
-    auto ref = offlineRender(songPath, uint32_t(out->framesHandedOver.load()));
+    ASSERT_EQ(written.size(), out->handedOverFrames() * 882);
+    auto ref = offlineRender(songPath, uint32_t(out->handedOverFrames()));
     EXPECT_EQ(firstDifference(written, ref), -1);
     EXPECT_EQ(written.size(), ref.size());
 }
@@ -65,13 +65,13 @@ TEST_F(PumpTest, NoFrameIsLostAcrossRebuilds) {
         out->setBufferCount(c.bufferCount);
         buildPath(*out);
         run(40, unsigned(c.bufferCount));
-        const uint32_t switchAt = uint32_t(out->framesRendered.load());
+        const uint32_t switchAt = uint32_t(out->renderedFrames());
         chip->outputRateIndex = c.newRate;
         buildPath(*out);
         EXPECT_EQ(fake.openRate(), ym::rateTable[size_t(c.newRate)].rate);
         run(switchAt + 3 * uint64_t(c.bufferCount) + 10, 7);
-        EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
-        auto ref = offlineRender(songPath, uint32_t(out->framesRendered.load()), 0, switchAt, c.newRate);
+        EXPECT_EQ(out->renderedFrames(), out->handedOverFrames());
+        auto ref = offlineRender(songPath, uint32_t(out->renderedFrames()), 0, switchAt, c.newRate);
         auto written = fake.writtenSamples();
         EXPECT_EQ(written.size(), ref.size());
         EXPECT_EQ(firstDifference(written, ref), -1);
@@ -84,9 +84,9 @@ TEST_F(PumpTest, SongLoopsAtFrameCountInTheSamePass) {
     startSong(*chip, *playback, song, looped);
     buildPath(*out);
     std::vector<uint32_t> positions, expected;
-    while (out->framesHandedOver.load() < 95) {
+    while (out->handedOverFrames() < 95) {
         out->pumpAudio();
-        const uint32_t f = uint32_t(out->framesRendered.load());
+        const uint32_t f = uint32_t(out->renderedFrames());
         positions.push_back(song.songPosition.load());
         expected.push_back(f < 50 ? f : 30 + (f - 50) % 20);
         fake.playNext(1);
@@ -121,8 +121,8 @@ TEST_F(PumpTest, RingLengthChangesWhilePlayingKeepOrder) {
     out->pumpAudio();
     EXPECT_EQ(fake.queued(), 30u);
     run(200, 3);
-    auto ref = offlineRender(songPath, uint32_t(out->framesRendered.load()));
-    EXPECT_EQ(out->framesRendered.load(), out->framesHandedOver.load());
+    auto ref = offlineRender(songPath, uint32_t(out->renderedFrames()));
+    EXPECT_EQ(out->renderedFrames(), out->handedOverFrames());
     EXPECT_EQ(firstDifference(fake.writtenSamples(), ref), -1);
     EXPECT_EQ(fake.writtenSamples().size(), ref.size());
 }
@@ -130,9 +130,9 @@ TEST_F(PumpTest, RingLengthChangesWhilePlayingKeepOrder) {
 TEST_F(PumpTest, FailedOpenStopsAfterOnePassThroughTheRing) {
     fake.failOpen = true;
     buildPath(*out);
-    EXPECT_EQ(out->waveError.load(), 1);
+    EXPECT_TRUE(out->deviceError());
     for (int i = 0; i < 10; ++i) out->pumpAudio();
-    EXPECT_EQ(out->framesRendered.load(), uint64_t(out->bufferCount()));
+    EXPECT_EQ(out->renderedFrames(), uint64_t(out->bufferCount()));
     EXPECT_EQ(fake.writeCount(), 0u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(PumpTest, ExportHoldsExactlyTheBytesHandedToTheDevice) {
     buildPath(*out);
     run(13);
     fake.clearLog();
-    const uint64_t before = out->framesHandedOver.load();
+    const uint64_t before = out->handedOverFrames();
     const std::string path = dir + "/export.wav";
     ASSERT_TRUE(out->startExportToPath(path).ok);
     EXPECT_TRUE(out->exporting());

@@ -277,8 +277,13 @@ TEST(SongStream, YmtRoundTrip) {
     rig.load(dir.write("src.ym", ym56(h, busyFrames(30))));
     const std::vector<uint8_t> stream = rig.song.registerStream;
     const std::string first = dir.file("one.ymt"), second = dir.file("two.ymt");
+    rig.song.composerName.clear();  // as the song information window leaves an emptied text
+    const std::vector<uint8_t> built = ym::buildYmtImage(rig.song, rig.chip.clockMode());
+    EXPECT_EQ(rig.song.composerName, "");  // building the image changes nothing
     ASSERT_TRUE(ym::saveYmt(rig.song, rig.chip.clockMode(), first).ok);
+    EXPECT_EQ(rig.song.composerName, " ");  // the save leaves the text as written
     const auto image = readBytes(first);
+    EXPECT_EQ(image, built);
     ASSERT_GE(image.size(), 50u);
     EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "ABE!");
     EXPECT_EQ(image[4], 2);

@@ -48,6 +48,25 @@ struct Rig {
 
 const std::string spaces17(17, ' ');
 
+TEST(ScoreCommands, AfterASaveTheScoreHoldsItsRowsAsTheFileHasThem) {
+    // Parameters of a cell without effect are dropped from the file and from
+    // the live score, and the end marker goes after the last row, so what
+    // plays after a save is what a load of the file gives.
+    Rig r;
+    r.state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
+    r.sc.scoreLength = 4;
+    r.sc.cell(0, 0) = {13, 1, 0, 0, 0};
+    r.sc.cell(1, 0) = {15, 1, 0, 7, 9};
+    const std::string path = r.score("tune.sco");
+    ASSERT_TRUE(saveScore(r.t, path));
+    EXPECT_EQ(r.sc.cell(0, 0), (ScoreCell{13, 1, 0, 0, 0}));
+    EXPECT_EQ(r.sc.cell(1, 0), (ScoreCell{15, 1, 0, 0, 0}));
+    EXPECT_EQ(r.sc.cell(4, 0).note, noteEnd);
+    Rig again;
+    ASSERT_TRUE(loadTrackerScore(again.t, path));
+    EXPECT_EQ(again.sc.cell(1, 0), r.sc.cell(1, 0));
+}
+
 TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     Rig r;
     r.bank.instrumentNames[1] = "Lead";

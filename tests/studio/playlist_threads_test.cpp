@@ -65,7 +65,7 @@ TEST(PlaylistThreads, ExportOfAPlaylistWhileTheAudioThreadAsksAndTheWindowLoads)
     ASSERT_TRUE(studio.output().audioThreadRunning());
     // The ring's first pass is handed over at start; then the pump waits for the device.
     const uint64_t firstPass = uint64_t(studio.output().bufferCount());
-    waitUntil([&] { return studio.output().framesHandedOver.load() == firstPass; });
+    waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
 
     const std::string wav = dir.file("list.wav");
     ASSERT_TRUE(studio.output().startExportToPath(wav));
@@ -107,7 +107,7 @@ TEST(PlaylistThreads, AnEntryReadAheadPlaysOnWithoutTheWindow) {
     ASSERT_TRUE(studio.playlist().addFiles({a, b}, prompt));
     studio.startAudio();
     const uint64_t firstPass = uint64_t(studio.output().bufferCount());
-    waitUntil([&] { return studio.output().framesHandedOver.load() == firstPass; });
+    waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
     const std::string wav = dir.file("list.wav");
     ASSERT_TRUE(studio.output().startExportToPath(wav));
     studio.play(prompt);
@@ -116,8 +116,8 @@ TEST(PlaylistThreads, AnEntryReadAheadPlaysOnWithoutTheWindow) {
     // Past a's end and ten frames into b, with no tick of the window.
     const uint64_t target = firstPass + 40;
     waitUntil([&] {
-        if (studio.output().framesRendered.load() < target) device.playNext(1);
-        return studio.output().framesRendered.load() >= target;
+        if (studio.output().renderedFrames() < target) device.playNext(1);
+        return studio.output().renderedFrames() >= target;
     });
     EXPECT_FALSE(studio.advancePending());  // the audio thread never asked
     EXPECT_EQ(studio.snapshot().registers[1], 2);  // b plays

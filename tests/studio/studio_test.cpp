@@ -284,7 +284,7 @@ TEST(StudioTaps, SamplesHandedToTheDeviceAreStamped) {
     // The pump hands each frame over with its running number; the tap keeps them.
     StudioRig rig;
     Studio& s = *rig.studio;
-    FrameSource& source = s.output().source;
+    FrameSource& source = StudioProbe::frameSource(s);
     std::vector<int16_t> frame(882);
     for (uint64_t f = 0; f < 3; ++f) {
         for (size_t i = 0; i < frame.size(); ++i) frame[i] = int16_t(f * 1000 + i % 1000);

@@ -1,5 +1,6 @@
 // What the tests set or read inside a studio that no window may: the shared
-// playback words as the audio thread would raise them, and the parts.
+// playback words as the audio thread would raise them, the parts, and the
+// studio as the audio output's frame source.
 #pragma once
 
 #include "studio/studio.h"
@@ -15,6 +16,7 @@ struct StudioProbe {
     static Score& score(Studio& s) { return s.score_; }
     static Song& song(Studio& s) { return s.song_; }
     static InstrumentBank& bank(Studio& s) { return *s.bank_; }
+    static FrameSource& frameSource(Studio& s) { return s; }
 };
 
 }  // namespace ym

@@ -69,8 +69,12 @@ TEST(ScoFile, WritesTheExactLayout) {
     const Bytes image = buildScoreImage(s, bank);
     EXPECT_EQ(image, expected);
 
-    // The end marker is left in row scoreLength; reading and writing again gives the same bytes.
+    // A save's normalising leaves the end marker in row scoreLength; reading
+    // and writing again gives the same bytes.
+    EXPECT_EQ(s.cell(2, 0).note, noteNone);
+    normaliseScoreRows(s);
     EXPECT_EQ(s.cell(2, 0).note, noteEnd);
+    EXPECT_EQ(buildScoreImage(s, bank), image);
     Parsed back = parse(image);
     ASSERT_TRUE(back.status) << back.status.message;
     EXPECT_EQ(back.p->content.scoreTempo, 200);
@@ -96,6 +100,8 @@ TEST(ScoFile, LongGapAndOneInstrumentToken) {
     const Bytes streamA = {0xFB, 0, 1, 0xB7, 3, 0xFC, 0x01, 0x2C, 2, 0xFB, 1, 3, 0xFB, 1, noteRelease, 0xFB, 98, 0xFF};
     EXPECT_NE(std::search(image.begin(), image.end(), streamA.begin(), streamA.end()), image.end());
     // Memory after the save: every note but the release carries instrument 3 again.
+    EXPECT_EQ(s.cell(301, 0).instrument, 0);
+    normaliseScoreRows(s);
     EXPECT_EQ(s.cell(300, 0).instrument, 3);
     EXPECT_EQ(s.cell(301, 0).instrument, 3);
     EXPECT_EQ(s.cell(302, 0).instrument, 0);
@@ -116,8 +122,13 @@ TEST(ScoFile, SaveDropsWhatTheFileCannotHold) {
     s.cell(2, 0) = {noteEnd, 0, 0, 0, 0};          // stale marker from an earlier, shorter score
     s.row(3).spare = 0x77;                          // never saved
     const Bytes image = buildScoreImage(s, InstrumentBank{});
+    // The image leaves the rows alone; a save's normalising drops the same.
+    EXPECT_EQ(s.cell(0, 0), (ScoreCell{0, 7, effectNone, 1, 2}));
+    EXPECT_EQ(s.cell(2, 0).note, noteEnd);
+    normaliseScoreRows(s);
     EXPECT_EQ(s.cell(0, 0), ScoreCell{});
     EXPECT_EQ(s.cell(2, 0).note, noteNone);
+    EXPECT_EQ(buildScoreImage(s, InstrumentBank{}), image);
     Parsed back = parse(image);
     ASSERT_TRUE(back.status) << back.status.message;
     const ScoreContent& r = back.p->content;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -87,11 +88,18 @@ int parseSettings(const Args& a, Settings& s) {
         s.buffers = int(v);
     }
     if (a.has("--cpu")) {
-        const std::string c = a.get("--cpu");
-        if (c == "low") s.sleepMs = 20;
-        else if (c == "medium") s.sleepMs = 15;
-        else if (c == "high") s.sleepMs = 10;
-        else return fail("--cpu must be low, medium or high");
+        // The menu's entries, in lower case.
+        const std::string wanted = a.get("--cpu");
+        bool found = false;
+        for (const ym::CpuAllocation& c : ym::cpuAllocations) {
+            std::string name = c.name;
+            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (name == wanted) {
+                s.sleepMs = c.sleepMs;
+                found = true;
+            }
+        }
+        if (!found) return fail("--cpu must be low, medium or high");
     }
     if (a.has("--seconds")) {
         if (!parseNumber(a.get("--seconds"), 1000000, v) || v == 0) return fail("--seconds must be 1..1000000");
@@ -103,20 +111,16 @@ int parseSettings(const Args& a, Settings& s) {
     return 0;
 }
 
-// --device N (1-based, as listed by `devices`) or the device's name.
+// --device N (1-based, as listed by `devices`) or the device's name (chosen as
+// the window chooses the saved device: the last of that name among the first eight).
 int chooseDevice(ym::AudioOutput& out, const std::string& wanted) {
     if (wanted.empty()) return 0;
     unsigned long long n = 0;
     if (parseNumber(wanted, 1000, n)) {
-        if (n < 1 || n > unsigned(out.deviceCount)) return fail("--device: no device number " + wanted);
-        out.selectedDevice = int(n) - 1;
+        if (!out.selectDeviceAt(int(n) - 1)) return fail("--device: no device number " + wanted);
         return 0;
     }
-    for (int k = 0; k < out.deviceCount; ++k)
-        if (out.deviceNames[size_t(k)] == wanted) {
-            out.selectedDevice = k;
-            return 0;
-        }
+    if (out.selectDeviceByName(wanted)) return 0;
     return fail("--device: no usable device named \"" + wanted + "\"");
 }
 
@@ -158,11 +162,10 @@ int play(const Args& a) {
     ym::Studio studio(*device, ym::StudioOptions{s.seed});
     ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
-    if (out.deviceCount == 0) return noDevice(*device);
+    if (out.usableDevices().empty()) return noDevice(*device);
     if (int rc = chooseDevice(out, s.device)) return rc;
-    out.rateUnsupported = out.probeRates(out.selectedDevice);
-    if (out.rateUnsupported[size_t(s.rateIndex)])
-        return fail("device \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" refuses " +
+    if (out.probeSelectedDevice()[size_t(s.rateIndex)])
+        return fail("device \"" + out.selectedDeviceName().value_or("") + "\" refuses " +
                     std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
     // As the rate menu does: 88200 Hz never runs on 3 buffers.
     out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
@@ -180,10 +183,10 @@ int play(const Args& a) {
     }
 
     out.rebuildOutputPath();  // ring, device, audio thread
-    if (out.waveError.load()) {
+    if (out.deviceError()) {
         out.stopAudioThread();
         out.finishExport();
-        return fail("cannot open \"" + out.deviceNames[size_t(out.selectedDevice)] + "\" (Audio Device Error)");
+        return fail("cannot open \"" + out.selectedDeviceName().value_or("") + "\" (Audio Device Error)");
     }
 
     StderrPrompt prompt;
@@ -217,11 +220,12 @@ int devices(const Args&) {
     ym::Studio studio(*device);
     ym::AudioOutput& out = studio.output();
     out.enumerateDevices();
-    if (out.deviceCount == 0) return noDevice(*device);
+    const std::span<const std::string> names = out.usableDevices();
+    if (names.empty()) return noDevice(*device);
     std::printf("driver: %s\n", device->driverName().c_str());
-    for (int k = 0; k < out.deviceCount; ++k) {
-        std::array<bool, 6> refused = out.probeRates(k);
-        std::printf("%d: %s\n   rates:", k + 1, out.deviceNames[size_t(k)].c_str());
+    for (size_t k = 0; k < names.size(); ++k) {
+        std::array<bool, 6> refused = out.probeRates(int(k));
+        std::printf("%zu: %s\n   rates:", k + 1, names[k].c_str());
         for (size_t i = 0; i < refused.size(); ++i)
             if (!refused[i]) std::printf(" %u", ym::rateTable[i].rate);
         std::printf("\n");
