@@ -39,7 +39,7 @@ void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
     playback_.wavExporting.store(false);
-    wavFile_.finish();
+    (void)wavFile_.finish();  // the append's failure is the one told
     exportError_ = st.message;
     exportFailed_.store(1);
 }

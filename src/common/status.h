@@ -6,7 +6,7 @@
 
 namespace ym {
 
-struct Status {
+struct [[nodiscard]] Status {
     bool ok = true;
     std::string message;  // what went wrong, naming the file and the problem
 

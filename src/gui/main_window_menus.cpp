@@ -278,7 +278,7 @@ void MainWindow::loadTrackerScoreFile() {
     const QString chosen = chooser_->openFile(this, request);
     if (chosen.isEmpty()) return;
     // The score becomes what plays only when it loaded (the loader told why not).
-    studio_.loadScore(qtToNative(chosen), *prompt_);
+    (void)studio_.loadScore(qtToNative(chosen), *prompt_);
     showCommandResult();
 }
 

@@ -309,7 +309,7 @@ void PlaylistWindow::onAddClicked() {
     paths.reserve(size_t(chosen.size()));
     for (const QString& path : chosen) paths.push_back(qtToNative(path));
     // A refusal is told by the list and changes nothing.
-    playlist_.addFiles(paths, *prompt_);
+    (void)playlist_.addFiles(paths, *prompt_);
     showList();
 }
 
@@ -350,7 +350,7 @@ void PlaylistWindow::onListDoubleClicked(int y) {
     // The first click of the pair has re-centred the list: this one acts on
     // the entry that now lies under the pointer. A load that fails is told
     // by the studio.
-    studio_.playEntry(playlist_.entryAtLine(lineAt(y)), *prompt_);
+    (void)studio_.playEntry(playlist_.entryAtLine(lineAt(y)), *prompt_);
     showList();
     showSongTexts(studio_.snapshot());
     emit entryLoaded();

@@ -545,7 +545,8 @@ Status associateFiles(const AssociationPaths& paths, const std::string& programP
     changes.undo();
     // The database was rebuilt from our package: rebuild it from what is
     // there again (a database folder we made is gone with the undo).
-    if (databaseTouched && !databaseFolderMade) runTool(paths.mimeDatabaseTool, paths.mimeDir());
+    // Best effort: the failure that brought us here is the one reported.
+    if (databaseTouched && !databaseFolderMade) (void)runTool(paths.mimeDatabaseTool, paths.mimeDir());
     return s;
 }
 

@@ -71,7 +71,7 @@ std::string saveAllPath(const TrackerFileState& state);
 Status saveAll(TrackerFiles& t);
 
 // "Load Score" before its dialog: false when the user keeps the changed score.
-bool confirmLoadScore(TrackerFiles& t);
+[[nodiscard]] bool confirmLoadScore(TrackerFiles& t);
 // "Load Score" after its dialog: extension rule, "file was not found", folder,
 // loadTrackerScore. The caller then prepares the player (iniScore).
 Status loadScoreCommand(TrackerFiles& t, const std::string& path);
@@ -118,7 +118,7 @@ void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& p
 // "Save Instrument" after the dialog, for instrument `currentInstrument`.
 Status saveInstrument(TrackerFiles& t, const std::string& path);
 // "Load Instrument" before its dialog: false when the user keeps the instrument.
-bool confirmLoadInstrument(TrackerFiles& t);
+[[nodiscard]] bool confirmLoadInstrument(TrackerFiles& t);
 // "Load Instrument" after the dialog, into instrument `currentInstrument`.
 Status loadInstrument(TrackerFiles& t, const std::string& path);
 
@@ -131,7 +131,7 @@ Status saveInstrumentBankAs(TrackerFiles& t, const std::string& path);
 // Reads a bank file into the bank (currentInstrument becomes 1).
 Status loadInstrumentBank(TrackerFiles& t, const std::string& path);
 // "Clear All Instruments" question of "Load Instrument Bank" and "New Instrument Bank".
-bool confirmClearAllInstruments(TrackerFiles& t);
+[[nodiscard]] bool confirmClearAllInstruments(TrackerFiles& t);
 // "Load Instrument Bank" after the question and the dialog.
 Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path);
 // "New Instrument Bank": the question, then clearMainInstrumentBank.

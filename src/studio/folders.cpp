@@ -51,7 +51,7 @@ FolderResets checkFolders(Settings& settings, const std::string& programDir) {
     }
     // A folder made just now gets its part of the start-up tune; like the
     // folder itself, a file that cannot be written is not reported.
-    writeStartupTune(newScoreFolder, newBankFolder);
+    (void)writeStartupTune(newScoreFolder, newBankFolder);
     return resets;
 }
 

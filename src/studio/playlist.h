@@ -118,7 +118,7 @@ public:
 
     // "Add Score." before the dialog: false after telling "Playlist full"
     // when count() is 1023 or more (the dialog does not open).
-    bool beginAdd(Prompt& prompt);
+    [[nodiscard]] bool beginAdd(Prompt& prompt);
     // "Add Score." after the dialog: the paths are inserted before the
     // current entry, in the given order, repeat count 0; the current entry is
     // then the first new one. Refused with a message, the list unchanged, when
@@ -130,7 +130,7 @@ public:
     // nothing is deleted.
     void deleteCurrent();
     // "Clear Playlist.": the question, then clear(); false when not cleared.
-    bool clearAsked(Prompt& prompt);
+    [[nodiscard]] bool clearAsked(Prompt& prompt);
     void clear();
     // The repeat buttons (only with a non-empty list and a current entry): 0..99.
     void repeatsDown();
@@ -139,7 +139,7 @@ public:
 
     // "Load Playlist." before the dialog: asks "Clear Playlist" when the list
     // is not empty; false means stop.
-    bool confirmLoad(Prompt& prompt);
+    [[nodiscard]] bool confirmLoad(Prompt& prompt);
     // After the dialog: "file was not found" when it does not exist; the file
     // is read into a separate list, which replaces this one only when the
     // read succeeded (current entry 0, folder := the file's folder). Records
@@ -149,7 +149,7 @@ public:
     Status load(const std::string& path, Prompt& prompt);
     // "Save Playlist." after the dialog: false when the file exists and the
     // user answers No to "Overwrite old file".
-    bool confirmSave(const std::string& path, Prompt& prompt);
+    [[nodiscard]] bool confirmSave(const std::string& path, Prompt& prompt);
     // Writes the list (a temporary file renamed over the old one; an empty
     // list gives an empty file); folder := the file's folder. Errors are told.
     Status save(const std::string& path, Prompt& prompt);

@@ -423,7 +423,7 @@ TEST(PlaylistTransport, AScoreEntryAsksBeforeReplacingUnsavedChanges) {
         p.add({{score, 0}});
         p.studio.writeScoreCell(0, 1, ScoreCell{40, 2, 0, 0, 0});
         ScriptedPrompt prompt(answer);
-        p.studio.playEntry(0, prompt);
+        EXPECT_TRUE(p.studio.playEntry(0, prompt));
         EXPECT_EQ(prompt.questions, std::vector<std::string>{"Score was change continue load      "});
         EXPECT_EQ(p.studio.score().cell(0, 1).note, answer ? 0 : 40);
         EXPECT_EQ(p.studio.snapshot().trackerMode, answer);

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&, startFile, notice, settingsProblem] {
         // The start file plays first; the notice comes last, as the windows are made.
         if (!startFile.empty()) {
-            studio.openStartFile(startFile, prompt);
+            (void)studio.openStartFile(startFile, prompt);  // tells its own failures
         } else if (settings.splashDisabled == 0) {
             // The about window as a splash, with the start-up tune under it
             // when the score folder holds it. Closing the splash takes the tune
