@@ -35,10 +35,8 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
     for (auto _ : state) {
         auto device = ym::makeSdlWaveOut();
         ym::Studio studio(*device);
-        ym::AudioOutput& out = studio.output();
-        out.setPumpSleepMs(int(state.range(0)));
-        out.enumerateDevices();
-        if (out.usableDevices().empty()) {
+        studio.setPumpSleepMs(int(state.range(0)));
+        if (studio.listAudioDevices().empty()) {
             state.SkipWithError("no audio device");
             return;
         }
@@ -50,12 +48,13 @@ void BM_LivePlayback44100x8(benchmark::State& state) {
         studio.play();
         const uint64_t cpu0 = processCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
-        out.rebuildOutputPath();
+        (void)studio.startOutput();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        out.stopAudioThread();
+        studio.stopAudio();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const uint64_t cpu = processCpuMicros() - cpu0;
-        out.closeDevice();
+        studio.stopOutput();
+        const ym::AudioOutput& out = studio.output();
         state.counters["audio_thread_core_pct"] = 100.0 * double(out.audioThreadCpuMicros()) / 1e6 / wall;
         state.counters["process_core_pct"] = 100.0 * double(cpu) / 1e6 / wall;
         state.counters["frames_per_s"] = double(out.renderedFrames()) / wall;

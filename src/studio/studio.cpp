@@ -312,6 +312,32 @@ void Studio::storeSettings(Settings& s) const {
     s.autoLoadInstrumentBank = files_.autoLoadInstrumentBank ? 1 : 0;
 }
 
+std::span<const std::string> Studio::listAudioDevices() {
+    output_->enumerateDevices();
+    return output_->usableDevices();
+}
+
+bool Studio::chooseAudioDevice(int k) { return output_->selectDeviceAt(k); }
+
+bool Studio::chooseAudioDevice(const std::string& name) { return output_->selectDeviceByName(name); }
+
+std::array<bool, 6> Studio::probeAudioRates(int k) { return output_->probeRates(k); }
+
+std::array<bool, 6> Studio::probeChosenDevice() { return output_->probeSelectedDevice(); }
+
+bool Studio::startOutput() {
+    output_->rebuildOutputPath();
+    return !output_->deviceError();
+}
+
+void Studio::stopOutput() {
+    output_->stopAudioThread();
+    output_->finishExport();
+    output_->closeDevice();
+}
+
+Status Studio::exportToPath(const std::string& path) { return output_->startExportToPath(path); }
+
 void Studio::setOutputRate(int rateIndex) {
     // Stops the audio thread before it touches the chip's rate.
     output_->selectOutputRate(rateIndex);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "audio/output.h"
@@ -134,7 +135,6 @@ public:
     const Score& score() const YM_NO_THREAD_SAFETY_ANALYSIS { return score_; }
     const InstrumentBank& bank() const YM_NO_THREAD_SAFETY_ANALYSIS { return *bank_; }
     const ScorePlayer& player() const YM_NO_THREAD_SAFETY_ANALYSIS { return *player_; }
-    AudioOutput& output() { return *output_; }
     const AudioOutput& output() const { return *output_; }
     // Window-side state: only the window thread reads and writes it.
     TrackerFileState& trackerFiles() { return files_; }
@@ -297,6 +297,25 @@ public:
     // Rate and oversampling for a program without the audio thread (ymtool render).
     void setRenderFormat(int rateIndex, int oversamplingIndex);
     void selectDevice(int k) { output_->selectDevice(k); }
+
+    // ---- the output path for a program that drives it itself (ymtool play) ----
+    // The usable devices, listed anew.
+    std::span<const std::string> listAudioDevices();
+    // Device number k (0-based, any listed device) or by name (the last exact
+    // match among the eight offered, else none); false when there is none.
+    bool chooseAudioDevice(int k);
+    bool chooseAudioDevice(const std::string& name);
+    // Opens each rate of the rate table once on device k (or the chosen one)
+    // and returns which it refuses.
+    std::array<bool, 6> probeAudioRates(int k);
+    std::array<bool, 6> probeChosenDevice();
+    // Ring, device and audio thread built for the rate and oversampling in
+    // force; false when the device could not be opened.
+    bool startOutput();
+    // The audio thread stopped, a running export finished, the device closed.
+    void stopOutput();
+    // An export into `path` at the current rate, from the next frame on.
+    Status exportToPath(const std::string& path);
     void setBufferCount(int count) { output_->setBufferCount(count); }
     void setPumpSleepMs(int ms) { output_->setPumpSleepMs(ms); }
 

@@ -473,7 +473,7 @@ TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
     StudioProbe::score(studio).scoreChanged = false;
     studio.playlist().setRepeatCount(0, 1);
     // The output path without the audio thread: this test pumps.
-    AudioOutput& out = studio.output();
+    AudioOutput& out = StudioProbe::output(studio);
     out.enumerateDevices();
     StudioProbe::chip(studio).applyOutputSettings();
     out.initOutputRing();

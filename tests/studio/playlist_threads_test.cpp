@@ -68,7 +68,7 @@ TEST(PlaylistThreads, ExportOfAPlaylistWhileTheAudioThreadAsksAndTheWindowLoads)
     waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
 
     const std::string wav = dir.file("list.wav");
-    ASSERT_TRUE(studio.output().startExportToPath(wav));
+    ASSERT_TRUE(studio.exportToPath(wav));
     studio.play(prompt);
     std::mt19937 rng(5);
     bool ended = false;
@@ -109,7 +109,7 @@ TEST(PlaylistThreads, AnEntryReadAheadPlaysOnWithoutTheWindow) {
     const uint64_t firstPass = uint64_t(studio.output().bufferCount());
     waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
     const std::string wav = dir.file("list.wav");
-    ASSERT_TRUE(studio.output().startExportToPath(wav));
+    ASSERT_TRUE(studio.exportToPath(wav));
     studio.play(prompt);
     EXPECT_FALSE(studio.serviceAdvance(prompt));  // reads b ahead; nothing to answer yet
 

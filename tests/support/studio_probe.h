@@ -17,6 +17,8 @@ struct StudioProbe {
     static Song& song(Studio& s) { return s.song_; }
     static InstrumentBank& bank(Studio& s) { return *s.bank_; }
     static FrameSource& frameSource(Studio& s) { return s; }
+    // The output path, for tests that pump it themselves.
+    static AudioOutput& output(Studio& s) { return *s.output_; }
 };
 
 }  // namespace ym

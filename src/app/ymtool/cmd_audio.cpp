@@ -113,14 +113,14 @@ int parseSettings(const Args& a, Settings& s) {
 
 // --device N (1-based, as listed by `devices`) or the device's name (chosen as
 // the window chooses the saved device: the last of that name among the first eight).
-int chooseDevice(ym::AudioOutput& out, const std::string& wanted) {
+int chooseDevice(ym::Studio& studio, const std::string& wanted) {
     if (wanted.empty()) return 0;
     unsigned long long n = 0;
     if (parseNumber(wanted, 1000, n)) {
-        if (!out.selectDeviceAt(int(n) - 1)) return fail("--device: no device number " + wanted);
+        if (!studio.chooseAudioDevice(int(n) - 1)) return fail("--device: no device number " + wanted);
         return 0;
     }
-    if (out.selectDeviceByName(wanted)) return 0;
+    if (studio.chooseAudioDevice(wanted)) return 0;
     return fail("--device: no usable device named \"" + wanted + "\"");
 }
 
@@ -160,16 +160,15 @@ int play(const Args& a) {
 
     auto device = ym::makeSdlWaveOut();
     ym::Studio studio(*device, ym::StudioOptions{s.seed});
-    ym::AudioOutput& out = studio.output();
-    out.enumerateDevices();
-    if (out.usableDevices().empty()) return noDevice(*device);
-    if (int rc = chooseDevice(out, s.device)) return rc;
-    if (out.probeSelectedDevice()[size_t(s.rateIndex)])
+    const ym::AudioOutput& out = studio.output();
+    if (studio.listAudioDevices().empty()) return noDevice(*device);
+    if (int rc = chooseDevice(studio, s.device)) return rc;
+    if (studio.probeChosenDevice()[size_t(s.rateIndex)])
         return fail("device \"" + out.selectedDeviceName().value_or("") + "\" refuses " +
                     std::to_string(ym::rateTable[size_t(s.rateIndex)].rate) + " Hz");
     // As the rate menu does: 88200 Hz never runs on 3 buffers.
-    out.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
-    out.setPumpSleepMs(s.sleepMs);
+    studio.setBufferCount(s.rateIndex == 2 && s.buffers == 3 ? 4 : s.buffers);
+    studio.setPumpSleepMs(s.sleepMs);
 
     // Load and play as the program does.
     if (int rc = loadAndStart(studio, file, a.get("--bank"))) return rc;
@@ -178,14 +177,12 @@ int play(const Args& a) {
     studio.setRenderFormat(s.rateIndex, s.oversample);
 
     if (!s.exportPath.empty()) {
-        ym::Status st = out.startExportToPath(s.exportPath);
+        ym::Status st = studio.exportToPath(s.exportPath);
         if (!st) return fail(st.message);
     }
 
-    out.rebuildOutputPath();  // ring, device, audio thread
-    if (out.deviceError()) {
-        out.stopAudioThread();
-        out.finishExport();
+    if (!studio.startOutput()) {  // ring, device, audio thread
+        studio.stopOutput();
         return fail("cannot open \"" + out.selectedDeviceName().value_or("") + "\" (Audio Device Error)");
     }
 
@@ -208,23 +205,21 @@ int play(const Args& a) {
         }
     }
     if (display) std::fputc('\n', stderr);
-    out.stopAudioThread();
-    out.finishExport();
+    studio.stopAudio();
+    studio.finishExport();
     if (studio.pollExportError(prompt)) status = 1;
-    out.closeDevice();
+    studio.stopOutput();
     return status;
 }
 
 int devices(const Args&) {
     auto device = ym::makeSdlWaveOut();
     ym::Studio studio(*device);
-    ym::AudioOutput& out = studio.output();
-    out.enumerateDevices();
-    const std::span<const std::string> names = out.usableDevices();
+    const std::span<const std::string> names = studio.listAudioDevices();
     if (names.empty()) return noDevice(*device);
     std::printf("driver: %s\n", device->driverName().c_str());
     for (size_t k = 0; k < names.size(); ++k) {
-        std::array<bool, 6> refused = out.probeRates(int(k));
+        std::array<bool, 6> refused = studio.probeAudioRates(int(k));
         std::printf("%zu: %s\n   rates:", k + 1, names[k].c_str());
         for (size_t i = 0; i < refused.size(); ++i)
             if (!refused[i]) std::printf(" %u", ym::rateTable[i].rate);
