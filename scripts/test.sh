@@ -12,6 +12,11 @@ bad=$(grep -rlIE '^\s*#\s*include\s*<Q[A-Za-z0-9_]*[/>]' "${sources[@]}" | grep 
 bad=$(grep -rlIE '^\s*#\s*include\s*[<"](SDL2/)?SDL[A-Za-z0-9_]*\.h[>"]' "${sources[@]}" | grep -vx 'src/audio/waveout_sdl.cpp' || true)
 [ -z "$bad" ] || { printf 'SDL headers belong in src/audio/waveout_sdl.cpp only; included by:\n%s\n' "$bad"; exit 1; }
 
+# The chip lock is taken by the studio only (tests, benchmarks and fuzz
+# targets drive bare chips on one thread and may take it themselves).
+bad=$(grep -rlE '(LockHolder|lock_guard|unique_lock|scoped_lock)[^;]*chipLock' src | grep -v '^src/studio/' || true)
+[ -z "$bad" ] || { printf 'the chip lock is taken by src/studio/ only; taken in:\n%s\n' "$bad"; exit 1; }
+
 scripts/deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}

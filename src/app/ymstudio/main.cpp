@@ -119,9 +119,8 @@ int main(int argc, char** argv) {
     studio.startWithSettings(settings);
 
     // The windows in the program's order: main, about, song information,
-    // playlist, tracker. The tracker window is not built yet; a hidden window
-    // holds its place. The others belong to the main window, so none of them
-    // keeps the program alive once it closes.
+    // playlist. They belong to the main window, so none of them keeps the
+    // program alive once it closes.
     ym::gui::MainWindow window(studio);
     window.attachSettings(settings);
     ym::gui::AboutWindow aboutWindow(studio, &window);
@@ -130,7 +129,6 @@ int main(int argc, char** argv) {
     window.attachSongInfo(&songInfoWindow);
     ym::gui::PlaylistWindow playlistWindow(studio, &window);
     window.attachPlaylist(&playlistWindow);
-    QWidget trackerWindow;
     placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
 
