@@ -15,6 +15,7 @@
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "support/tone_song.h"
 
 namespace ym {
 namespace {
@@ -22,29 +23,10 @@ namespace {
 using ymtest::runTool;
 using ymtest::ToolStderr;
 
-// A .ymt song of `frames` frames, a tone on channel A whose period follows
-// the frame number (and with noise when asked, so the noise generator's run
-// across a join is compared too); `id` in R1 tells the songs apart.
+// A song whose tone period follows the frame number (with noise when asked,
+// so the noise generator's run across a join is compared too).
 std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8_t id, uint32_t frames, bool noise) {
-    Song s;
-    for (uint32_t f = 0; f <= frames; ++f) {
-        const unsigned mask = f == 0 ? 0x1C3u : 0x3u;  // R0, R1 (+ R6, R7, R8 first)
-        putLe16(s.registerStream, uint16_t(mask));
-        s.registerStream.push_back(uint8_t(40 + 3 * f));
-        s.registerStream.push_back(id);
-        if (f == 0) {
-            s.registerStream.push_back(5);
-            s.registerStream.push_back(noise ? 0x36 : 0x3E);
-            s.registerStream.push_back(12);
-        }
-    }
-    s.streamLength = uint32_t(s.registerStream.size());
-    s.frameCount = frames;
-    s.loopFrame = 0;
-    s.loaded = true;
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(saveYmt(s, 0, path));
-    return path;
+    return ymtest::writeToneSong(dir, name, {.id = id, .frames = frames, .noise = noise, .periodBase = 40, .periodStep = 3});
 }
 
 std::string writeList(const ymtest::TempDir& dir, const std::string& name, const std::vector<PlaylistEntry>& entries) {

@@ -11,40 +11,22 @@
 #include "audio/wavfile.h"
 #include "common/fileio.h"
 #include "studio/studio.h"
-#include "support/studio_probe.h"
 #include "studio/studio_rig.h"
 #include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
+#include "support/studio_probe.h"
 #include "support/temp_dir.h"
+#include "support/tone_song.h"
 #include "support/waveout_fake.h"
 
 namespace ym {
 namespace {
 
-// A .ymt song of `frames` frames: every frame writes R0 = its number and
-// R1 = `id`, so the registers a frame is rendered with say which song and
-// frame it is; tone A at volume 12, with noise on channel A when asked.
+// A song of `frames` frames whose R0 is its frame number and R1 `id`, tone
+// A at volume 12 (noise on channel A too when asked).
 std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8_t id, uint32_t frames,
                       bool noise = false) {
-    Song s;
-    for (uint32_t f = 0; f <= frames; ++f) {
-        const unsigned mask = f == 0 ? 0x1C3u : 0x3u;  // R0, R1 (+ R6, R7, R8 first)
-        putLe16(s.registerStream, uint16_t(mask));
-        s.registerStream.push_back(uint8_t(f));
-        s.registerStream.push_back(id);
-        if (f == 0) {
-            s.registerStream.push_back(5);
-            s.registerStream.push_back(noise ? 0x36 : 0x3E);
-            s.registerStream.push_back(12);
-        }
-    }
-    s.streamLength = uint32_t(s.registerStream.size());
-    s.frameCount = frames;
-    s.loopFrame = 0;
-    s.loaded = true;
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(saveYmt(s, 0, path));
-    return path;
+    return ymtest::writeToneSong(dir, name, {.id = id, .frames = frames, .noise = noise});
 }
 
 // A score of `rows` rows, a note on channel A in each.

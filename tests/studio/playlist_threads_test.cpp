@@ -13,30 +13,16 @@
 #include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/tone_song.h"
 #include "support/waveout_fake.h"
 
 namespace ym {
 namespace {
 
-// A .ymt song of `frames` frames, R1 = id in every frame, tone and noise on A.
+// A song of `frames` frames, R1 = id in every frame, tone and noise on A.
 std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8_t id, uint32_t frames) {
-    Song s;
-    for (uint32_t f = 0; f <= frames; ++f) {
-        putLe16(s.registerStream, uint16_t(f == 0 ? 0x1C3u : 0x3u));
-        s.registerStream.push_back(uint8_t(f * 3));
-        s.registerStream.push_back(id);
-        if (f == 0) {
-            s.registerStream.push_back(9);
-            s.registerStream.push_back(0x36);
-            s.registerStream.push_back(11);
-        }
-    }
-    s.streamLength = uint32_t(s.registerStream.size());
-    s.frameCount = frames;
-    s.loaded = true;
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(saveYmt(s, 0, path));
-    return path;
+    return ymtest::writeToneSong(
+        dir, name, {.id = id, .frames = frames, .noise = true, .periodStep = 3, .noisePeriod = 9, .volume = 11});
 }
 
 // Waits (without a time limit of its own: ctest's ends a hang) until `done`.
