@@ -7,12 +7,14 @@
 // - The window thread (or ymtool's main thread) calls every public operation.
 //   Each one that changes what the render reads is one locked section.
 // - The audio thread calls only renderNextFrame and frameHandedOver (through
-//   the AudioOutput pump); it never calls window code. What it has to tell
-//   the window side (end of a playlist entry, end of playback, song changed,
-//   device or export error) waits in atomics that takeEvents() drains on the
-//   window's timer.
-// - The parts below may be read freely from the window thread (it is their
-//   only writer); the audio thread's own words are atomics.
+//   the AudioOutput pump); it never calls window code. At a playlist entry's
+//   end it puts the entry the window thread read ahead in place, within the
+//   locked render of that frame. What it has to tell the window side (an
+//   entry ended, end of playback, song changed, device or export error)
+//   waits in atomics that takeEvents() drains on the window's timer.
+// - Song, score, bank and player are guarded by the chip lock (clang checks
+//   it): windows read them through the locked reads (snapshot, songInfo,
+//   scoreTimes); the const views serve programs without an audio thread.
 #pragma once
 
 #include <array>
@@ -230,14 +232,17 @@ public:
     // loaded by hand.
     Status loadPlaylist(const std::string& path, Prompt& prompt);
     // The window timer's part of the playlist advance (call it on every tick,
-    // before takeEvents): when the audio thread found that an entry has
-    // played its repeats, this picks the next entry by the play mode, loads
-    // it and lets the audio thread go on; the first frame rendered after that
-    // is the new entry's first. At the end of the list in Normal Play the
-    // first entry is loaded and playback stops (takeEvents then reports
-    // playbackEnded, which the window shows as Stop pressed). Loader messages
-    // are told through the prompt after the audio thread was let go. True
-    // when it acted (redraw the list and the transport).
+    // before takeEvents). It finishes an advance the audio thread made (the
+    // list's current entry, the loader's messages); it serves an audio thread
+    // that found nothing read ahead and waits (the next entry by the play
+    // mode, loaded, and the audio thread let go: its next frame is the new
+    // entry's first); and it reads the entry that follows the playing one
+    // ahead, again whenever the list, the current entry or the mode changed.
+    // At the end of the list in Normal Play the first entry is loaded and
+    // playback stops (takeEvents then reports playbackEnded, which the window
+    // shows as Stop pressed). A failed entry leaves what was loaded, back at
+    // its start, and is told. True when an advance was finished or served
+    // (redraw the list and the transport).
     bool serviceAdvance(Prompt& prompt);
     // Whether the audio thread waits for serviceAdvance (for programs that
     // render on their own thread: render, then serve when this is true).

@@ -8,7 +8,6 @@
 #include "common/paths.h"
 #include "studio/advance_takeover.h"
 #include "studio/studio.h"
-#include "tracker/score_file.h"
 
 namespace ym {
 
