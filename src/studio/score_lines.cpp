@@ -276,4 +276,10 @@ ScoreChannelHeaderLook scoreChannelHeaderLook(int channel, bool muted) {
     return look;
 }
 
+std::array<ScoreChannelHeaderLook, scoreChannels> scoreChannelHeaderLooks(const ScoreViewInput& in) {
+    std::array<ScoreChannelHeaderLook, scoreChannels> looks;
+    for (int c = 0; c < scoreChannels; ++c) looks[size_t(c)] = scoreChannelHeaderLook(c, in.channelMuted[size_t(c)]);
+    return looks;
+}
+
 }  // namespace ym

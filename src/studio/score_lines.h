@@ -3,6 +3,9 @@
 // line, and what a click on a line or on a channel header does. The window
 // only paints what this says, so every rule of the view is tested here.
 //
+// The rows are read as they are, on the window thread without the chip lock
+// (the window side is their only writer); nothing of them is kept.
+//
 // Coordinates: the view draws into a bitmap that the window copies onto the
 // score panel at x = scoreViewBitmapLeft, y = 0. Line texts and cursor boxes
 // are in bitmap coordinates; clicks arrive in panel coordinates.
@@ -181,6 +184,7 @@ struct ScoreClick {
 ScoreClick scoreClickAt(const ScoreViewInput& in, int x, int y);
 
 // The header above the channels: "Pos", then one 78 x 17 panel per channel.
+inline constexpr const char* scoreHeaderCaption = "Pos";
 inline constexpr int scoreHeaderHeight = 17;
 inline constexpr int scoreChannelHeaderWidth = 78;
 inline constexpr std::array<int, scoreChannels> scoreChannelHeaderX{56, 159, 262};
@@ -196,13 +200,15 @@ struct ScoreHeaderLine {
 };
 // One channel header panel, in its own coordinates.
 struct ScoreChannelHeaderLook {
-    std::string caption;     // "Channel A"
+    std::string caption;        // "Channel A"
     int textX = 16, textY = 2;
     ScoreRgb text;
-    bool clearsCaption;      // unmuted: clear (2, 2)-(68, 15) to the background first
+    bool clearsCaption = true;  // unmuted: clear clearArea to the background first
+    ScoreHeaderLine clearArea{2, 2, 68, 15};  // corners of the cleared rectangle
     std::vector<ScoreHeaderLine> cross;  // muted: two red lines through the caption
     ScoreRgb crossColour = scoreViewColours::headerCross;
 };
 ScoreChannelHeaderLook scoreChannelHeaderLook(int channel, bool muted);
+std::array<ScoreChannelHeaderLook, scoreChannels> scoreChannelHeaderLooks(const ScoreViewInput& in);
 
 }  // namespace ym

@@ -383,6 +383,14 @@ TEST(ScoreLines, ChannelHeaders) {
     EXPECT_FALSE(off.clearsCaption);
     EXPECT_EQ(off.cross, (std::vector<ScoreHeaderLine>{{10, 2, 68, 13}, {10, 13, 68, 2}}));
     EXPECT_EQ(off.crossColour, (ScoreRgb{255, 0, 0}));
+
+    ScoreViewInput in;
+    in.channelMuted = {true, false, true};
+    const auto looks = scoreChannelHeaderLooks(in);
+    EXPECT_EQ(looks[0].caption, "Channel A");
+    EXPECT_EQ(looks[0].cross.size(), 2u);
+    EXPECT_TRUE(looks[1].cross.empty());
+    EXPECT_EQ(looks[2].text, (ScoreRgb{0, 85, 0}));
 }
 
 TEST(ScoreLines, RedrawOnlyWhenTheCursorMovedOrAsked) {
