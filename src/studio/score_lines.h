@@ -118,7 +118,9 @@ struct ScoreViewInput {
 
 enum class ScoreLineKind : uint8_t { empty, row, end };
 
-// One visible line.
+// One visible line, its text top at scoreFirstLineTop + scoreLineHeight x the
+// line's index. Each text is drawn on its own background (the character cells
+// only); the rest of the line keeps the panel's background.
 struct ScoreLine {
     ScoreLineKind kind = ScoreLineKind::empty;
     int row = -1;             // the row shown (scoreLength on the End line)
@@ -129,9 +131,10 @@ struct ScoreLine {
     bool cursorLine = false;
 };
 
-// A rectangle outline from (left, top) to (right, bottom), right and bottom
-// exclusive as in a GDI Rectangle, around `width` characters from channel
-// text column `column` of screen line `line`.
+// A one-pixel rectangle outline with corners (left, top) and (right, bottom),
+// right and bottom exclusive: its last pixels are at right - 1 and bottom - 1,
+// so the white outline lies just around the yellow one. It surrounds `width`
+// characters from channel text column `column` of screen line `line`.
 struct ScoreCursorBox {
     int left, top, right, bottom;
     ScoreRgb colour;
