@@ -144,6 +144,29 @@ TEST(ScoreLines, EndLineAfterTheLastRowAndNothingBeyond) {
     for (int i = 21; i < 30; ++i) EXPECT_EQ(p.lines[size_t(i)].kind, ScoreLineKind::empty) << i;
 }
 
+TEST(ScoreLines, LongScoreBarNumbers) {
+    const auto score = std::make_unique<ScoreContent>();
+    ScoreViewInput in = viewAt(4800, 16, int(maxScoreRows));
+    ScoreViewPicture p = scoreViewPicture(in, *score);
+    EXPECT_EQ(p.lines[16].numberText, "012C");  // bar 300
+    EXPECT_EQ(p.lines[21].numberText, "  05");
+    in.lineNumbers = ScoreLineNumbers::decimal;
+    p = scoreViewPicture(in, *score);
+    EXPECT_EQ(p.lines[16].numberText, "300 ");
+    EXPECT_EQ(p.lines[21].numberText, "  05  ");
+    // One row per bar, the cursor on the End line of a full score.
+    in = viewAt(int(maxScoreRows), 16, int(maxScoreRows));
+    in.barSize = 1;
+    p = scoreViewPicture(in, *score);
+    EXPECT_EQ(p.lines[15].numberText, "9FFF");
+    EXPECT_EQ(p.lines[15].background, colours::barStart);
+    EXPECT_EQ(p.lines[16].kind, ScoreLineKind::end);
+    EXPECT_EQ(p.lines[17].kind, ScoreLineKind::empty);
+    EXPECT_EQ(p.boxes.size(), 6u);
+    in.lineNumbers = ScoreLineNumbers::decimal;
+    EXPECT_EQ(scoreViewPicture(in, *score).lines[15].numberText, "40959 ");
+}
+
 TEST(ScoreLines, HighlightRowsWithBarSixteen) {
     const auto score = std::make_unique<ScoreContent>();
     struct Case {
