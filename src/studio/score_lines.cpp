@@ -20,7 +20,8 @@ constexpr char dotsCommandLetters[] = ".TVUDAFSCMW";
 constexpr char unknownCommandLetter = '?';
 
 constexpr const char* endLineText = "         End          End          End      ";
-// Bitmap x offsets of the three End boxes, as a note box's x = 8 x column.
+// The End line's three boxes, placed as a note box at x = 8 x column would be:
+// each lies around one "End".
 constexpr std::array<int, 3> endBoxX{34, 138, 242};
 
 constexpr std::array<char, 3> channelLetters{'A', 'B', 'C'};
