@@ -3,8 +3,9 @@
 // line, and what a click on a line or on a channel header does. The window
 // only paints what this says, so every rule of the view is tested here.
 //
-// The rows are read as they are, on the window thread without the chip lock
-// (the window side is their only writer); nothing of them is kept.
+// The rows are read as they are and nothing of them is kept. A playlist
+// advance may put another score in place from the audio thread, so a window
+// builds the picture inside one of the studio's locked reads.
 //
 // Coordinates: the view draws into a bitmap that the window copies onto the
 // score panel at x = scoreViewBitmapLeft, y = 0. Line texts and cursor boxes
