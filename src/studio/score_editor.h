@@ -89,6 +89,8 @@ public:
     PlayCursor playCursor() const;
     // After a play or stop command moved the cursor (the caller holds the chip lock).
     void takePlayCursorLocked(const PlayCursor& cursor) YM_REQUIRES(chip_.chipLock);
+    // For the studio, which holds the same chip's lock: tells the analysis so.
+    void chipLockHeld() const YM_ASSERT_CAPABILITY(chip_.chipLock) {}
     // The current instrument as the file commands keep it (a bank load makes it 1).
     int& instrumentSlot() { return st_.currentInstrument; }
 

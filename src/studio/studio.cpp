@@ -208,6 +208,7 @@ void Studio::scoreCommand(ScoreCommand command) {
     // A range taken from a stale mark or cursor must not point past the score.
     keepPlayRangeInScore(score_);
     restartPassCountLocked();
+    editor_->chipLockHeld();
     editor_->takePlayCursorLocked(ed);
 }
 

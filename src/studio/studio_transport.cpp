@@ -25,6 +25,7 @@ void Studio::play() {
         score_.playToRow = score_.scoreLength;
         score_.playRow = 0;
         cursor.cursorRow = 0;
+        editor_->chipLockHeld();
         editor_->takePlayCursorLocked(cursor);
         keepPlayRangeInScore(score_);
         playback_.setPlayState(PlayState::Playing);
