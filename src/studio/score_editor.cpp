@@ -52,7 +52,8 @@ PlayCursor ScoreEditor::playCursor() const {
 }
 
 void ScoreEditor::takePlayCursorLocked(const PlayCursor& cursor) {
-    st_.cursorRow = std::min(int(cursor.cursorRow), lengthLocked());
+    // As any other move: in step mode the row being left sounds once stopped.
+    (void)moveRowLocked(std::min(int(cursor.cursorRow), lengthLocked()));
 }
 
 // ---------------------------------------------------------------- cursor
