@@ -135,6 +135,10 @@ bool ScoreEditor::mayAdvance(int modifiers, bool scoreFocused) const {
     return modifiers == 0 && scoreFocused && !st_.stepMode && !(st_.scoreFollow && playing());
 }
 
+EditorChanges ScoreEditor::cursorIntoScoreLocked() {
+    return st_.cursorRow > lengthLocked() ? moveRowLocked(lengthLocked()) : 0;
+}
+
 EditorChanges ScoreEditor::advanceLocked(int modifiers, bool scoreFocused) {
     if (!mayAdvance(modifiers, scoreFocused)) return 0;
     return moveRowLocked(st_.cursorRow + st_.keyJump);
@@ -430,6 +434,7 @@ EditorChanges ScoreEditor::clearCues() {
 
 EditorChanges ScoreEditor::deleteRow() {
     LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
     playerLockHeld();
     const int length = lengthLocked();
     std::array<bool, 3> taking{};
@@ -439,7 +444,7 @@ EditorChanges ScoreEditor::deleteRow() {
         any = any || taking[size_t(c)];
         all = all && taking[size_t(c)];
     }
-    if (length <= 1 || !any) return 0;
+    if (length <= 1 || !any) return moved;
     markChanged();
     const int row = st_.cursorRow;
     if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
@@ -458,7 +463,7 @@ EditorChanges ScoreEditor::deleteRow() {
         for (int r = row; r + 1 < length; ++r) score_->cell(uint32_t(r), c) = score_->cell(uint32_t(r + 1), c);
         score_->cell(uint32_t(length - 1), c) = ScoreCell{};
     }
-    EditorChanges changes = changeRedraw | changePanel;
+    EditorChanges changes = moved | changeRedraw | changePanel;
     if (all) {
         score_->scoreLength = uint32_t(length - 1);
         keepPlayRangeInScore(*score_);
@@ -470,15 +475,16 @@ EditorChanges ScoreEditor::deleteRow() {
 
 EditorChanges ScoreEditor::insertRow() {
     LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
     const int length = lengthLocked();
-    if (length >= int(maxScoreRows)) return 0;
+    if (length >= int(maxScoreRows)) return moved;
     std::array<bool, 3> taking{};
     bool any = false;
     for (int c = 0; c < 3; ++c) {
         taking[size_t(c)] = !chip_.channelMuted(c);
         any = any || taking[size_t(c)];
     }
-    if (!any) return 0;
+    if (!any) return moved;
     markChanged();
     const int row = st_.cursorRow;
     if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
@@ -499,14 +505,14 @@ EditorChanges ScoreEditor::insertRow() {
         score_->cell(uint32_t(row), c) = ScoreCell{};
     }
     score_->scoreLength = uint32_t(length + 1);
-    return changeRedraw | changeLength | changePanel;
+    return moved | changeRedraw | changeLength | changePanel;
 }
 
 EditorChanges ScoreEditor::truncate() {
     LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
     const int length = lengthLocked();
     const int row = st_.cursorRow;
-    if (row > length) return 0;
     markChanged();
     for (int r = row; r < length; ++r) score_->row(uint32_t(r)) = ScoreRow{};
     if (playing()) {
@@ -525,27 +531,39 @@ EditorChanges ScoreEditor::truncate() {
             st_.markBegin = st_.markEnd = 0;
         }
     }
-    score_->playToRow.store(std::min(score_->playToRow.load(), uint32_t(row)));
-    score_->playFromRow.store(std::min(score_->playFromRow.load(), score_->playToRow.load()));
-    return changeRedraw | changeLength | changePanel;
+    keepPlayRangeInScore(*score_);
+    return moved | changeRedraw | changeLength | changePanel;
 }
 
 // ---------------------------------------------------------------- instruments
 
-EditorChanges ScoreEditor::selectInstrumentLocked(int n) {
+EditorChanges ScoreEditor::makeCurrent(int n) {
     if (!validInstrument(n) || n == st_.currentInstrument) return 0;
     st_.currentInstrument = n;
     return changeInstrument;
 }
 
-EditorChanges ScoreEditor::selectInstrument(int n) { return selectInstrumentLocked(n); }
+EditorChanges ScoreEditor::selectInstrument(int n) { return makeCurrent(n); }
 
 EditorChanges ScoreEditor::instrumentUp() {
-    return st_.currentInstrument < highestInstrument ? selectInstrumentLocked(st_.currentInstrument + 1) : 0;
+    return st_.currentInstrument < highestInstrument ? makeCurrent(st_.currentInstrument + 1) : 0;
 }
 
 EditorChanges ScoreEditor::instrumentDown() {
-    return st_.currentInstrument > lowestInstrument ? selectInstrumentLocked(st_.currentInstrument - 1) : 0;
+    return st_.currentInstrument > lowestInstrument ? makeCurrent(st_.currentInstrument - 1) : 0;
+}
+
+EditorChanges ScoreEditor::storeInstrumentName(const std::string& text) {
+    {
+        LockHolder lock(chip_.chipLock);
+        bank_->instrumentNames[size_t(st_.currentInstrument)] = text.substr(0, 32);
+    }
+    return changeInstrument | changeFocusScore;
+}
+
+std::string ScoreEditor::instrumentName() const YM_NO_THREAD_SAFETY_ANALYSIS {
+    // Window thread: the only writer of the names.
+    return bank_->instrumentNames[size_t(st_.currentInstrument)];
 }
 
 EditorChanges ScoreEditor::pickInstrument() {
@@ -554,7 +572,7 @@ EditorChanges ScoreEditor::pickInstrument() {
     // From the End line the search starts on the last row.
     for (int r = std::min(st_.cursorRow, lengthLocked() - 1); r >= 0; --r) {
         const int n = score_->cell(uint32_t(r), channel).instrument;
-        if (validInstrument(n)) return selectInstrumentLocked(n);
+        if (validInstrument(n)) return makeCurrent(n);
     }
     return 0;
 }
@@ -579,7 +597,7 @@ EditorChanges ScoreEditor::toggleInstrumentFollow() {
 
 EditorChanges ScoreEditor::takeFollowedInstrument() {
     if (!follow_.instrumentFollow.load()) return 0;
-    return selectInstrumentLocked(follow_.currentInstrument.load());
+    return makeCurrent(follow_.currentInstrument.load());
 }
 
 void ScoreEditor::setFastForward(bool on) {

@@ -148,6 +148,10 @@ public:
     EditorChanges instrumentUp();           // Ctrl+Down: next instrument
     EditorChanges instrumentDown();         // Ctrl+Up: previous instrument
     EditorChanges pickInstrument();         // Esc
+    // The instrument name box: its Enter stores the text (at most 32
+    // characters) as the current instrument's name; the score gets the keys.
+    EditorChanges storeInstrumentName(const std::string& text);
+    std::string instrumentName() const;
 
     // ---- parameters and toggles ----
     EditorChanges toggleEditMode();
@@ -198,12 +202,15 @@ private:
     // cursorRow += keyJump when the entry may advance.
     EditorChanges advanceLocked(int modifiers, bool scoreFocused) YM_REQUIRES(chip_.chipLock);
     bool mayAdvance(int modifiers, bool scoreFocused) const;
+    // A cursor left below a score that got shorter (a load) goes to the End line first.
+    EditorChanges cursorIntoScoreLocked() YM_REQUIRES(chip_.chipLock);
     uint8_t& scoreByte(int row, int byte) YM_REQUIRES(chip_.chipLock);
     // Upwards from `start` for a nonzero command byte of `channel`; -1 when none.
     int findEffectRow(int channel, int start) const YM_REQUIRES(chip_.chipLock);
     bool effectRecallPlace() const;
     EditorChanges effectRecall() YM_REQUIRES(chip_.chipLock);
-    EditorChanges selectInstrumentLocked(int n);
+    // currentInstrument := n when n is 1..254.
+    EditorChanges makeCurrent(int n);
     void markChanged() YM_REQUIRES(chip_.chipLock) { score_->scoreChanged.store(true); }
 
     Chip& chip_;

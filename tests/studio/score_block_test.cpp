@@ -278,6 +278,32 @@ TEST(Truncate, AnEmptyScorePlaysOnWithoutReadingPastItsEnd) {
     EXPECT_EQ(r.ed.state().cursorRow, 0);
 }
 
+TEST(Rows, ACursorLeftBelowAShorterScoreWorksFromTheEndLine) {
+    // The largest score's End line, then a load of a short score.
+    for (int key : {vk::insert, vk::del, vk::end}) {
+        SCOPED_TRACE(key);
+        EditorRig r;
+        r.editOn();
+        r.setLength(maxScoreRows);
+        r.at(int(maxScoreRows), 0);
+        r.fillFixture(64);
+        r.setLength(64);
+        ASSERT_EQ(r.ed.state().cursorRow, int(maxScoreRows));
+        EXPECT_NE(r.down(key, ctrlMod).changes & changeCursorRow, 0u);
+        EXPECT_LE(r.ed.state().cursorRow, int(r.score.scoreLength));
+    }
+}
+
+TEST(InstrumentName, StoredForTheCurrentInstrumentAtMost32Characters) {
+    EditorRig r;
+    (void)r.ed.selectInstrument(3);
+    const std::string neighbour = r.studio->bank().instrumentNames[2];
+    EXPECT_EQ(r.ed.storeInstrumentName(std::string(40, 'x')), changeInstrument | changeFocusScore);
+    EXPECT_EQ(r.ed.instrumentName(), std::string(32, 'x'));
+    EXPECT_EQ(r.studio->bank().instrumentNames[3], std::string(32, 'x'));
+    EXPECT_EQ(r.studio->bank().instrumentNames[2], neighbour);
+}
+
 TEST(ColourBlock, AppendsInOrderAndRefusesOverlaps) {
     EditorRig r;
     setMark(r, {complete, 20, 30});
