@@ -79,6 +79,13 @@ TEST(ScoreKeyDispatch, ModifierSetsChooseTheEffect) {
     }
 }
 
+TEST(ScoreKeyDispatch, CtrlAltUpAndDownCentreTheScore) {
+    EditorRig r;
+    for (int key : {vk::up, vk::down}) EXPECT_EQ(r.down(key, altMod | ctrlMod).changes, changeCenterScore) << key;
+    EXPECT_EQ(r.down(vk::pageUp, altMod | ctrlMod).changes, 0u);
+    EXPECT_EQ(r.ed.state().cursorRow, 0);
+}
+
 TEST(ScoreKeyDispatch, FastForwardLastsUntilAKeyUpWithOtherModifiers) {
     EditorRig r;
     (void)r.down(vk::shift, shiftMod | ctrlMod);
