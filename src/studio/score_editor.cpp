@@ -40,6 +40,11 @@ ScoreEditor::ScoreEditor(Chip& chip, PlaybackSignals& playback, Score& score, Sc
     setCursorColumn(0);
 }
 
+uint32_t ScoreEditor::scoreLength() const {
+    LockHolder lock(chip_.chipLock);
+    return score_->scoreLength;
+}
+
 PlayCursor ScoreEditor::playCursor() const {
     PlayCursor c;
     c.cursorRow = uint32_t(std::max(0, st_.cursorRow));
@@ -561,8 +566,8 @@ EditorChanges ScoreEditor::storeInstrumentName(const std::string& text) {
     return changeInstrument | changeFocusScore;
 }
 
-std::string ScoreEditor::instrumentName() const YM_NO_THREAD_SAFETY_ANALYSIS {
-    // Window thread: the only writer of the names.
+std::string ScoreEditor::instrumentName() const {
+    LockHolder lock(chip_.chipLock);
     return bank_->instrumentNames[size_t(st_.currentInstrument)];
 }
 
@@ -708,7 +713,8 @@ std::string ScoreEditor::blockText() const {
     }
 }
 
-std::string ScoreEditor::barSizeText() const YM_NO_THREAD_SAFETY_ANALYSIS {
+std::string ScoreEditor::barSizeText() const {
+    LockHolder lock(chip_.chipLock);
     const uint32_t n = score_->barSize;
     return (n < 10 ? ":  00" : n < 100 ? ":  0" : ":  ") + std::to_string(n);
 }
@@ -717,18 +723,21 @@ std::string ScoreEditor::keyJumpText() const {
     return (st_.keyJump < 10 ? ":  0" : ":  ") + std::to_string(st_.keyJump);
 }
 
-std::string ScoreEditor::rowHighlightText() const YM_NO_THREAD_SAFETY_ANALYSIS {
+std::string ScoreEditor::rowHighlightText() const {
+    LockHolder lock(chip_.chipLock);
     const uint32_t n = score_->rowHighlight;
     return n == 0 ? ":  OFF  " : ":  " + std::to_string(n) + "    ";
 }
 
 std::string ScoreEditor::octaveText() const { return ":  " + std::to_string(st_.entryOctave); }
 
-std::string ScoreEditor::soundSpeedText() const YM_NO_THREAD_SAFETY_ANALYSIS {
+std::string ScoreEditor::soundSpeedText() const {
+    LockHolder lock(chip_.chipLock);
     return "x  " + std::to_string(score_->soundSpeed);
 }
 
-std::string ScoreEditor::tempoText() const YM_NO_THREAD_SAFETY_ANALYSIS {
+std::string ScoreEditor::tempoText() const {
+    LockHolder lock(chip_.chipLock);
     return ":  " + std::to_string(score_->scoreTempo) + "     ";
 }
 

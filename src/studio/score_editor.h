@@ -94,8 +94,9 @@ public:
     // The current instrument as the file commands keep it (a bank load makes it 1).
     int& instrumentSlot() { return st_.currentInstrument; }
 
-    // Window-thread reads of the score (the window thread is its only writer).
-    uint32_t scoreLength() const YM_NO_THREAD_SAFETY_ANALYSIS { return score_->scoreLength; }
+    // The score's length, read under the lock (a playlist advance may put
+    // another score in place from the audio thread).
+    uint32_t scoreLength() const;
     bool playing() const { return playback_.playState() == PlayState::Playing; }
     bool instrumentFollow() const { return follow_.instrumentFollow.load(); }
     bool fastForward() const YM_NO_THREAD_SAFETY_ANALYSIS { return player_->fastForward.load() != 0; }
