@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(state.folders.trackerScoreDir, ec);
     std::filesystem::create_directories(state.folders.instrumentBankDir, ec);
 
-    ym::TrackerFiles files{*score, *bank, *chip, prompt, state};
+    int currentInstrument = 1;
+    ym::TrackerFiles files{*score, *bank, *chip, prompt, state, currentInstrument};
     const std::string path = state.folders.trackerScoreDir + "/Startup.sco";
     ym::Status st = ym::saveScore(files, path);
     for (const std::string& m : prompt.messages) std::fprintf(stderr, "make_startup_score: %s\n", m.c_str());

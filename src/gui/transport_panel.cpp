@@ -156,7 +156,7 @@ void TransportPanel::showPlayback(const ChipSnapshot& snapshot) {
         shownTime_ = {};
         maximum = int(snapshot.scoreLength);
         if (playing) sliderAt = int(snapshot.playRow);
-        const uint32_t row = snapshot.playState != PlayState::Stopped ? snapshot.playRow : studio_.editor().cursorRow;
+        const uint32_t row = snapshot.playState != PlayState::Stopped ? snapshot.playRow : uint32_t(studio_.editor().state().cursorRow);
         const ScoreTimes times = studio_.scoreTimes(row);
         length = QString::fromStdString(times.length);
         position = QString::fromStdString(showRemaining_ ? times.remaining : times.position);

@@ -205,11 +205,11 @@ void installPreparedScore(Score& score, InstrumentBank& bank, Chip& chip, Prepar
     score.playRow = 0;
 }
 
-void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& prompt) {
+void finishScoreLoad(TrackerFileState& state, int& currentInstrument, PreparedScore& prepared, Prompt& prompt) {
     state.trackerCaption =
         prepared.parsed && prepared.parsed->format == ScoreFormat::mco ? oldAtariFormatCaption : std::string();
     state.lastScoreName = baseNameNoExtension(prepared.path);
-    if (prepared.bank) state.currentInstrument = 1;
+    if (prepared.bank) currentInstrument = 1;
     prepared.messages.replayTo(prompt);
 }
 
@@ -230,7 +230,7 @@ Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
         LockHolder lock(t.chip.chipLock);
         installPreparedScore(t.score, t.bank, t.chip, prepared);
     }
-    finishScoreLoad(t.state, prepared, t.prompt);
+    finishScoreLoad(t.state, t.currentInstrument, prepared, t.prompt);
     const std::string bankPath = matchingBankPath(t.state, path);
     if (fileExists(bankPath) && (t.state.autoLoadInstrumentBank || t.prompt.ask(confirmCaption, loadMatchingBankText)))
         (void)loadInstrumentBank(t, bankPath);  // its failure is told; the score stays loaded
@@ -240,7 +240,7 @@ Status loadTrackerScore(TrackerFiles& t, const std::string& path) {
 // ---- instruments ----
 
 Status saveInstrument(TrackerFiles& t, const std::string& chosen) {
-    const int n = t.state.currentInstrument;
+    const int n = t.currentInstrument;
     if (n < 1 || n > instrumentCount) return Status::success();
     const InstrumentRecord& rec = t.bank.record(n);
     if (rec.instType != instTypeStandard && rec.instType != instTypeSynth) return Status::success();
@@ -255,14 +255,14 @@ Status saveInstrument(TrackerFiles& t, const std::string& chosen) {
 }
 
 bool confirmLoadInstrument(TrackerFiles& t) {
-    const int n = t.state.currentInstrument;
+    const int n = t.currentInstrument;
     if (n < 1 || n > instrumentCount) return false;
     const bool inUse = !t.bank.instrumentNames[size_t(n)].empty() || t.bank.record(n).anyNonZero(127);
     return !inUse || t.prompt.ask(confirmCaption, clearInstrumentText);
 }
 
 Status loadInstrument(TrackerFiles& t, const std::string& path) {
-    const int n = t.state.currentInstrument;
+    const int n = t.currentInstrument;
     if (n < 1 || n > instrumentCount) return Status::success();
     if (!fileExists(path)) {
         t.prompt.tell(informationCaption, fileNotFoundText, MessageIcon::Information);
@@ -331,7 +331,7 @@ Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
         LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *loaded);
     }
-    t.state.currentInstrument = 1;
+    t.currentInstrument = 1;
     problems.replayTo(t.prompt);
     return Status::success();
 }

@@ -36,7 +36,6 @@ struct TrackerFileState {
     std::string lastScoreName;
     bool autoLoadInstrumentBank = false;  // "Auto Load Instrument bank"
     SaveAllMode saveAllMode = SaveAllMode::Off;
-    int currentInstrument = 1;            // 1..254
     // Tracker window caption asked for by the last load ("Old Atari Format"
     // after an old score, empty otherwise).
     std::string trackerCaption;
@@ -49,6 +48,9 @@ struct TrackerFiles {
     Chip& chip;
     Prompt& prompt;
     TrackerFileState& state;
+    // The instrument the instrument commands work on (the score editor's
+    // current instrument; loading a bank makes it 1).
+    int& currentInstrument;
 };
 
 // Message box captions by kind.
@@ -111,7 +113,7 @@ void installPreparedScore(Score& score, InstrumentBank& bank, Chip& chip, Prepar
     YM_REQUIRES(chip.chipLock);
 // The window side's end of a prepared score's install: caption, score name,
 // current instrument, and what the load had to tell.
-void finishScoreLoad(TrackerFileState& state, PreparedScore& prepared, Prompt& prompt);
+void finishScoreLoad(TrackerFileState& state, int& currentInstrument, PreparedScore& prepared, Prompt& prompt);
 
 // ---- instruments ----
 

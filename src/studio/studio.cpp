@@ -28,6 +28,7 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
     // would only write its 640 KB of zero rows for nothing.
     chip_->setTickClient(player_.get());
     player_->stopScore();
+    editor_ = std::make_unique<ScoreEditor>(*chip_, playback_, score_, *player_, *bank_);
     output_ = std::make_unique<AudioOutput>(*chip_, playback_, static_cast<FrameSource&>(*this), device);
     playlist_.mirrorCountTo(&playback_.playlistCount);
 }
@@ -185,7 +186,7 @@ void Studio::enterTracker() {
 }
 
 void Studio::scoreCommand(ScoreCommand command) {
-    TrackerEditorState& ed = editor_;
+    PlayCursor ed = editor_->playCursor();
     Lock lock(chip_->chipLock);
     playerLockHeld();
     switch (command) {
@@ -207,6 +208,8 @@ void Studio::scoreCommand(ScoreCommand command) {
     // A range taken from a stale mark or cursor must not point past the score.
     keepPlayRangeInScore(score_);
     restartPassCountLocked();
+    editor_->chipLockHeld();
+    editor_->takePlayCursorLocked(ed);
 }
 
 void Studio::auditionNote(int channel, uint8_t note, uint8_t instrument) {

@@ -39,6 +39,7 @@
 #include "studio/file_commands.h"
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
+#include "studio/score_editor.h"
 #include "studio/score_recorder.h"
 #include "studio/settings.h"
 #include "studio/time_text.h"
@@ -140,11 +141,13 @@ public:
     const AudioOutput& output() const { return *output_; }
     // Window-side state: only the window thread reads and writes it.
     TrackerFileState& trackerFiles() { return files_; }
-    TrackerEditorState& editor() { return editor_; }
+    // The tracker's score editor (cursor, marks, keyboard edits; each edit one locked step).
+    ScoreEditor& editor() { return *editor_; }
+    const ScoreEditor& editor() const { return *editor_; }
     // The tracker's file commands on this studio's score and bank; each
     // change they make is one locked step of their own.
     TrackerFiles trackerFileCommands(Prompt& prompt) YM_NO_THREAD_SAFETY_ANALYSIS {
-        return {score_, *bank_, *chip_, prompt, files_};
+        return {score_, *bank_, *chip_, prompt, files_, editor_->instrumentSlot()};
     }
 
     // ---- locked reads for the windows ----
@@ -450,7 +453,7 @@ private:
     std::unique_ptr<SampleTap> sampleTap_;
     std::unique_ptr<AudioOutput> output_;
     TrackerFileState files_;
-    TrackerEditorState editor_;
+    std::unique_ptr<ScoreEditor> editor_;
 
     // Audio thread's pass bookkeeping (under the chip lock; read through the atomics).
     std::atomic<uint64_t> framesSinceStart_{0};

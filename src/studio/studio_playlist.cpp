@@ -119,7 +119,7 @@ void Studio::installEntryLocked(PreparedEntry& e) {
 void Studio::finishEntry(PreparedEntry& e, Prompt& prompt) {
     if (e.kind == EntryKind::Other) return;
     if (e.kind == EntryKind::Score) {
-        if (e.status) finishScoreLoad(files_, e.score, prompt);
+        if (e.status) finishScoreLoad(files_, editor_->instrumentSlot(), e.score, prompt);
         else e.score.messages.replayTo(prompt);  // the old-format notice comes before the error
     } else if (e.status) {
         songPath_ = e.path;

@@ -20,10 +20,13 @@ void Studio::play() {
         playback_.setPlayState(PlayState::Playing);
     } else {
         player_->iniScore();
-        score_.playFromRow = editor_.cursorRow;
+        PlayCursor cursor = editor_->playCursor();
+        score_.playFromRow = cursor.cursorRow;
         score_.playToRow = score_.scoreLength;
         score_.playRow = 0;
-        editor_.cursorRow = 0;
+        cursor.cursorRow = 0;
+        editor_->chipLockHeld();
+        editor_->takePlayCursorLocked(cursor);
         keepPlayRangeInScore(score_);
         playback_.setPlayState(PlayState::Playing);
     }

@@ -131,8 +131,9 @@ struct ChannelState {
 // The block mark: none, begun (one end set), complete (both ends set).
 enum class MarkState : int { None = 0, Begun = 1, Complete = 2 };
 
-// What the tracker window knows that the play and stop commands use.
-struct TrackerEditorState {
+// What the play and stop commands read of the tracker's editor (the studio's
+// score editor fills it in and takes the cursor row back).
+struct PlayCursor {
     uint32_t cursorRow = 0;
     MarkState markState = MarkState::None;
     uint32_t markBegin = 0, markEnd = 0;
@@ -168,23 +169,26 @@ public:
     // each stop command with playState Stopped. The editor state's cursor moves
     // where a command says so.
     void playFromStart() YM_REQUIRES(chip.chipLock);
-    void playFromBeginMark(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void playFromCursor(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void playFromCursorMark(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void playButton(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void playFromCursorButton(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void rewindButton(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void stopPlaying(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void stopButton(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void stopJumpToPosition(TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void playFromBeginMark(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursor(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursorMark(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void playButton(PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void playFromCursorButton(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void rewindButton(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void stopPlaying(PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void stopButton(PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void stopJumpToPosition(PlayCursor& ed) YM_REQUIRES(chip.chipLock);
     void soundSpeedDown() YM_REQUIRES(chip.chipLock);
     void soundSpeedUp() YM_REQUIRES(chip.chipLock);
-    void tempoDown(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
-    void tempoUp(const TrackerEditorState& ed) YM_REQUIRES(chip.chipLock);
+    void tempoDown(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
+    void tempoUp(const PlayCursor& ed) YM_REQUIRES(chip.chipLock);
     void setHold(bool held) { fastForward.store(held ? 1 : 0); }
     // Keyboard note for channel 0..2 (note 253 on key release); sounds at the
     // next frame step while nothing plays.
     void auditionNote(int channel, uint8_t note, uint8_t instrument) YM_REQUIRES(chip.chipLock);
+    // A note key let go: only the channel's audition note becomes "Rel"
+    // (no re-trigger: the sounding instrument goes into its release).
+    void auditionRelease(int channel) YM_REQUIRES(chip.chipLock);
 
 
     // ---- state ----

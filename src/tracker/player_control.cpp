@@ -79,6 +79,11 @@ void ScorePlayer::auditionNote(int channelIndex, uint8_t note, uint8_t instrumen
     channel[0].curInstrument = 255;
 }
 
+void ScorePlayer::auditionRelease(int channelIndex) {
+    if (channelIndex < 0 || channelIndex > 2) return;
+    auditionRow.cell[size_t(channelIndex)].note = noteRelease;
+}
+
 // ---------------------------------------------------------------- play
 
 void ScorePlayer::startPlaying() {
@@ -87,7 +92,7 @@ void ScorePlayer::startPlaying() {
 }
 
 namespace {
-bool completeMark(const TrackerEditorState& ed) { return ed.markState == MarkState::Complete; }
+bool completeMark(const PlayCursor& ed) { return ed.markState == MarkState::Complete; }
 }  // namespace
 
 void ScorePlayer::playFromStart() {
@@ -97,7 +102,7 @@ void ScorePlayer::playFromStart() {
     startPlaying();
 }
 
-void ScorePlayer::playFromBeginMark(const TrackerEditorState& ed) {
+void ScorePlayer::playFromBeginMark(const PlayCursor& ed) {
     if (!completeMark(ed)) return playFromStart();
     score.playFromRow = ed.markBegin;
     score.playRow = ed.markBegin;
@@ -105,14 +110,14 @@ void ScorePlayer::playFromBeginMark(const TrackerEditorState& ed) {
     startPlaying();
 }
 
-void ScorePlayer::playFromCursor(const TrackerEditorState& ed) {
+void ScorePlayer::playFromCursor(const PlayCursor& ed) {
     score.playFromRow = 0;
     score.playRow = ed.cursorRow;
     score.playToRow = score.scoreLength;
     startPlaying();
 }
 
-void ScorePlayer::playFromCursorMark(const TrackerEditorState& ed) {
+void ScorePlayer::playFromCursorMark(const PlayCursor& ed) {
     if (!completeMark(ed)) return playFromCursor(ed);
     score.playFromRow = ed.markBegin;
     score.playRow = ed.cursorRow;
@@ -120,7 +125,7 @@ void ScorePlayer::playFromCursorMark(const TrackerEditorState& ed) {
     startPlaying();
 }
 
-void ScorePlayer::playButton(TrackerEditorState& ed) {
+void ScorePlayer::playButton(PlayCursor& ed) {
     const bool wasPlaying = playback.playState() == PlayState::Playing;
     if (completeMark(ed)) {
         ed.cursorRow = ed.markBegin;
@@ -136,12 +141,12 @@ void ScorePlayer::playButton(TrackerEditorState& ed) {
     startPlaying();
 }
 
-void ScorePlayer::playFromCursorButton(const TrackerEditorState& ed) {
+void ScorePlayer::playFromCursorButton(const PlayCursor& ed) {
     if (ed.coarseStep == 2) playFromCursorMark(ed);
     else playFromCursor(ed);
 }
 
-void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
+void ScorePlayer::rewindButton(const PlayCursor& ed) {
     stopScore();
     if (completeMark(ed)) {
         score.playRow = ed.markBegin;
@@ -153,19 +158,19 @@ void ScorePlayer::rewindButton(const TrackerEditorState& ed) {
 
 // ---------------------------------------------------------------- stop
 
-void ScorePlayer::stopPlaying(TrackerEditorState& ed) {
+void ScorePlayer::stopPlaying(PlayCursor& ed) {
     if (ed.scoreFollow && playback.playState() == PlayState::Playing) ed.cursorRow = score.playRow;
     playback.setPlayState(PlayState::Stopped);
     stopScore();
 }
 
-void ScorePlayer::stopButton(TrackerEditorState& ed) {
+void ScorePlayer::stopButton(PlayCursor& ed) {
     if (ed.scoreFollow || ed.coarseStep == 2) ed.cursorRow = score.playRow;
     playback.setPlayState(PlayState::Stopped);
     stopScore();
 }
 
-void ScorePlayer::stopJumpToPosition(TrackerEditorState& ed) {
+void ScorePlayer::stopJumpToPosition(PlayCursor& ed) {
     ed.cursorRow = score.playRow;
     playback.setPlayState(PlayState::Stopped);
     stopScore();
@@ -181,12 +186,12 @@ void ScorePlayer::soundSpeedUp() {
     if (score.soundSpeed < 6) setSoundSpeed(score, chip, score.soundSpeed + 1);
 }
 
-void ScorePlayer::tempoDown(const TrackerEditorState& ed) {
+void ScorePlayer::tempoDown(const PlayCursor& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
     setScoreTempo(score, uint16_t(std::max(0, int(score.scoreTempo) - step)));
 }
 
-void ScorePlayer::tempoUp(const TrackerEditorState& ed) {
+void ScorePlayer::tempoUp(const PlayCursor& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
     setScoreTempo(score, uint16_t(std::min(255, int(score.scoreTempo) + step)));
 }

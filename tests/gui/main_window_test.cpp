@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, ScoreTimesUseThreeSpacesEachSide) {
     ASSERT_TRUE(studio.loadScore(YM_SOURCE_DIR "/data/Tracker Score/Startup.sco", prompt).ok);
     window.onTimerTick();
     ASSERT_TRUE(studio.snapshot().trackerMode);
-    const ScoreTimes times = scoreTimes(studio.score(), studio.editor().cursorRow);
+    const ScoreTimes times = scoreTimes(studio.score(), uint32_t(studio.editor().state().cursorRow));
     EXPECT_EQ(transport.lengthText(), QString::fromStdString(times.length));
     EXPECT_EQ(transport.framedLengthText(), QStringLiteral("   ") + QString::fromStdString(times.length) + QStringLiteral("   "));
     EXPECT_EQ(transport.framedPositionText(), QStringLiteral("   ") + QString::fromStdString(times.position) + QStringLiteral("   "));

@@ -43,7 +43,8 @@ struct Rig {
     std::unique_ptr<Chip> chip = std::make_unique<Chip>();
     ScriptedPrompt prompt{true};
     TrackerFileState state;
-    TrackerFiles t{sc, bank, *chip, prompt, state};
+    int currentInstrument = 1;
+    TrackerFiles t{sc, bank, *chip, prompt, state, currentInstrument};
 };
 
 const std::string spaces17(17, ' ');
@@ -199,7 +200,7 @@ TEST(ScoreCommands, FailedLoadsKeepThePreviousScore) {
 
 TEST(InstrumentCommands, SaveAndLoadInstruments) {
     Rig r;
-    r.state.currentInstrument = 5;
+    r.currentInstrument = 5;
     r.bank.record(5).instType = instTypeSynth;
     r.bank.record(5).waveNumber = 3;
     r.bank.instrumentNames[5] = "Synth";
@@ -212,7 +213,7 @@ TEST(InstrumentCommands, SaveAndLoadInstruments) {
 
     // Loading it back into instrument 9: its old wave slot 3 is shared with
     // instrument 5, so it stays and the wave goes into the first empty slot.
-    r.state.currentInstrument = 9;
+    r.currentInstrument = 9;
     r.bank.record(9).instType = instTypeSynth;
     r.bank.record(9).waveNumber = 3;
     r.bank.synthWaves[0][0] = 1;
@@ -271,7 +272,7 @@ TEST(BankCommands, LoadNewAndFailedBanks) {
     ASSERT_TRUE(saveInstrumentBankAs(r.t, path));  // default extension
     EXPECT_TRUE(fs::exists(path + ".bnk"));
 
-    r.state.currentInstrument = 7;
+    r.currentInstrument = 7;
     r.prompt.answers = {false};
     newInstrumentBank(r.t);
     EXPECT_EQ(r.prompt.questions.back(), "Clear All Instruments           ");
@@ -281,7 +282,7 @@ TEST(BankCommands, LoadNewAndFailedBanks) {
 
     ASSERT_TRUE(loadInstrumentBankCommand(r.t, path + ".bnk"));
     EXPECT_EQ(r.bank.record(4).noiseOn, 1);
-    EXPECT_EQ(r.state.currentInstrument, 1);
+    EXPECT_EQ(r.currentInstrument, 1);
 
     // Another signature: refused, the bank stays.
     writeAll(r.bankFile("bad.bnk"), {8, '2', '1', '4', '9', 'R', 'o', 'z', 'X', 1, 0});

@@ -43,9 +43,9 @@ TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
         Studio& s = *rig.studio;
         playScore(rig);
         if (c.markEnd > 0) {
-            s.editor().markState = MarkState::Complete;
-            s.editor().markBegin = c.markBegin;
-            s.editor().markEnd = c.markEnd;
+            StudioProbe::editorState(s).markState = MarkState::Complete;
+            StudioProbe::editorState(s).markBegin = c.markBegin;
+            StudioProbe::editorState(s).markEnd = c.markEnd;
             s.scoreCommand(ScoreCommand::PlayFromBeginMark);
         }
         rig.frames(35);  // a row a frame: the play row is past the new end now
@@ -94,12 +94,12 @@ TEST(StudioScoreEdits, StaleCursorOrMarkCannotStartPastTheEnd) {
     StudioRig rig;
     Studio& s = *rig.studio;
     playScore(rig);
-    s.editor().cursorRow = 500;  // left over from a longer score
+    StudioProbe::editorState(s).cursorRow = 500;  // left over from a longer score
     s.scoreCommand(ScoreCommand::PlayFromCursor);
     EXPECT_LT(s.score().playRow.load(), s.score().scoreLength);
-    s.editor().markState = MarkState::Complete;
-    s.editor().markBegin = 100;
-    s.editor().markEnd = 120;
+    StudioProbe::editorState(s).markState = MarkState::Complete;
+    StudioProbe::editorState(s).markBegin = 100;
+    StudioProbe::editorState(s).markEnd = 120;
     s.scoreCommand(ScoreCommand::PlayFromBeginMark);
     EXPECT_LE(s.score().playToRow.load(), s.score().scoreLength);
     EXPECT_LT(s.score().playRow.load(), s.score().playToRow.load());

@@ -158,7 +158,7 @@ TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
             // Pressed at any moment of a frame, as a key press comes.
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
             const uint32_t startsBefore = probe.starts.load();
-            s.editor().cursorRow = cursor;
+            StudioProbe::editorState(s).cursorRow = int(cursor);
             s.scoreCommand(ScoreCommand::PlayFromCursor);
             while (probe.starts.load() == startsBefore) std::this_thread::yield();
             if (probe.firstRow.load() != cursor) ++wrong;
@@ -189,7 +189,7 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
         return now;
     };
     for (int i = 0; i < 30; ++i) {
-        s.editor().cursorRow = uint32_t(i % 20);
+        StudioProbe::editorState(s).cursorRow = int(i % 20);
         s.scoreCommand(i % 2 ? ScoreCommand::PlayFromCursor : ScoreCommand::PlayFromStart);
         EXPECT_EQ(rangeHolds("play").playState, PlayState::Playing);
         s.setHold(i % 2 == 0);

@@ -16,6 +16,8 @@ struct StudioProbe {
     static Score& score(Studio& s) { return s.score_; }
     static Song& song(Studio& s) { return s.song_; }
     static InstrumentBank& bank(Studio& s) { return *s.bank_; }
+    // The score editor's state as no key could leave it (a stale cursor or mark).
+    static ScoreEditorState& editorState(Studio& s) { return s.editor_->st_; }
     static FrameSource& frameSource(Studio& s) { return s; }
     // The output path, for tests that pump it themselves.
     static AudioOutput& output(Studio& s) { return *s.output_; }

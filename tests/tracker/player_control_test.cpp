@@ -65,7 +65,7 @@ TEST(PlayerTiming, EndOfRangeWrapsAndSignals) {
         rig.playback->playlistCount = c.playlistCount;
         rig.playback->wavExporting = c.exporting;
         rig.playback->oneShot = c.oneShot;
-        TrackerEditorState ed;
+        PlayCursor ed;
         ed.markState = MarkState::Complete;
         ed.markBegin = 1;
         ed.markEnd = 2;
@@ -97,7 +97,7 @@ TEST(PlayerControl, IniScoreFindsInstrumentsAndTempoInForce) {
         uint16_t tempo;
     } cases[] = {{10, {5, 0, 7}, 2}, {7, {5, 0, 0}, 30}, {1, {0, 0, 0}, 6}};
     for (const Case& c : cases) {
-        TrackerEditorState ed;
+        PlayCursor ed;
         ed.cursorRow = c.start;
         rig.player->playFromCursor(ed);
         EXPECT_EQ(rig.player->instrumentOverride, c.overrides) << "start " << c.start;
@@ -107,7 +107,7 @@ TEST(PlayerControl, IniScoreFindsInstrumentsAndTempoInForce) {
     rig.ticks(1);
     EXPECT_EQ(rig.player->channel[0].curInstrument, 255);
     EXPECT_EQ(rig.player->channelInstrument[0], &rig.bank->record(1));
-    TrackerEditorState ed;
+    PlayCursor ed;
     ed.cursorRow = 10;
     rig.player->playFromCursor(ed);
     rig.ticks(6);  // the next frame step (a start does not move the tick phase)
@@ -119,26 +119,26 @@ TEST(PlayerControl, IniScoreFindsInstrumentsAndTempoInForce) {
 TEST(PlayerControl, PlayAndStopCommands) {
     struct Case {
         const char* name;
-        void (*command)(ScorePlayer&, TrackerEditorState&);
+        void (*command)(ScorePlayer&, PlayCursor&);
         int markState;  // as stored: 0 none, 1 begun, 2 complete
         bool playing, follow;
         int coarse;
         uint32_t from, row, to, cursorAfter;
         int playState;  // as stored: 0 stopped, 1 playing
     } cases[] = {
-        {"from start", [](ScorePlayer& p, TrackerEditorState&) { p.playFromStart(); }, 2, false, false, 0, 0, 0, 64, 20, 1},
-        {"begin mark", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromBeginMark(e); }, 2, false, false, 0, 8, 8, 13, 20, 1},
-        {"begin mark, none", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromBeginMark(e); }, 1, false, false, 0, 0, 0, 64, 20, 1},
-        {"cursor", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromCursor(e); }, 2, false, false, 0, 0, 20, 64, 20, 1},
-        {"cursor mark", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromCursorMark(e); }, 2, false, false, 0, 8, 20, 13, 20, 1},
-        {"play button", [](ScorePlayer& p, TrackerEditorState& e) { p.playButton(e); }, 2, false, false, 0, 8, 8, 13, 8, 1},
-        {"play button while playing", [](ScorePlayer& p, TrackerEditorState& e) { p.playButton(e); }, 0, true, false, 0, 0, 20, 64, 20, 1},
-        {"cursor button, coarse 2", [](ScorePlayer& p, TrackerEditorState& e) { p.playFromCursorButton(e); }, 2, false, false, 2, 8, 20, 13, 20, 1},
-        {"stop playing, follow", [](ScorePlayer& p, TrackerEditorState& e) { p.stopPlaying(e); }, 0, true, true, 0, 0, 33, 64, 33, 0},
-        {"stop playing, stopped", [](ScorePlayer& p, TrackerEditorState& e) { p.stopPlaying(e); }, 0, false, true, 0, 0, 33, 64, 20, 0},
-        {"stop button, coarse 2", [](ScorePlayer& p, TrackerEditorState& e) { p.stopButton(e); }, 0, true, false, 2, 0, 33, 64, 33, 0},
-        {"stop button", [](ScorePlayer& p, TrackerEditorState& e) { p.stopButton(e); }, 0, true, false, 0, 0, 33, 64, 20, 0},
-        {"stop jump", [](ScorePlayer& p, TrackerEditorState& e) { p.stopJumpToPosition(e); }, 0, false, false, 0, 0, 33, 64, 33, 0},
+        {"from start", [](ScorePlayer& p, PlayCursor&) { p.playFromStart(); }, 2, false, false, 0, 0, 0, 64, 20, 1},
+        {"begin mark", [](ScorePlayer& p, PlayCursor& e) { p.playFromBeginMark(e); }, 2, false, false, 0, 8, 8, 13, 20, 1},
+        {"begin mark, none", [](ScorePlayer& p, PlayCursor& e) { p.playFromBeginMark(e); }, 1, false, false, 0, 0, 0, 64, 20, 1},
+        {"cursor", [](ScorePlayer& p, PlayCursor& e) { p.playFromCursor(e); }, 2, false, false, 0, 0, 20, 64, 20, 1},
+        {"cursor mark", [](ScorePlayer& p, PlayCursor& e) { p.playFromCursorMark(e); }, 2, false, false, 0, 8, 20, 13, 20, 1},
+        {"play button", [](ScorePlayer& p, PlayCursor& e) { p.playButton(e); }, 2, false, false, 0, 8, 8, 13, 8, 1},
+        {"play button while playing", [](ScorePlayer& p, PlayCursor& e) { p.playButton(e); }, 0, true, false, 0, 0, 20, 64, 20, 1},
+        {"cursor button, coarse 2", [](ScorePlayer& p, PlayCursor& e) { p.playFromCursorButton(e); }, 2, false, false, 2, 8, 20, 13, 20, 1},
+        {"stop playing, follow", [](ScorePlayer& p, PlayCursor& e) { p.stopPlaying(e); }, 0, true, true, 0, 0, 33, 64, 33, 0},
+        {"stop playing, stopped", [](ScorePlayer& p, PlayCursor& e) { p.stopPlaying(e); }, 0, false, true, 0, 0, 33, 64, 20, 0},
+        {"stop button, coarse 2", [](ScorePlayer& p, PlayCursor& e) { p.stopButton(e); }, 0, true, false, 2, 0, 33, 64, 33, 0},
+        {"stop button", [](ScorePlayer& p, PlayCursor& e) { p.stopButton(e); }, 0, true, false, 0, 0, 33, 64, 20, 0},
+        {"stop jump", [](ScorePlayer& p, PlayCursor& e) { p.stopJumpToPosition(e); }, 0, false, false, 0, 0, 33, 64, 33, 0},
     };
     for (const Case& c : cases) {
         PlayerRig rig;
@@ -146,7 +146,7 @@ TEST(PlayerControl, PlayAndStopCommands) {
         rig.score->playRow = 33;
         rig.score->playToRow = 64;
         rig.playback->setPlayState(c.playing ? ym::PlayState::Playing : ym::PlayState::Stopped);
-        TrackerEditorState ed;
+        PlayCursor ed;
         ed.cursorRow = 20;
         ed.markState = MarkState(c.markState);
         ed.markBegin = 8;
@@ -171,7 +171,7 @@ TEST(PlayerControl, StartOnTheEndLinePlaysItThenWraps) {
     rig.put(4, 0, noteEnd, 0);
     rig.put(4, 1, 0, 2);   // an instrument without a note: taken, not sounded
     rig.put(0, 1, 49, 0);  // the next note uses it
-    TrackerEditorState ed;
+    PlayCursor ed;
     ed.cursorRow = 4;
     rig.player->playFromCursor(ed);
     rig.ticks(1);
@@ -190,7 +190,7 @@ TEST(PlayerControl, RewindWithMarkGoesOnFromClearedState) {
     rig.put(8, 0, 49, 0);
     rig.play();
     rig.ticks(1);
-    TrackerEditorState ed;
+    PlayCursor ed;
     ed.markState = MarkState::Complete;
     ed.markBegin = 8;
     ed.markEnd = 9;
@@ -211,7 +211,7 @@ TEST(PlayerControl, StopSilencesAndReleasesKeyboardNotes) {
     rig.play();
     rig.ticks(1);
     EXPECT_TRUE(rig.chip->waveActive(0));
-    TrackerEditorState ed;
+    PlayCursor ed;
     rig.player->stopButton(ed);
     EXPECT_EQ(rig.reg(regMixer), 0xFF);
     EXPECT_FALSE(rig.chip->waveActive(0));
@@ -246,7 +246,7 @@ TEST(PlayerControl, EveryStartRestartsTheBuzzerShape) {
     EXPECT_EQ(rig.player->envelopeRestarts, 1u);
     rig.ticks(6);  // the same shape again: no restart without "Buzz Restart"
     EXPECT_EQ(rig.player->envelopeRestarts, 1u);
-    TrackerEditorState ed;
+    PlayCursor ed;
     rig.player->stopButton(ed);
     rig.play();
     rig.ticks(6);
@@ -255,7 +255,7 @@ TEST(PlayerControl, EveryStartRestartsTheBuzzerShape) {
 
 TEST(PlayerControl, SpeedAndTempoCommandsStopAtTheirLimits) {
     PlayerRig rig;
-    TrackerEditorState fine, coarse;
+    PlayCursor fine, coarse;
     coarse.coarseStep = 1;
     rig.score->soundSpeed = 6;
     rig.player->soundSpeedUp();
@@ -330,7 +330,7 @@ TEST(PlayerRender, SmallScoreIsAudibleAndRepeatable) {
     EXPECT_GT(peakA, 3000);
     EXPECT_GE(a.player->passEnds, 1u) << "16 rows of 4 frames fit in 100 frames";
     // Stopped, the player falls silent (the release of keyboard notes only).
-    TrackerEditorState ed;
+    PlayCursor ed;
     a.player->stopButton(ed);
     int32_t peakAfter = 0;
     renderChecksum(a, 20, peakAfter);

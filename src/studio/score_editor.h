@@ -1,0 +1,227 @@
+// The score editor: the cursor, the editing parameters and every keyboard
+// edit of the tracker's score, without any window. The tracker window shows
+// what it holds and feeds it key numbers (score_key_dispatch.h).
+//
+// Module studio (no Qt). Owned by the Studio next to the score.
+// Threads: the window thread calls everything here. Each command that touches
+// what the audio thread reads (rows, length, play range, audition row) takes
+// the chip lock once and does its whole edit inside it, so the score player
+// never sees half an edit. The editor's own fields are window-thread data.
+// Words the player reads without the lock live where the player has them
+// (fast forward and the follow link in the player, the mutes in the chip).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/thread_annotations.h"
+#include "engine/chip.h"
+#include "engine/playback_signals.h"
+#include "studio/score_keys.h"
+#include "tracker/instrument.h"
+#include "tracker/player.h"
+#include "tracker/score.h"
+
+namespace ym {
+
+// What an editor command changed, so that a window knows what to sync.
+enum EditorChange : uint32_t {
+    changeRedraw = 1u << 0,          // the score view
+    changeCursorRow = 1u << 1,       // the scroll bar position follows cursorRow
+    changeLength = 1u << 2,          // the scroll bar maximum follows scoreLength
+    changeChannelHeader = 1u << 3,   // a mute changed: repaint the channel headers
+    changeInstrument = 1u << 4,      // currentInstrument changed: name box, list, buzzer button
+    changeTitles = 1u << 5,          // song, composer or converter name
+    changeFocusScore = 1u << 6,      // give the keyboard focus to the score
+    changePanel = 1u << 7,           // a toggle or value of the editor panel or a menu check
+    changeScreenLine = 1u << 8,      // the cursor's screen line
+    changeCenterScore = 1u << 9,     // centre the score on the cursor
+};
+using EditorChanges = uint32_t;
+
+struct CueEntry {
+    int begin = 0, end = 0;
+    uint32_t colour = 0;
+};
+inline constexpr int maxCues = 15;
+inline constexpr uint32_t defaultRowColour = 0;
+
+// The editor's own state (window thread).
+struct ScoreEditorState {
+    int cursorRow = 0;         // 0..scoreLength; scoreLength is the End line
+    int cursorColumn = 0;      // 0..37
+    int cursorFieldByte = 0;   // columnTable[cursorColumn].byte
+    int cursorDigitKind = 0;   // columnTable[cursorColumn].kind
+    int cursorScreenLine = 16; // 0..29 (0..20 in the small view)
+    bool smallView = false;
+    bool editMode = false;
+    bool scoreFollow = false;
+    int keyJump = 1;           // 0..64
+    int entryOctave = 3;       // 0..6
+    int currentInstrument = 1; // 1..254
+    MarkState markState = MarkState::None;
+    int markBegin = 0, markEnd = 0;  // markEnd may be -1 (a mark ended above row 0)
+    std::array<int, 3> heldKeys{};   // key number sounding on A, B, C; 0 free
+    int auditionChannel = 0;         // 0, 5, 10: byte offset of the last note key's channel
+    int coarseStep = 0;              // 1 Ctrl, 2 Alt (without Ctrl) at the last key event
+    bool germanKeyboard = false;
+    bool stepMode = false;
+    bool textEditing = false;
+    bool copyInstrumentMode = false;
+    std::vector<CueEntry> cueList;   // at most maxCues
+    std::vector<uint32_t> rowColours = std::vector<uint32_t>(maxScoreRows, defaultRowColour);
+};
+
+// The colours of coloured blocks, in the order they are handed out (0x00RRGGBB).
+inline constexpr std::array<uint32_t, 16> cuePalette{
+    0x000030, 0x300000, 0x000040, 0x400000, 0x200040, 0x400020, 0x300040, 0x400030,
+    0x002040, 0x402000, 0x003040, 0x403000, 0x202040, 0x402020, 0x300040, 0x400030,
+};
+
+class ScoreEditor {
+public:
+    ScoreEditor(Chip& chip, PlaybackSignals& playback, Score& score, ScorePlayer& player, InstrumentBank& bank);
+
+    const ScoreEditorState& state() const { return st_; }
+    // The play and stop commands' view of the cursor and the mark.
+    PlayCursor playCursor() const;
+    // After a play or stop command moved the cursor (the caller holds the chip lock).
+    void takePlayCursorLocked(const PlayCursor& cursor) YM_REQUIRES(chip_.chipLock);
+    // For the studio, which holds the same chip's lock: tells the analysis so.
+    void chipLockHeld() const YM_ASSERT_CAPABILITY(chip_.chipLock) {}
+    // The current instrument as the file commands keep it (a bank load makes it 1).
+    int& instrumentSlot() { return st_.currentInstrument; }
+
+    // The score's length, read under the lock (a playlist advance may put
+    // another score in place from the audio thread).
+    uint32_t scoreLength() const;
+    bool playing() const { return playback_.playState() == PlayState::Playing; }
+    bool instrumentFollow() const { return follow_.instrumentFollow.load(); }
+    bool fastForward() const YM_NO_THREAD_SAFETY_ANALYSIS { return player_->fastForward.load() != 0; }
+    bool channelMuted(int channel) const { return chip_.channelMuted(channel); }
+
+    // ---- cursor ----
+    EditorChanges setCursorColumn(int column);
+    EditorChanges cursorRight();
+    EditorChanges cursorLeft();
+    EditorChanges nextFieldGroup();
+    EditorChanges previousFieldGroup();
+    // The scroll bar moved to `row` (keys, wheel, mouse or program).
+    EditorChanges scrollTo(int row);
+    EditorChanges pageUp();          // a bar up
+    EditorChanges pageDown();        // a bar down, at most the End line
+    EditorChanges previousBarStart();
+    EditorChanges nextBarStart();
+    EditorChanges screenLineUp();
+    EditorChanges screenLineDown();
+
+    // ---- entry (modifier value: 0 none, 1 Shift, 2 Alt, ...; entries advance only on 0) ----
+    EditorChanges noteEntry(int key, int modifiers, bool scoreFocused);
+    EditorChanges audition(int key);
+    // A note key's key-up: its channel's audition note becomes "Rel".
+    EditorChanges releaseKey(int key);
+    // Every held key released (the window lost the keys), fast forward and coarse step off.
+    EditorChanges releaseAll();
+    EditorChanges clearField(bool scoreFocused);
+    EditorChanges clearChannel(bool scoreFocused);  // Alt+Delete
+    // Enter, digits, letters and space in a hex or command column.
+    EditorChanges hexEntry(int key);
+    EditorChanges effectFill();                      // Shift+Enter
+    EditorChanges writeInstrumentHere();             // Alt+Enter
+
+    // ---- marks and blocks ----
+    EditorChanges markBegin();
+    EditorChanges markEnd();
+    EditorChanges blockButton();
+    EditorChanges transposeBlock(int direction);     // +1 up, -1 down
+    EditorChanges colourBlock();
+    EditorChanges clearCues();
+
+    // ---- rows ----
+    EditorChanges insertRow();
+    EditorChanges deleteRow();
+    EditorChanges truncate();
+
+    // ---- instrument ----
+    EditorChanges selectInstrument(int n);  // 1..254 only
+    EditorChanges instrumentUp();           // Ctrl+Down: next instrument
+    EditorChanges instrumentDown();         // Ctrl+Up: previous instrument
+    EditorChanges pickInstrument();         // Esc
+    // The instrument name box: its Enter stores the text (at most 32
+    // characters) as the current instrument's name; the score gets the keys.
+    EditorChanges storeInstrumentName(const std::string& text);
+    std::string instrumentName() const;
+
+    // ---- parameters and toggles ----
+    EditorChanges toggleEditMode();
+    EditorChanges toggleScoreFollow();
+    EditorChanges toggleInstrumentFollow();
+    EditorChanges toggleMute(int channel);
+    EditorChanges toggleGermanKeyboard();
+    EditorChanges setGermanKeyboard(bool on);
+    EditorChanges toggleStepMode();
+    EditorChanges setCopyInstrumentMode(bool on);
+    EditorChanges changeBarSize(int delta);
+    EditorChanges changeKeyJump(int delta);
+    EditorChanges changeRowHighlight(int delta);
+    EditorChanges changeOctave(int delta);
+    EditorChanges changeSoundSpeed(int delta);
+    EditorChanges changeTempo(int delta);
+    EditorChanges setTitles(const std::string& song, const std::string& composer, const std::string& converter);
+    EditorChanges setSmallView(bool small);
+    // A name box got or lost the keys; getting them releases every held key.
+    EditorChanges setTextEditing(bool on);
+    // Modifiers at a key event (coarse step) and the hold of Shift+Ctrl.
+    void setCoarseStep(int value) { st_.coarseStep = value; }
+    void setFastForward(bool on);
+    // The window timer's part of instrument follow: the instrument the player
+    // found under the cursor's channel becomes the current one.
+    EditorChanges takeFollowedInstrument();
+
+    // ---- the editor panel's value texts ----
+    std::string editModeText() const;
+    std::string scoreFollowText() const;
+    std::string instrumentFollowText() const;
+    std::string blockText() const;
+    std::string barSizeText() const;
+    std::string keyJumpText() const;
+    std::string rowHighlightText() const;
+    std::string octaveText() const;
+    std::string soundSpeedText() const;
+    std::string tempoText() const;
+
+private:
+    friend struct StudioProbe;
+    // Tells the analysis that the player's lock is the one the editor holds.
+    void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
+    int lengthLocked() const YM_REQUIRES(chip_.chipLock) { return int(score_->scoreLength); }
+    // Moves the cursor row as the scroll bar does: the row being left sounds
+    // in step mode, the play row follows where it should.
+    EditorChanges moveRowLocked(int row) YM_REQUIRES(chip_.chipLock);
+    // cursorRow += keyJump when the entry may advance.
+    EditorChanges advanceLocked(int modifiers, bool scoreFocused) YM_REQUIRES(chip_.chipLock);
+    bool mayAdvance(int modifiers, bool scoreFocused) const;
+    // A cursor left below a score that got shorter (a load) goes to the End line first.
+    EditorChanges cursorIntoScoreLocked() YM_REQUIRES(chip_.chipLock);
+    uint8_t& scoreByte(int row, int byte) YM_REQUIRES(chip_.chipLock);
+    // Upwards from `start` for a nonzero command byte of `channel`; -1 when none.
+    int findEffectRow(int channel, int start) const YM_REQUIRES(chip_.chipLock);
+    bool effectRecallPlace() const;
+    EditorChanges effectRecall() YM_REQUIRES(chip_.chipLock);
+    // currentInstrument := n when n is 1..254.
+    EditorChanges makeCurrent(int n);
+    void markChanged() YM_REQUIRES(chip_.chipLock) { score_->scoreChanged.store(true); }
+
+    Chip& chip_;
+    PlaybackSignals& playback_;
+    Score* score_ YM_PT_GUARDED_BY(chip_.chipLock);
+    ScorePlayer* player_ YM_PT_GUARDED_BY(chip_.chipLock);
+    InstrumentBank* bank_ YM_PT_GUARDED_BY(chip_.chipLock);
+    // The player's lock-free words for instrument follow.
+    TrackerFollowLink& follow_;
+    ScoreEditorState st_;
+};
+
+}  // namespace ym
