@@ -210,7 +210,7 @@ ScoreViewPicture scoreViewPicture(const ScoreViewInput& in, const ScoreContent& 
 
     if (in.focused) {
         const int column = std::clamp(in.cursorColumn, 0, scoreViewColumnCount - 1);
-        const ScoreViewColumn& kind = scoreViewColumns[size_t(column)];
+        const ColumnInfo& kind = columnTable[size_t(column)];
         if (cursorRow >= 0 && cursorRow < length) {
             if (kind.kind == 0)
                 addBoxPair(picture.boxes, scoreCharWidth * kind.anchor, in.cursorScreenLine, kind.anchor, 3);
@@ -244,11 +244,11 @@ ScoreClick scoreClickAt(const ScoreViewInput& in, int x, int y) {
     click.screenLine = line;
     click.setsScrollPosition = !(in.following && in.playing);
     const int column = (x - scoreViewBitmapLeft - scoreChannelX) / scoreCharWidth;
-    if (column >= 0 && column < scoreViewColumnCount && scoreViewColumns[size_t(column)].anchor >= 0) {
+    if (column >= 0 && column < scoreViewColumnCount && columnTable[size_t(column)].anchor >= 0) {
         click.setsColumn = true;
         click.column = column;
-        click.fieldByte = scoreViewColumns[size_t(column)].byte;
-        click.digitKind = scoreViewColumns[size_t(column)].kind;
+        click.fieldByte = columnTable[size_t(column)].byte;
+        click.digitKind = columnTable[size_t(column)].kind;
     }
     return click;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/score_keys.h"
 #include "tracker/score.h"
 
 namespace ym {
@@ -65,28 +66,7 @@ inline constexpr int scoreNumberX = 8;        // bitmap x of the number text (an
 inline constexpr int scoreChannelX = 48;      // bitmap x of channel text column 0
 inline constexpr int scoreViewBitmapLeft = 2; // the bitmap's x on the panel
 inline constexpr int scoreChannelTextLength = 39;
-inline constexpr int scoreViewColumnCount = 38;  // cursor columns 0..37
-
-// One cursor column of a score line: what the cursor edits there.
-struct ScoreViewColumn {
-    int8_t kind;    // 0 note (3 characters), 1 high hex digit, 2 low hex digit (the command letter too), -1 separator
-    int8_t byte;    // byte of the score row the column edits, -1 for a separator
-    int8_t anchor;  // column the cursor box starts at (a note's first column), -1 for a separator
-};
-inline constexpr std::array<ScoreViewColumn, scoreViewColumnCount> scoreViewColumns{{
-    // channel A
-    {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {-1, -1, -1},
-    {1, 1, 4}, {2, 1, 5}, {-1, -1, -1},
-    {2, 2, 7}, {1, 3, 8}, {2, 3, 9}, {1, 4, 10}, {2, 4, 11}, {-1, -1, -1},
-    // channel B
-    {0, 5, 13}, {0, 5, 13}, {0, 5, 13}, {-1, -1, -1},
-    {1, 6, 17}, {2, 6, 18}, {-1, -1, -1},
-    {2, 7, 20}, {1, 8, 21}, {2, 8, 22}, {1, 9, 23}, {2, 9, 24}, {-1, -1, -1},
-    // channel C
-    {0, 10, 26}, {0, 10, 26}, {0, 10, 26}, {-1, -1, -1},
-    {1, 11, 30}, {2, 11, 31}, {-1, -1, -1},
-    {2, 12, 33}, {1, 13, 34}, {2, 13, 35}, {1, 14, 36}, {2, 14, 37},
-}};
+inline constexpr int scoreViewColumnCount = scoreLineColumns;  // cursor columns 0..37 (the editor's column table)
 
 // "Score Layout 1" shows every byte as two hex digits and no command as "-";
 // "Score Layout 2" shows leading zeros as dots and no command as ".".

@@ -81,7 +81,7 @@ TEST(ScoreLines, ChannelTextColumnsMatchTheCursorColumns) {
     row.cell = {ScoreCell{37, 0x12, 3, 0x34, 0x56}, ScoreCell{38, 0x78, 4, 0x9A, 0xBC}, ScoreCell{39, 0xDE, 5, 1, 2}};
     const std::string text = scoreChannelText(row, ScoreViewLayout::zeros);
     for (int c = 0; c < scoreViewColumnCount; ++c) {
-        const ScoreViewColumn col = scoreViewColumns[size_t(c)];
+        const ColumnInfo col = columnTable[size_t(c)];
         if (col.kind < 0) EXPECT_EQ(text[size_t(c)], ' ') << c;
         else EXPECT_NE(text[size_t(c)], ' ') << c;
     }
