@@ -97,24 +97,24 @@ EditorChanges ScoreEditor::scrollTo(int row) {
 
 EditorChanges ScoreEditor::pageUp() {
     LockHolder lock(chip_.chipLock);
-    return moveRowLocked(std::max(0, st_.cursorRow - int(score_->barSize)));
+    return moveRowLocked(std::max(0, st_.cursorRow - barRowsLocked()));
 }
 
 EditorChanges ScoreEditor::pageDown() {
     LockHolder lock(chip_.chipLock);
-    return moveRowLocked(std::min(lengthLocked(), st_.cursorRow + int(score_->barSize)));
+    return moveRowLocked(std::min(lengthLocked(), st_.cursorRow + barRowsLocked()));
 }
 
 EditorChanges ScoreEditor::previousBarStart() {
     LockHolder lock(chip_.chipLock);
-    const int bar = int(score_->barSize);
+    const int bar = barRowsLocked();
     const int r = st_.cursorRow % bar;
     return moveRowLocked(std::max(0, st_.cursorRow - (r == 0 ? bar : r)));
 }
 
 EditorChanges ScoreEditor::nextBarStart() {
     LockHolder lock(chip_.chipLock);
-    const int bar = int(score_->barSize);
+    const int bar = barRowsLocked();
     return moveRowLocked(std::min(lengthLocked(), st_.cursorRow + bar - st_.cursorRow % bar));
 }
 

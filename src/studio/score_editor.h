@@ -11,6 +11,7 @@
 // (fast forward and the follow link in the player, the mutes in the chip).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -197,6 +198,9 @@ private:
     // Tells the analysis that the player's lock is the one the editor holds.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
     int lengthLocked() const YM_REQUIRES(chip_.chipLock) { return int(score_->scoreLength); }
+    // Rows per bar where the cursor moves by bars: a bar size of 0 from a
+    // file counts as 1 (the file's value stays for saving again).
+    int barRowsLocked() const YM_REQUIRES(chip_.chipLock) { return std::max(1, int(score_->barSize)); }
     // Moves the cursor row as the scroll bar does: the row being left sounds
     // in step mode, the play row follows where it should.
     EditorChanges moveRowLocked(int row) YM_REQUIRES(chip_.chipLock);

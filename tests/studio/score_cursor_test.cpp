@@ -48,6 +48,21 @@ TEST(CursorKeys, MovesFromAStartingPlace) {
     }
 }
 
+TEST(CursorKeys, ABarSizeOfZeroFromAFileMovesByOneRow) {
+    // Nothing divides by it: the page keys move by one row, the file's value stays.
+    for (int mods : {noMod, shiftMod}) {
+        SCOPED_TRACE(mods);
+        EditorRig r;
+        r.score.barSize = 0;
+        r.at(20, 0);
+        (void)r.down(vk::pageUp, mods);
+        EXPECT_EQ(r.ed.state().cursorRow, 19);
+        (void)r.down(vk::pageDown, mods);
+        EXPECT_EQ(r.ed.state().cursorRow, 20);
+        EXPECT_EQ(r.score.barSize, 0u);
+    }
+}
+
 TEST(CursorKeys, CtrlPageKeysMoveTheScreenLine) {
     EditorRig r;
     EXPECT_EQ(r.ed.state().cursorScreenLine, 16);
