@@ -56,6 +56,12 @@ Status told(Prompt& prompt, Status st) {
 // ---- scores ----
 
 Status saveScore(TrackerFiles& t, const std::string& path) {
+    // A score truncated to no rows has nothing a file could hold (the format
+    // always has a first row): refused, the live score left as it is.
+    if (t.score.scoreLength < 1) {
+        t.state.saveAllMode = SaveAllMode::Off;
+        return told(t.prompt, Status::failure(path + ": the score has no rows; nothing was saved"));
+    }
     t.state.lastScoreName = baseNameNoExtension(path);
 
     // In one locked step: the playlist advance may put a score and bank in
@@ -88,7 +94,7 @@ Status saveScore(TrackerFiles& t, const std::string& path) {
 }
 
 Status saveScoreAs(TrackerFiles& t, const std::string& path) {
-    if (t.score.scoreLength < 1) return Status::success();
+    if (t.score.scoreLength < 1) return saveScore(t, path);  // refused there, with the message
     const std::string target = hasExtension(path) ? path : path + ".sco";
     if (fileExists(target) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(target) + std::string(17, ' ')))
         return Status::success();

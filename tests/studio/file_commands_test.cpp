@@ -68,6 +68,27 @@ TEST(ScoreCommands, AfterASaveTheScoreHoldsItsRowsAsTheFileHasThem) {
     EXPECT_EQ(again.sc.cell(1, 0), r.sc.cell(1, 0));
 }
 
+TEST(ScoreCommands, AScoreWithoutRowsIsNotSaved) {
+    // Truncated to nothing: Save, Save As and Save All refuse with a message
+    // and write nothing; the live score keeps its empty state.
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        Rig r;
+        r.sc.scoreLength = 0;
+        r.sc.scoreChanged = true;
+        r.state.lastScoreName = "tune";
+        const std::string path = r.score("tune.sco");
+        const Status st = how == 0 ? saveScore(r.t, path) : how == 1 ? saveScoreAs(r.t, path) : saveAll(r.t);
+        EXPECT_FALSE(st.ok);
+        ASSERT_EQ(r.prompt.messages.size(), 1u);
+        EXPECT_NE(r.prompt.messages[0].find("no rows"), std::string::npos) << r.prompt.messages[0];
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(r.sc.scoreLength, 0u);
+        EXPECT_EQ(r.sc.row(0), ScoreRow{});
+        EXPECT_TRUE(r.sc.scoreChanged);
+    }
+}
+
 TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     Rig r;
     r.bank.instrumentNames[1] = "Lead";
