@@ -9,11 +9,6 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
-constexpr std::array<const char*, 12> semitoneNames{"C-", "C#", "D-", "D#", "E-", "F-",
-                                                    "F#", "G-", "G#", "A-", "A#", "B-"};
-// Octave digits run 0..9, A..F: notes above 16 octaves have no name.
-constexpr int highestNamedNote = 16 * 12;
-
 // Command letters 0..10 in both layouts; the editor never writes 11..15.
 constexpr char zerosCommandLetters[] = "-TVUDAFSCMW";
 constexpr char dotsCommandLetters[] = ".TVUDAFSCMW";
@@ -122,16 +117,8 @@ int scoreViewLineCountFor(const ScoreViewInput& in) {
 }
 
 std::string scoreViewNoteName(uint8_t note) {
-    switch (note) {
-    case noteNone: return "---";
-    case noteStop: return "STP";
-    case noteRelease: return "Rel";
-    case noteReset: return "Rst";
-    default: break;
-    }
-    if (note > highestNamedNote) return "???";
-    const int n = note - 1;
-    return std::string(semitoneNames[size_t(n % 12)]) + hexDigits[n / 12];
+    // An end marker inside the rows is stale (the view draws its own End line).
+    return note == noteEnd ? "???" : noteName(note);
 }
 
 std::string scoreChannelText(const ScoreRow& row, ScoreViewLayout layout) {

@@ -99,10 +99,13 @@ void setSoundSpeed(Score& score, Chip& chip, uint32_t speed) {
 
 std::string noteName(uint8_t note) {
     static const char* const semitones[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    static const char octaves[] = "0123456789ABCDEF";
     if (note == noteNone) return "---";
-    if (note <= noteEditorMax) {
-        int n = note - 1;
-        return std::string(semitones[n % 12]) + char('0' + n / 12);
+    // Past the editor's range a file may hold anything: the octave digit
+    // counts on in hex while there is one (note 151 is "F#C").
+    if (note <= highestNamedNote) {
+        const int n = note - 1;
+        return std::string(semitones[n % 12]) + octaves[n / 12];
     }
     if (note == noteStop) return "STP";
     if (note == noteRelease) return "Rel";

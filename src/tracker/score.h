@@ -158,8 +158,10 @@ inline constexpr int32_t trackerTickIntervalFor(uint32_t soundSpeed) {
     return int32_t(40106 / (soundSpeed == 0 ? 1 : soundSpeed));
 }
 
-// Score view text of a note value: "---", "C-0".."B-7" (values up to 107 give
-// octave 8), "STP", "Rel", "Rst", "End" for 255, "???" otherwise.
+// Text of a note value: "---", "C-0".."B-7" for the editor's notes, the same
+// formula with a hex octave digit up to 192 ("F#C" is 151, "B-F" 192; files
+// may hold them), "STP", "Rel", "Rst", "End" for 255, "???" otherwise.
+inline constexpr uint8_t highestNamedNote = 192;
 std::string noteName(uint8_t note);
 
 }  // namespace ym

@@ -66,7 +66,8 @@ TEST(ScoreModel, ANewScoreIsEmptyAndACopyHasItsOwnRows) {
 
 TEST(ScoreModel, NoteNames) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0, "---"}, {1, "C-0"}, {96, "B-7"}, {107, "A#8"}, {250, "STP"}, {253, "Rel"}, {254, "Rst"}, {255, "End"}};
+        {0, "---"},   {1, "C-0"},   {96, "B-7"},  {107, "A#8"}, {108, "B-8"}, {151, "F#C"}, {192, "B-F"},
+        {193, "???"}, {249, "???"}, {250, "STP"}, {253, "Rel"}, {254, "Rst"}, {255, "End"}};
     for (auto [note, text] : cases) EXPECT_EQ(noteName(note), text) << int(note);
 }
 
