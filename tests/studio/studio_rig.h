@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,36 @@ struct StudioRig {
     void frames(int n) {
         for (int i = 0; i < n; ++i) studio->renderNextFrame(frame.data());
     }
+};
+
+// Renders frames unpaced on its own thread until destroyed.
+class RenderThread {
+public:
+    explicit RenderThread(Studio& studio)
+        : thread_([this, &studio] {
+              std::vector<int16_t> frame(maxSamplesPerFrame);
+              while (!stop_.load()) {
+                  studio.renderNextFrame(frame.data());
+                  frames_.fetch_add(1);
+                  // The lock is not fair: without a pause between frames the
+                  // window side could wait for it through hundreds of them.
+                  std::this_thread::sleep_for(std::chrono::microseconds(50));
+              }
+          }) {}
+    ~RenderThread() {
+        stop_.store(true);
+        thread_.join();
+    }
+    uint64_t frames() const { return frames_.load(); }
+    // So the window side's work overlaps rendering for sure.
+    void waitForFirstFrame() const {
+        while (frames_.load() == 0) std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> frames_{0};
+    std::thread thread_;
 };
 
 // The samples of a 16-bit mono WAV file.
