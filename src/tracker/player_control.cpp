@@ -186,14 +186,17 @@ void ScorePlayer::soundSpeedUp() {
     if (score.soundSpeed < 6) setSoundSpeed(score, chip, score.soundSpeed + 1);
 }
 
+// At a limit nothing changes, and the score is not marked changed.
 void ScorePlayer::tempoDown(const PlayCursor& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
-    setScoreTempo(score, uint16_t(std::max(0, int(score.scoreTempo) - step)));
+    const auto tempo = uint16_t(std::max(0, int(score.scoreTempo) - step));
+    if (tempo != score.scoreTempo) setScoreTempo(score, tempo);
 }
 
 void ScorePlayer::tempoUp(const PlayCursor& ed) {
     const int step = ed.coarseStep == 1 ? 10 : 1;
-    setScoreTempo(score, uint16_t(std::min(255, int(score.scoreTempo) + step)));
+    const auto tempo = uint16_t(std::min(255, int(score.scoreTempo) + step));
+    if (tempo != score.scoreTempo) setScoreTempo(score, tempo);
 }
 
 }  // namespace ym

@@ -309,6 +309,32 @@ TEST(StudioOutput, OversamplingFollowsTheRatesLimit) {
     EXPECT_EQ(ChipProbe::noiseHoldReload(s.chip()), 7);
 }
 
+TEST(StudioScoreEdits, TempoAndSpeedCommandsMarkTheScoreChanged) {
+    // Both are saved with the score (the "Score was change" question protects
+    // them); at their limits nothing changes and nothing is marked.
+    struct Case {
+        ScoreCommand command;
+        uint16_t tempo;
+        uint32_t speed;
+        bool changed;
+    };
+    const Case cases[] = {
+        {ScoreCommand::TempoUp, 4, 6, true},        {ScoreCommand::TempoDown, 4, 6, true},
+        {ScoreCommand::TempoDown, 0, 6, false},     {ScoreCommand::SoundSpeedDown, 4, 6, true},
+        {ScoreCommand::SoundSpeedUp, 4, 6, false},  {ScoreCommand::PlayFromStart, 4, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.command));
+        StudioRig rig;
+        Studio& s = *rig.studio;
+        s.setScoreTempo(c.tempo);
+        s.setSoundSpeed(c.speed);
+        StudioProbe::score(s).scoreChanged = false;
+        s.scoreCommand(c.command);
+        EXPECT_EQ(s.score().scoreChanged.load(), c.changed);
+    }
+}
+
 TEST(StudioEvents, AdvanceRequestsAreDrainedOnce) {
     StudioRig rig;
     Studio& s = *rig.studio;
