@@ -118,8 +118,8 @@ std::string notSongOrScoreText(const std::string& path) {
 
 Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
     exportNameOverride_.clear();
-    const std::string ext = extensionLower(path);
-    if (ext == "ymt" || ext == "ym" || ext == "bin") {
+    const EntryKind kind = entryKind(path);
+    if (kind == EntryKind::Song) {
         if (Status st = loadSong(path); !st) {
             prompt.tell(errorCaption, st.message, MessageIcon::Error);
             return st;
@@ -130,7 +130,7 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
         play();
         return Status::success();
     }
-    if (ext == "sco" || ext == "mco") {
+    if (kind == EntryKind::Score) {
         const bool autoLoad = files_.autoLoadInstrumentBank;
         files_.autoLoadInstrumentBank = true;
         TrackerFiles t = trackerFileCommands(prompt);

@@ -13,17 +13,6 @@ namespace ym {
 
 using Lock = LockHolder;
 
-namespace {
-
-// For callers without a window: every question is answered No and nothing is shown.
-class DecliningPrompt final : public Prompt {
-public:
-    bool ask(const std::string&, const std::string&) override { return false; }
-    void tell(const std::string&, const std::string&, MessageIcon) override {}
-};
-
-}  // namespace
-
 EntryKind entryKind(const std::string& path) {
     const std::string ext = extensionLower(path);
     if (ext == "ymt" || ext == "ym" || ext == "bin") return EntryKind::Song;
@@ -192,7 +181,7 @@ void Studio::previous(Prompt& prompt) {
 }
 
 void Studio::next() {
-    DecliningPrompt quiet;
+    HeldMessages quiet;  // questions answered No; what it holds is dropped
     next(quiet);
 }
 

@@ -15,11 +15,13 @@ namespace ymtool {
 
 namespace {
 
-// The kinds the playlist advance tells entries apart by: their extension only.
+// The kinds the playlist advance tells entries apart by (their extension only).
 const char* entryKindName(const std::string& path) {
-    const std::string ext = ym::extensionLower(path);
-    if (ext == "ymt" || ext == "ym" || ext == "bin") return "song";
-    if (ext == "sco" || ext == "mco") return "score";
+    switch (ym::entryKind(path)) {
+    case ym::EntryKind::Song: return "song";
+    case ym::EntryKind::Score: return "score";
+    case ym::EntryKind::Other: break;
+    }
     return "other";
 }
 
