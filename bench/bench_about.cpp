@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/about_animation.h"
+#include "gui/player/about_animation.h"
 
 namespace {
 

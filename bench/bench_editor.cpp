@@ -9,7 +9,7 @@
 
 #include "audio/waveout.h"
 #include "common/prompt.h"
-#include "studio/score_key_dispatch.h"
+#include "editing/score_key_dispatch.h"
 #include "studio/studio.h"
 
 namespace {

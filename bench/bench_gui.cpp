@@ -23,9 +23,9 @@
 
 #include "audio/output.h"
 #include "audio/waveout.h"
-#include "gui/main_window.h"
-#include "gui/score_view.h"
-#include "gui/tracker_window.h"
+#include "gui/player/main_window.h"
+#include "gui/tracker/score_view.h"
+#include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
 
 namespace {

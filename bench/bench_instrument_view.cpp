@@ -11,8 +11,8 @@
 #include <new>
 
 #include "audio/waveout.h"
-#include "studio/instrument_editor.h"
-#include "studio/instrument_view.h"
+#include "editing/instrument_editor.h"
+#include "pictures/instrument_view.h"
 #include "studio/studio.h"
 
 namespace {
@@ -63,7 +63,7 @@ void instrumentPanelsTick(benchmark::State& state) {
         for (const ControlBinding& b : instrumentBindings()) benchmark::DoNotOptimize(controlLook(s.record, b.control));
         benchmark::DoNotOptimize(instrumentTypeLook(s.record));
         benchmark::DoNotOptimize(envelopeCurve(s.record));
-        benchmark::DoNotOptimize(ie.listPicture(2));
+        benchmark::DoNotOptimize(studio.instrumentList(2));
         benchmark::DoNotOptimize(analyzer.tick(registers));
         benchmark::DoNotOptimize(channelMeters(registers));
         benchmark::DoNotOptimize(tableCurve(s.record, s.wave, AmpPanelMode::amplitude));

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "studio/score_lines.h"
+#include "pictures/score_lines.h"
 
 using namespace ym;
 

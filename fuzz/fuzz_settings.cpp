@@ -7,7 +7,7 @@
 #include <span>
 
 #include "common/profile_file.h"
-#include "studio/settings.h"
+#include "desktop/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> input(data, size);

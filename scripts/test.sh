@@ -13,10 +13,32 @@ bad=$(grep -rlIE '^\s*#\s*include\s*<Q[A-Za-z0-9_]*[/>]' "${sources[@]}" | grep 
 bad=$(grep -rlIE '^\s*#\s*include\s*[<"](SDL2/)?SDL[A-Za-z0-9_]*\.h[>"]' "${sources[@]}" | grep -vx 'src/audio/waveout_sdl.cpp' || true)
 [ -z "$bad" ] || { printf 'SDL headers belong in src/audio/waveout_sdl.cpp only; included by:\n%s\n' "$bad"; exit 1; }
 
-# The chip lock is taken by the studio only (tests, benchmarks and fuzz
-# targets drive bare chips on one thread and may take it themselves).
-bad=$(grep -rlE '(LockHolder|lock_guard|unique_lock|scoped_lock)[^;]*chipLock' src | grep -v '^src/studio/' || true)
-[ -z "$bad" ] || { printf 'the chip lock is taken by src/studio/ only; taken in:\n%s\n' "$bad"; exit 1; }
+# The chip lock is taken by the studio and the editing model only (tests,
+# benchmarks and fuzz targets drive bare chips on one thread and may take it
+# themselves).
+bad=$(grep -rlE '(LockHolder|lock_guard|unique_lock|scoped_lock)[^;]*chipLock' src | grep -vE '^src/(studio|editing)/' || true)
+[ -z "$bad" ] || { printf 'the chip lock is taken by src/studio/ and src/editing/ only; taken in:\n%s\n' "$bad"; exit 1; }
+
+# Modules include only the modules before them (src/CMakeLists.txt has the order).
+declare -A allowed=(
+  [common]="common" [engine]="common engine" [songs]="common engine songs"
+  [tracker]="common engine tracker" [audio]="common engine audio"
+  [editing]="common engine tracker editing" [pictures]="common engine tracker editing pictures"
+  [desktop]="common engine tracker desktop"
+  [studio]="common engine songs tracker audio editing pictures desktop studio"
+)
+for module in "${!allowed[@]}"; do
+  pattern="^($(echo "${allowed[$module]}" | tr ' ' '|'))/"
+  bad=$(grep -rhoE '^\s*#\s*include\s*"[a-z_]+/' "src/$module" | sed -E 's/.*"//' | grep -vE "$pattern" | sort -u || true)
+  [ -z "$bad" ] || { printf 'src/%s/ includes a module after it:\n%s\n' "$module" "$bad"; exit 1; }
+done
+# The window libraries likewise: widgets <- tracker <- player.
+declare -A guiAllowed=([widgets]="widgets" [tracker]="widgets tracker" [player]="widgets tracker player")
+for part in "${!guiAllowed[@]}"; do
+  pattern="^gui/($(echo "${guiAllowed[$part]}" | tr ' ' '|'))/"
+  bad=$(grep -rhoE '^\s*#\s*include\s*"gui/[^"]+' "src/gui/$part" | sed -E 's/.*"//' | grep -vE "$pattern" | sort -u || true)
+  [ -z "$bad" ] || { printf 'src/gui/%s/ includes a window library after it:\n%s\n' "$part" "$bad"; exit 1; }
+done
 
 scripts/deps.sh
 jobs=$(nproc)
@@ -35,10 +57,10 @@ echo "== core and studio tests under AddressSanitizer and UBSan"
 # std::function under these sanitizers.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
       -DYM_SANITIZE="address,undefined" -DYM_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs" --target test_common test_engine test_songs test_tracker test_audio test_studio
+cmake --build build-asan -j"$jobs" --target test_common test_engine test_songs test_tracker test_audio test_editing test_pictures test_desktop test_studio
 (cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
    ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error \
-         -L '^(common|engine|songs|tracker|audio|studio)$' -LE threaded) | tee -a "$summary"
+         -L '^(common|engine|songs|tracker|audio|editing|pictures|desktop|studio)$' -LE threaded) | tee -a "$summary"
 
 echo "== thread-safety analysis (clang, every module)"
 # An access to a field guarded by the chip lock without the lock held, or a

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "common/profile_file.h"
+#include "desktop/settings.h"
 #include "songs/lha.h"
 #include "songs/song.h"
 #include "songs/song_fixtures.h"
 #include "studio/playlist.h"
-#include "studio/settings.h"
 #include "tracker/bank_file.h"
 #include "tracker/score_file.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "common/prompt.h"
+#include "editing/file_commands.h"
 #include "engine/chip.h"
-#include "studio/file_commands.h"
 #include "tracker/player_demo.h"
 
 int main(int argc, char** argv) {

@@ -25,8 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wavfile.h"
 #include "audio/waveout.h"
+#include "audio/wavfile.h"
+#include "common/output_limits.h"
 #include "common/prompt.h"
 #include "common/status.h"
 #include "common/zeroed.h"
@@ -39,8 +40,6 @@ class PlaybackSignals;
 
 inline constexpr int maxDeviceSlots = 16;  // devices considered
 inline constexpr int deviceMenuSize = 8;   // devices offered
-inline constexpr int ringSlots = 129;      // headers and sample slots allocated
-inline constexpr int minBufferCount = 3, maxBufferCount = 127, defaultBufferCount = 4;
 
 // What the pump plays: renders the next frame and moves the song or score on.
 // Called on the audio thread (and by programs that render without one).

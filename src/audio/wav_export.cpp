@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "audio/output.h"
-#include "common/paths.h"
 #include "common/fileio.h"
+#include "common/paths.h"
 #include "engine/chip.h"
 #include "engine/playback_signals.h"
 

@@ -12,8 +12,8 @@
 
 #include "common/prompt.h"
 #include "common/status.h"
+#include "editing/file_commands.h"
 #include "songs/song.h"
-#include "studio/file_commands.h"
 
 namespace ym {
 

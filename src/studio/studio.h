@@ -31,20 +31,21 @@
 #include "audio/waveout.h"
 #include "common/prompt.h"
 #include "common/status.h"
+#include "desktop/settings.h"
+#include "editing/file_commands.h"
+#include "editing/instrument_editor.h"
+#include "editing/score_editor.h"
 #include "engine/chip.h"
 #include "engine/playback_signals.h"
+#include "pictures/instrument_view.h"
+#include "pictures/score_lines.h"
+#include "pictures/time_text.h"
 #include "songs/song.h"
 #include "songs/trim.h"
 #include "studio/entry_loader.h"
-#include "studio/file_commands.h"
-#include "studio/instrument_editor.h"
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
-#include "studio/score_editor.h"
-#include "studio/score_lines.h"
 #include "studio/score_recorder.h"
-#include "studio/settings.h"
-#include "studio/time_text.h"
 #include "tracker/instrument.h"
 #include "tracker/player.h"
 #include "tracker/score.h"
@@ -395,6 +396,13 @@ public:
         std::string song, composer, converter;
     };
     ScoreTitles scoreTitles();
+    // The instrument list's lines around the current instrument, read in one
+    // locked step.
+    InstrumentListPicture instrumentList(int dimLevel);
+    // A click at y on the list's name panel: the clicked line keeps the
+    // current instrument from now on. changeInstrument | changeFocusScore, or
+    // 0 when the click selects nothing.
+    EditorChanges clickInstrumentList(int y);
 
     // ---- taps for the displays ----
     ChipSnapshot snapshot();

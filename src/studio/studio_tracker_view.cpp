@@ -1,9 +1,23 @@
-// The tracker window's reads of the score: the view's picture and the titles,
-// each in one locked step (a playlist advance may put another score in place
+// The tracker window's reads of the score and the bank: the score view's and
+// the instrument list's pictures and the titles, each in one locked step (a playlist advance may put another score in place
 // from the audio thread).
 #include "studio/studio.h"
 
 namespace ym {
+
+namespace {
+
+InstrumentListInput instrumentListInput(const ScoreEditorState& st, int listLine, int dimLevel) {
+    InstrumentListInput in;
+    in.currentInstrument = st.currentInstrument;
+    in.listLine = listLine;
+    in.smallView = st.smallView;
+    in.copyMode = st.copyInstrumentMode;
+    in.dimLevel = dimLevel;
+    return in;
+}
+
+}  // namespace
 
 Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
     ScoreViewInput in = options;
@@ -52,6 +66,21 @@ bool Studio::followPlayRow() {
 Studio::ScoreTitles Studio::scoreTitles() {
     LockHolder lock(chip_->chipLock);
     return {score_.songName, score_.composerName, score_.converterName};
+}
+
+InstrumentListPicture Studio::instrumentList(int dimLevel) {
+    const InstrumentListInput in = instrumentListInput(editor_->state(), instrumentEditor_->listLine(), dimLevel);
+    LockHolder lock(chip_->chipLock);
+    return instrumentListPicture(in, *bank_);
+}
+
+EditorChanges Studio::clickInstrumentList(int y) {
+    const std::optional<InstrumentListPick> pick =
+        instrumentListClick(instrumentListInput(editor_->state(), instrumentEditor_->listLine(), 0), y);
+    if (!pick) return 0;
+    instrumentEditor_->setListLine(pick->line);
+    (void)editor_->selectInstrument(pick->instrument);
+    return changeInstrument | changeFocusScore;
 }
 
 }  // namespace ym

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/profile_file.h"
-#include "studio/settings.h"
+#include "desktop/settings.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"

@@ -11,9 +11,9 @@
 #include "common/fileio.h"
 #include "songs/song.h"
 #include "studio/playlist.h"
-#include "studio/studio_rig.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
+#include "support/studio_rig.h"
 #include "support/temp_dir.h"
 #include "support/tone_song.h"
 

@@ -20,9 +20,9 @@
 #include "support/chip_start.h"
 #include "support/file_bytes.h"
 #include "support/output_probe.h"
+#include "support/song_load.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
-#include "support/song_load.h"
 
 namespace ymtest {
 

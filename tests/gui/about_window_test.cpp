@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "audio/waveout.h"
-#include "gui/about_animation.h"
-#include "gui/about_window.h"
-#include "gui/main_window.h"
-#include "gui/drawn_panel.h"
+#include "gui/player/about_animation.h"
+#include "gui/player/about_window.h"
+#include "gui/widgets/drawn_panel.h"
+#include "gui/player/main_window.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "gui/clock_buffer_panel.h"
-#include "gui/controls.h"
-#include "gui/main_window.h"
-#include "gui/song_info_window.h"
-#include "gui/transport_panel.h"
+#include "gui/player/clock_buffer_panel.h"
+#include "gui/widgets/controls.h"
+#include "gui/player/main_window.h"
+#include "gui/player/song_info_window.h"
+#include "gui/player/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "songs/song_fixtures.h"
+#include "studio/studio.h"
 #include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
-#include "studio/studio.h"
 #include "support/temp_dir.h"
 #include "support/waveout_fake.h"
 

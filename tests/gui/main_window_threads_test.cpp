@@ -11,12 +11,12 @@
 #include <set>
 #include <thread>
 
-#include "gui/controls.h"
-#include "gui/main_window.h"
-#include "gui/register_bench.h"
-#include "gui/scope_view.h"
-#include "gui/title_rings.h"
-#include "gui/transport_panel.h"
+#include "gui/widgets/controls.h"
+#include "gui/player/main_window.h"
+#include "gui/player/register_bench.h"
+#include "gui/player/scope_view.h"
+#include "gui/player/title_rings.h"
+#include "gui/player/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 #include "support/waveout_fake.h"

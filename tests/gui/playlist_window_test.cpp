@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "audio/waveout.h"
-#include "gui/drawn_panel.h"
-#include "gui/playlist_window.h"
+#include "gui/widgets/drawn_panel.h"
+#include "gui/player/playlist_window.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
 #include "support/file_bytes.h"

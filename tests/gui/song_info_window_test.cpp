@@ -12,11 +12,11 @@
 
 #include "audio/waveout.h"
 #include "common/fileio.h"
-#include "gui/song_info_window.h"
-#include "songs/song_fixtures.h"
+#include "gui/player/song_info_window.h"
 #include "gui/widget_test_kit.h"
+#include "pictures/time_text.h"
+#include "songs/song_fixtures.h"
 #include "studio/studio.h"
-#include "studio/time_text.h"
 
 namespace ym::gui {
 namespace {

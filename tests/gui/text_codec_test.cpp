@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gui/text_codec.h"
+#include "gui/widgets/text_codec.h"
 
 namespace ym::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "gui/tracker_test_rig.h"
-#include "gui/tracker_transport.h"
+#include "gui/tracker/tracker_transport.h"
 
 namespace ym::gui {
 namespace {

@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <cstring>
 
-#include "gui/analyzer_view.h"
-#include "gui/instrument_list_view.h"
-#include "gui/instrument_panels.h"
+#include "gui/tracker/analyzer_view.h"
+#include "gui/tracker/instrument_list_view.h"
+#include "gui/tracker/instrument_panels.h"
 #include "gui/tracker_test_rig.h"
 
 namespace ym::gui {

@@ -4,14 +4,14 @@
 #include <QStyle>
 #include <cstring>
 
-#include "gui/bound_controls.h"
-#include "gui/editor_panel.h"
-#include "gui/instrument_list_view.h"
-#include "gui/instrument_panels.h"
+#include "gui/tracker/bound_controls.h"
+#include "gui/tracker/editor_panel.h"
+#include "gui/tracker/instrument_list_view.h"
+#include "gui/tracker/instrument_panels.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/widget_test_kit.h"
-#include "support/studio_probe.h"
 #include "support/file_bytes.h"
+#include "support/studio_probe.h"
 #include "tracker/bank_file.h"
 
 namespace ym::gui {

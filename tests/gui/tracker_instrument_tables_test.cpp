@@ -6,10 +6,10 @@
 #include <QStyle>
 #include <cstring>
 
-#include "gui/bound_controls.h"
-#include "gui/editor_panel.h"
-#include "gui/instrument_panels.h"
-#include "gui/table_panels.h"
+#include "gui/tracker/bound_controls.h"
+#include "gui/tracker/editor_panel.h"
+#include "gui/tracker/instrument_panels.h"
+#include "gui/tracker/table_panels.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/widget_test_kit.h"
 #include "support/file_bytes.h"

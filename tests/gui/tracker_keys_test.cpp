@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
-#include "gui/tracker_keys.h"
+#include "gui/tracker/tracker_keys.h"
 #include "gui/tracker_test_rig.h"
 
 namespace ym::gui {

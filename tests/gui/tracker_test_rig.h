@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "audio/waveout.h"
-#include "gui/file_chooser.h"
-#include "gui/main_window.h"
-#include "gui/score_view.h"
-#include "gui/tracker_window.h"
+#include "gui/widgets/file_chooser.h"
+#include "gui/player/main_window.h"
+#include "gui/tracker/score_view.h"
+#include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"

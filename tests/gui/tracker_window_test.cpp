@@ -6,12 +6,12 @@
 #include <QMenuBar>
 #include <QWheelEvent>
 
-#include "gui/controls.h"
-#include "gui/editor_panel.h"
+#include "editing/score_key_dispatch.h"
+#include "gui/widgets/controls.h"
+#include "gui/tracker/editor_panel.h"
 #include "gui/tracker_test_rig.h"
-#include "gui/tracker_transport.h"
-#include "gui/transport_panel.h"
-#include "studio/score_key_dispatch.h"
+#include "gui/tracker/tracker_transport.h"
+#include "gui/player/transport_panel.h"
 #include "support/file_bytes.h"
 #include "tracker/score_file.h"
 

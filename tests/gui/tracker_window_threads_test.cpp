@@ -11,9 +11,9 @@
 #include <chrono>
 #include <thread>
 
-#include "gui/main_window.h"
-#include "gui/score_view.h"
-#include "gui/tracker_window.h"
+#include "gui/player/main_window.h"
+#include "gui/tracker/score_view.h"
+#include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
 #include "support/waveout_fake.h"
 

@@ -7,9 +7,9 @@
 #include "common/paths.h"
 #include "songs/song_fixtures.h"
 #include "studio/score_recorder.h"
-#include "studio_rig.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
+#include "support/studio_rig.h"
 
 namespace ym {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "common/fileio.h"
 #include "studio/studio.h"
-#include "studio/studio_rig.h"
 #include "support/file_bytes.h"
 #include "support/scripted_prompt.h"
+#include "support/studio_rig.h"
 #include "support/temp_dir.h"
 #include "support/tone_song.h"
 #include "support/waveout_fake.h"

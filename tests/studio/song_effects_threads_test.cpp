@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "songs/song_fixtures.h"
-#include "studio_rig.h"
+#include "support/studio_rig.h"
 
 namespace ym {
 namespace {

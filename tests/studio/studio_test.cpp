@@ -11,7 +11,7 @@
 #include "songs/song_fixtures.h"
 #include "studio/studio.h"
 #include "support/studio_probe.h"
-#include "studio/studio_rig.h"
+#include "support/studio_rig.h"
 
 namespace ym {
 namespace {

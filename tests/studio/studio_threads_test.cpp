@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "editing/instrument_editor.h"
 #include "songs/song_fixtures.h"
-#include "support/temp_dir.h"
-#include "studio/instrument_editor.h"
 #include "studio/studio.h"
 #include "support/studio_probe.h"
-#include "studio/studio_rig.h"
+#include "support/studio_rig.h"
+#include "support/temp_dir.h"
 
 namespace ym {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "app/ymtool/commands.h"
 #include "audio/output.h"
-#include "engine/chip.h"
 #include "common/fileio.h"
+#include "engine/chip.h"
+#include "pictures/time_text.h"
 #include "songs/song.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
-#include "studio/time_text.h"
 
 namespace ymtool {
 

@@ -7,8 +7,8 @@
 
 #include "app/ymtool/commands.h"
 #include "common/fileio.h"
+#include "editing/file_commands.h"
 #include "tracker/bank_file.h"
-#include "studio/file_commands.h"
 #include "tracker/score_file.h"
 
 namespace ymtool {

@@ -1,0 +1,384 @@
+#include "editing/instrument_bindings.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "tracker/score.h"
+
+namespace ym {
+
+namespace {
+
+using C = InstrumentControl;
+
+// A binding under construction: the common case by default, the rest by name.
+struct Make {
+    ControlBinding b;
+
+    constexpr Make(C control, const char* role, ControlKind kind, uint8_t offset, int minValue, int maxValue) : b{} {
+        b.control = control;
+        b.role = role;
+        b.kind = kind;
+        b.offset = offset;
+        b.bytes = 1;
+        b.isSigned = false;
+        b.mask = 0xff;
+        b.minValue = int16_t(minValue);
+        b.maxValue = int16_t(maxValue);
+        b.maxOnStandard = int16_t(maxValue);
+        b.map = kind == ControlKind::slider ? SliderMap::plain : SliderMap::none;
+        b.noteForm = NoteForm::never;
+        b.step = 1;
+        b.coarseStep = 10;
+        b.text = TextForm::number;
+        b.textWidth = uint8_t(std::max(digitsOf(minValue), digitsOf(maxValue)));
+        b.applies = Applies::always;
+        b.heldByBuzzer = false;
+        b.onRule = OnRule::none;
+        b.names = nullptr;
+        b.nameCount = 0;
+    }
+    static constexpr int digitsOf(int v) {
+        int n = v < 0 ? 2 : 1;
+        for (int m = v < 0 ? -v : v; m >= 10; m /= 10) ++n;
+        return n;
+    }
+    constexpr Make wide() const { Make m = *this; m.b.bytes = 2; return m; }
+    constexpr Make isSigned() const { Make m = *this; m.b.isSigned = true; return m; }
+    constexpr Make mask(uint8_t bits) const { Make m = *this; m.b.mask = bits; return m; }
+    constexpr Make map(SliderMap s) const { Make m = *this; m.b.map = s; return m; }
+    constexpr Make noteForm(NoteForm f) const { Make m = *this; m.b.noteForm = f; return m; }
+    constexpr Make maxOnStandard(int v) const { Make m = *this; m.b.maxOnStandard = int16_t(v); return m; }
+    constexpr Make text(TextForm t, int width) const { Make m = *this; m.b.text = t; m.b.textWidth = uint8_t(width); return m; }
+    constexpr Make applies(Applies a) const { Make m = *this; m.b.applies = a; return m; }
+    constexpr Make heldByBuzzer() const { Make m = *this; m.b.heldByBuzzer = true; return m; }
+    constexpr Make on(OnRule r) const { Make m = *this; m.b.onRule = r; return m; }
+    template <size_t N>
+    constexpr Make names(const char* const (&list)[N]) const {
+        Make m = *this;
+        m.b.text = TextForm::names;
+        m.b.textWidth = 0;
+        m.b.names = list;
+        m.b.nameCount = uint8_t(N);
+        return m;
+    }
+    constexpr operator ControlBinding() const { return b; }  // NOLINT: the table reads as a list
+};
+
+constexpr Make slider(C c, const char* role, uint8_t offset, int lo, int hi) {
+    return Make(c, role, ControlKind::slider, offset, lo, hi);
+}
+constexpr Make stepper(C c, const char* role, uint8_t offset, int lo, int hi) {
+    return Make(c, role, ControlKind::stepper, offset, lo, hi);
+}
+constexpr Make toggle(C c, const char* role, uint8_t offset, OnRule rule) {
+    return Make(c, role, ControlKind::toggle, offset, 0, 1).on(rule).text(TextForm::onOff, 0);
+}
+constexpr Make choice(C c, const char* role, uint8_t offset, int hi) {
+    return Make(c, role, ControlKind::choice, offset, 0, hi);
+}
+constexpr Make cycler(C c, const char* role, uint8_t offset, int hi) {
+    return Make(c, role, ControlKind::cycler, offset, 0, hi);
+}
+
+constexpr const char* wayNames[] = {"Down  ", "Up    "};
+constexpr const char* offOnNames[] = {"OFF  ", "ON   "};
+constexpr const char* nbendModeNames[] = {": Saw       ", ": Saw Off  ", ": Triangle "};
+constexpr const char* tbendModeNames[] = {"Saw          ", "Saw Off    ", "Triangle     ", "Invert Saw "};
+constexpr const char* add2FreqModeNames[] = {"OFF  ", "Inc  ", "Dec  "};
+constexpr const char* targetNames[] = {"S1 / S2 : ON", "S1 /  -- : ON", "--  / S2 : ON"};
+constexpr const char* vibWaveNames[] = {"Normal  ", "Invert   "};
+
+constexpr std::array<ControlBinding, instrumentControlCount> table{{
+    // ---- general panel ----
+    toggle(C::toneOn, "toneOn", 0x04, OnRule::bit0),
+    toggle(C::toneAfter, "toneAfter", 0x06, OnRule::bit0),
+    stepper(C::toneSwitchDelay, "toneSwitchDelay", 0x05, 0, 255),
+    toggle(C::noiseOn, "noiseOn", 0x07, OnRule::bit0),
+    toggle(C::noiseAfter, "noiseAfter", 0x09, OnRule::bit0),
+    stepper(C::noiseSwitchDelay, "noiseSwitchDelay", 0x08, 0, 255),
+    toggle(C::buzzerOn, "buzzerOn", 0x11, OnRule::nonZero).applies(Applies::standard),
+    stepper(C::buzzerLength, "buzzerLength", 0x16, 0, 255).applies(Applies::standard),
+    stepper(C::waveNumber, "waveNumber", 0x14, 0, 15).maxOnStandard(3).text(TextForm::waveChoice, 0),
+    toggle(C::keyLock, "keyLock", 0x02, OnRule::nonZero),
+    toggle(C::toneRestart, "toneRestart", 0x15, OnRule::nonZero),
+    toggle(C::waveRestart, "waveRestart", 0x13, OnRule::exactlyOneOnStandard),
+    stepper(C::pulseWidth, "pulseWidth", 0x79, 0, 56).applies(Applies::synth).text(TextForm::offAtZero, 3),
+    stepper(C::pwmSpeed, "pwmSpeed", 0x7a, 0, 99).applies(Applies::synth).text(TextForm::offAtZero, 3),
+    stepper(C::autoPortRate, "autoPortRate", 0x7b, 0, 255).text(TextForm::offAtZero, 6),
+    slider(C::instVolume, "instVolume", 0x0a, 0, 15).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::transpose, "transpose", 0x01, -36, 36).isSigned().map(SliderMap::transposition)
+        .noteForm(NoteForm::keyLock).text(TextForm::transposition, 3),
+    slider(C::fineTune, "fineTune", 0x03, -128, 127).isSigned().map(SliderMap::centred).text(TextForm::negated, 4),
+    slider(C::noiseFreq, "noiseFreq", 0x17, 0, 31).map(SliderMap::inverted),
+    slider(C::waveTranspose, "waveTranspose", 0x12, -36, 36).isSigned().map(SliderMap::transposition)
+        .noteForm(NoteForm::keyLockNotStandard).text(TextForm::transposition, 3),
+    slider(C::waveFineTune, "waveFineTune", 0x6e, -128, 127).isSigned().map(SliderMap::centred)
+        .text(TextForm::negated, 4).applies(Applies::waveTypes),
+    // ---- envelope panel ----
+    slider(C::envStart, "envStart", 0x0b, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::envAttack, "envAttack", 0x0c, 0, 40).heldByBuzzer(),
+    slider(C::envDecay, "envDecay", 0x0d, 0, 40).heldByBuzzer(),
+    slider(C::envSustain, "envSustain", 0x0e, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::envRelease, "envRelease", 0x10, 0, 40).heldByBuzzer(),
+    toggle(C::sustainHold, "envFlags", 0x0f, OnRule::bit0).mask(0x01).heldByBuzzer().text(TextForm::none, 0),
+    cycler(C::envSlowdown, "envFlags", 0x0f, 7).mask(0xf0).heldByBuzzer().text(TextForm::slowdown, 0),
+    // ---- amplitude table fields ----
+    slider(C::ampDelay, "ampDelay", 0x41, 0, 255).heldByBuzzer(),
+    slider(C::ampTimes, "ampTimes", 0x42, 0, 2000).wide().heldByBuzzer(),
+    slider(C::ampSpeed, "ampSpeed", 0x44, 0, 128).heldByBuzzer(),
+    stepper(C::ampS2Delay, "ampS2Delay", 0x55, 0, 255).heldByBuzzer().text(TextForm::box, 6),
+    stepper(C::ampS2Count, "ampS2Count", 0x56, 0, 255).heldByBuzzer().text(TextForm::box, 6),
+    stepper(C::ampS2Interval, "ampS2Interval", 0x57, 0, 255).heldByBuzzer().text(TextForm::box, 6),
+    stepper(C::ampS2SpeedAdd, "ampS2SpeedAdd", 0x58, -128, 127).isSigned().heldByBuzzer().text(TextForm::box, 6),
+    // ---- vibrato and arpeggio fields ----
+    slider(C::vibDelay, "vibDelay", 0x29, 0, 255),
+    slider(C::vibTimes, "vibTimes", 0x2a, 0, 2000).wide(),
+    slider(C::vibSpeed, "vibSpeed", 0x2c, 0, 128),
+    stepper(C::vibS2Delay, "vibS2Delay", 0x3d, 0, 255),
+    stepper(C::vibS2Count, "vibS2Count", 0x3e, 0, 255),
+    stepper(C::vibS2Interval, "vibS2Interval", 0x3f, 0, 255),
+    stepper(C::vibS2SpeedAdd, "vibS2SpeedAdd", 0x40, -128, 127).isSigned(),
+    stepper(C::vibS2DepthAdd, "vibS2DepthAdd", 0x7c, 0, 15),
+    cycler(C::vibTarget, "modTargets", 0x7e, 2).mask(0x0f).names(targetNames),
+    toggle(C::vibWaveInvert, "vibWaveInvert", 0x7f, OnRule::nonZero).names(vibWaveNames),
+    slider(C::arpDelay, "arpDelay", 0x1a, 0, 255),
+    slider(C::arpTimes, "arpTimes", 0x18, 0, 2000).wide(),
+    slider(C::arpSpeed, "arpSpeed", 0x1b, 0, 128),
+    stepper(C::arpS2Delay, "arpS2Delay", 0x25, 0, 255),
+    stepper(C::arpS2Count, "arpS2Count", 0x26, 0, 255),
+    stepper(C::arpS2Interval, "arpS2Interval", 0x27, 0, 255),
+    stepper(C::arpS2SpeedAdd, "arpS2SpeedAdd", 0x28, -128, 127).isSigned(),
+    cycler(C::arpTarget, "modTargets", 0x7e, 2).mask(0xf0).names(targetNames),
+    toggle(C::arpBuzzerRestart, "arpBuzzerRestart", 0x24, OnRule::nonZero).names(offOnNames),
+    // ---- noise bend ----
+    slider(C::nbendDelay, "nbendDelay", 0x59, 0, 255),
+    slider(C::nbendTimes, "nbendTimes", 0x5a, 0, 2000).wide(),
+    slider(C::nbendRate, "nbendRate", 0x5e, 0, 32),
+    slider(C::nbendSpeed, "nbendSpeed", 0x5d, 0, 128),
+    slider(C::nbendDepth, "nbendDepth", 0x5f, 0, 31),
+    choice(C::nbendMode, "nbendMode", 0x60, 2).names(nbendModeNames),
+    choice(C::nbendWay, "nbendWay", 0x5c, 1).names(wayNames),
+    stepper(C::nbendAdd2Freq, "nbendAdd2Freq", 0x61, -128, 127).isSigned(),
+    // ---- tone bend ----
+    slider(C::tbendDelay, "tbendDelay", 0x64, 0, 255),
+    slider(C::tbendTimes, "tbendTimes", 0x62, 0, 2000).wide(),
+    slider(C::tbendRate, "tbendRate", 0x67, 0, 255),
+    slider(C::tbendSpeed, "tbendSpeed", 0x66, 0, 128),
+    slider(C::tbendDepth, "tbendDepth", 0x68, 0, 4095).wide(),
+    slider(C::tbendRDelay, "tbendRDelay", 0x6f, 0, 255),
+    slider(C::tbendAdd2Freq, "tbendAdd2Freq", 0x6c, 0, 255),
+    choice(C::tbendMode, "tbendMode", 0x6a, 3).names(tbendModeNames),
+    choice(C::tbendWay, "tbendWay", 0x65, 1).names(wayNames),
+    toggle(C::tbendBound, "tbendBound", 0x6d, OnRule::exactlyOne).names(offOnNames),
+    toggle(C::tbendAmpSync, "tbendAmpSync", 0x70, OnRule::nonZero).names(offOnNames),
+    choice(C::tbendAdd2FreqMode, "tbendAdd2FreqMode", 0x6b, 2).names(add2FreqModeNames),
+    cycler(C::tbendTarget, "tbendTarget", 0x7d, 2).names(targetNames),
+    stepper(C::tbendRDelayDriftDelay, "tbendRDelayDriftDelay", 0x71, 0, 127),
+    stepper(C::tbendRDelayDrift, "tbendRDelayDrift", 0x72, -128, 127).isSigned(),
+    stepper(C::tbendDepthDriftDelay, "tbendDepthDriftDelay", 0x73, 0, 127),
+    stepper(C::tbendDepthDrift, "tbendDepthDrift", 0x74, -128, 127).isSigned(),
+    stepper(C::tbendRateDriftDelay, "tbendRateDriftDelay", 0x75, 0, 127),
+    stepper(C::tbendRateDrift, "tbendRateDrift", 0x76, -128, 127).isSigned(),
+    stepper(C::tbendAdd2FreqDriftDelay, "tbendAdd2FreqDriftDelay", 0x77, 0, 127),
+    stepper(C::tbendAdd2FreqDrift, "tbendAdd2FreqDrift", 0x78, -128, 127).isSigned(),
+}};
+
+constexpr bool tableInOrder() {
+    for (int i = 0; i < instrumentControlCount; ++i)
+        if (int(table[size_t(i)].control) != i) return false;
+    return true;
+}
+static_assert(tableInOrder(), "the binding table lists the controls in their enum order");
+
+int shiftOf(uint8_t mask) { return std::countr_zero(unsigned(mask)); }
+
+bool isStandard(const InstrumentRecord& r) { return r.instType == instTypeStandard; }
+
+}  // namespace
+
+const std::array<ControlBinding, instrumentControlCount>& instrumentBindings() { return table; }
+const ControlBinding& bindingOf(InstrumentControl control) { return table[size_t(control)]; }
+
+int fieldValue(const InstrumentRecord& r, const ControlBinding& b) {
+    const uint8_t* p = r.bytes() + b.offset;
+    if (b.bytes == 2) return p[0] | (p[1] << 8);
+    if (b.isSigned) return int8_t(p[0]);
+    return (p[0] & b.mask) >> shiftOf(b.mask);
+}
+
+void storeFieldValue(InstrumentRecord& r, const ControlBinding& b, int value) {
+    uint8_t* p = r.bytes() + b.offset;
+    if (b.bytes == 2) {
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+        return;
+    }
+    const int shift = shiftOf(b.mask);
+    p[0] = uint8_t((p[0] & ~b.mask) | ((unsigned(value) << shift) & b.mask));
+}
+
+bool noteFormActive(const InstrumentRecord& r, const ControlBinding& b) {
+    switch (b.noteForm) {
+    case NoteForm::keyLock: return r.keyLock != 0;
+    case NoteForm::keyLockNotStandard: return r.keyLock != 0 && !isStandard(r);
+    case NoteForm::never: break;
+    }
+    return false;
+}
+
+ValueRange valueRange(const InstrumentRecord& r, const ControlBinding& b) {
+    if (b.map == SliderMap::transposition && noteFormActive(r, b)) return {1, 97};
+    return {b.minValue, isStandard(r) ? b.maxOnStandard : b.maxValue};
+}
+
+int sliderMaximum(const InstrumentRecord& r, const ControlBinding& b) {
+    switch (b.map) {
+    case SliderMap::plain:
+    case SliderMap::inverted: return b.maxValue;
+    case SliderMap::centred: return 255;
+    case SliderMap::transposition: return noteFormActive(r, b) ? 96 : 72;
+    case SliderMap::none: break;
+    }
+    return 0;
+}
+
+namespace {
+// Position -> value and back, without holding either to its range.
+int positionOf(const InstrumentRecord& r, const ControlBinding& b, int value) {
+    switch (b.map) {
+    case SliderMap::plain: return value;
+    case SliderMap::inverted: return b.maxValue - value;
+    case SliderMap::centred: return value + 128;
+    case SliderMap::transposition:
+        if (noteFormActive(r, b)) return 97 - (value & 0xff);  // notes are stored unsigned
+        return 36 - value;
+    case SliderMap::none: break;
+    }
+    return 0;
+}
+}  // namespace
+
+int sliderPosition(const InstrumentRecord& r, const ControlBinding& b) {
+    return std::clamp(positionOf(r, b, fieldValue(r, b)), 0, sliderMaximum(r, b));
+}
+
+int valueAtPosition(const InstrumentRecord& r, const ControlBinding& b, int position) {
+    const int p = std::clamp(position, 0, sliderMaximum(r, b));
+    switch (b.map) {
+    case SliderMap::plain: return p;
+    case SliderMap::inverted: return b.maxValue - p;
+    case SliderMap::centred: return p - 128;
+    case SliderMap::transposition: return noteFormActive(r, b) ? 97 - p : 36 - p;
+    case SliderMap::none: break;
+    }
+    return fieldValue(r, b);
+}
+
+std::optional<int> steppedValue(const InstrumentRecord& r, const ControlBinding& b, int direction, bool coarse) {
+    const ValueRange range = valueRange(r, b);
+    const int v = fieldValue(r, b);
+    const int amount = coarse ? b.coarseStep : b.step;
+    if (direction > 0) {
+        if (v >= range.maxValue) return std::nullopt;
+        return std::min(v + amount, range.maxValue);
+    }
+    if (direction < 0) {
+        if (v <= range.minValue) return std::nullopt;
+        return std::max(v - amount, range.minValue);
+    }
+    return std::nullopt;
+}
+
+bool toggleIsOn(const InstrumentRecord& r, const ControlBinding& b) {
+    const uint8_t byte = r.bytes()[b.offset];
+    switch (b.onRule) {
+    case OnRule::nonZero: return byte != 0;
+    case OnRule::exactlyOne: return byte == 1;
+    case OnRule::bit0: return (byte & 1) != 0;
+    case OnRule::exactlyOneOnStandard: return isStandard(r) ? byte == 1 : byte != 0;
+    case OnRule::none: break;
+    }
+    return false;
+}
+
+uint8_t toggledByte(const InstrumentRecord& r, const ControlBinding& b) {
+    const uint8_t byte = r.bytes()[b.offset];
+    if (b.onRule == OnRule::bit0) return uint8_t(byte ^ 1);
+    return toggleIsOn(r, b) ? 0 : 1;
+}
+
+uint8_t cycledByte(const InstrumentRecord& r, const ControlBinding& b) {
+    const uint8_t byte = r.bytes()[b.offset];
+    if (b.control == InstrumentControl::envSlowdown) return uint8_t((byte + 16) & 0x7f);
+    const int v = fieldValue(r, b);
+    const int next = v >= b.maxValue ? 0 : v + 1;
+    InstrumentRecord copy = r;
+    storeFieldValue(copy, b, next);
+    return copy.bytes()[b.offset];
+}
+
+bool controlApplies(const InstrumentRecord& r, const ControlBinding& b) {
+    switch (b.applies) {
+    case Applies::always: return true;
+    case Applies::standard: return isStandard(r);
+    case Applies::synth: return r.instType == instTypeSynth;
+    case Applies::waveTypes: return !isStandard(r);
+    }
+    return true;
+}
+
+ValueText valueText(const InstrumentRecord& r, const ControlBinding& b) {
+    ValueText t;
+    const int v = fieldValue(r, b);
+    switch (b.text) {
+    case TextForm::number: t.appendNumber(v); break;
+    case TextForm::negated: t.appendNumber(-v); break;
+    case TextForm::offAtZero:
+        if (v == 0)
+            t.append("OFF");
+        else
+            t.appendNumber(v);
+        break;
+    case TextForm::transposition:
+        if (noteFormActive(r, b))
+            t.append(noteName(uint8_t(v)));
+        else
+            t.appendNumber(v);
+        break;
+    case TextForm::waveChoice:
+        if (isStandard(r))
+            t.append(v < 4 ? buzzerWaveNames[v] : "?");
+        else
+            t.append(r.instType == instTypeSynth ? "Synth Wave Nr : " : "Samples Nr : ").appendNumber(v);
+        break;
+    case TextForm::onOff: t.append(toggleIsOn(r, b) ? ": ON  " : ": OFF"); break;
+    case TextForm::slowdown: t.append("Ex").appendNumber(v + 1); break;
+    case TextForm::names: {
+        const int index = b.kind == ControlKind::toggle ? int(toggleIsOn(r, b)) : v;
+        t.append(index >= 0 && index < b.nameCount ? b.names[index] : "?");
+        break;
+    }
+    case TextForm::box:
+        if (v < 0)
+            t.append(" :-").appendNumber(-v);
+        else
+            t.append(" : ").appendNumber(v);
+        break;
+    case TextForm::none: break;
+    }
+    return t.padTo(b.textWidth);
+}
+
+FixedText<8> instrumentTypeTag(const InstrumentRecord& r) {
+    switch (r.instType) {
+    case instTypeStandard: return FixedText<8>(buzzerIsOn(r) ? " :Buz " : " :Std ");
+    case instTypeSynth:
+        if (r.pulseWidth == 0) return FixedText<8>(" :Syn ");
+        return FixedText<8>(r.pwmSpeed == 0 ? " :PW  " : " :PWM ");
+    case instTypeSample: return FixedText<8>(" :Sam ");
+    default: return FixedText<8>(" :?   ");
+    }
+}
+
+}  // namespace ym

@@ -1,0 +1,235 @@
+// The instrument editor without any window: one operation per user action on
+// the current instrument's record (and, for wave edits, its synth wave slot).
+// Each operation reads the live record, computes the new one through the
+// binding table and stores it whole in one locked step, so the player never
+// meets half an edit. It returns what it changed as an InstrumentChange (the
+// undo history keeps these), or nothing when nothing changed: a click that
+// changes nothing records nothing.
+//
+// The current instrument belongs to the score editor; this editor reads it
+// there at every operation and keeps no copy.
+//
+// Gestures: between beginGesture() and endGesture() (a slider drag, a grid
+// stroke, a jog) every operation writes at once so the player hears it, but
+// only endGesture() returns the edit, one for the whole gesture. A gesture
+// belongs to the instrument it started on: when the current instrument
+// changes (instrument follow) the operations write nothing until it ends.
+//
+// Module editing (no Qt). Threads: the window thread calls everything here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/thread_annotations.h"
+#include "editing/instrument_bindings.h"
+#include "editing/instrument_tables.h"
+#include "editing/score_editor.h"
+#include "engine/chip.h"
+#include "tracker/instrument.h"
+
+namespace ym {
+
+struct WaveSlotEdit {
+    int slot = 0;  // 0..31
+    WaveSteps before{}, after{};
+    bool operator==(const WaveSlotEdit&) const = default;
+};
+
+struct InstrumentNameEdit {
+    std::string before, after;
+    bool operator==(const InstrumentNameEdit&) const = default;
+};
+
+// What one user action (or one gesture) changed.
+struct InstrumentChange {
+    int instrument = 1;  // 1..254
+    InstrumentRecord before{}, after{};
+    std::optional<WaveSlotEdit> wave;
+    std::optional<InstrumentNameEdit> name;
+};
+using InstrumentChangeResult = std::optional<InstrumentChange>;
+
+// Whether the edit changes the instrument's line in the list (its tag or name).
+inline bool editChangesListLine(const InstrumentChange& e) {
+    return e.name.has_value() || !(instrumentTypeTag(e.before) == instrumentTypeTag(e.after).view());
+}
+
+class InstrumentEditor {
+public:
+    InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor);
+
+    int currentInstrument() const { return scoreEditor_.state().currentInstrument; }
+    // A copy of the current record, read under the lock.
+    InstrumentRecord currentRecord() const;
+    // A copy of a synth wave slot (0..31), read under the lock.
+    WaveSteps synthWave(int slot) const;
+
+    // What the panels show, copied in one locked read: the current record and
+    // the synth wave slot it names (the slot the player sounds, 31 for
+    // numbers past it).
+    struct Snapshot {
+        int instrument = 1;
+        InstrumentRecord record{};
+        WaveSteps wave{};
+    };
+    Snapshot snapshot() const;
+
+    // ---- the instrument list ----
+    // The line the current instrument is drawn on (5, or 2 in the small view;
+    // a click moves it).
+    // (The list's picture and its clicks are the studio's view reads.)
+    int listLine() const { return listLine_; }
+    void setListLine(int line) { listLine_ = line; }
+
+    // ---- the panels' actions ----
+    // A slider moved to `position` (a drag inside a gesture, or one groove click).
+    InstrumentChangeResult setSlider(InstrumentControl control, int position);
+    // "-" (direction -1) or "+" (+1); `coarse` when Ctrl was held.
+    InstrumentChangeResult step(InstrumentControl control, int direction, bool coarse);
+    // A two-state button. Key lock writes its transpositions with it; the
+    // buzzer is refused on a wave instrument unless it is on (so it can be
+    // switched off).
+    InstrumentChangeResult toggle(InstrumentControl control);
+    // A radio button of an enumeration (bend modes and ways).
+    InstrumentChangeResult choose(InstrumentControl control, int index);
+    // A button that moves its value on ("Ex", the S1 / S2 targets).
+    InstrumentChangeResult cycle(InstrumentControl control);
+    // The type buttons 0..2: the type, wave number 0, and the buzzer off for
+    // the wave types. The button already down changes nothing.
+    InstrumentChangeResult chooseType(int type);
+    // The name box's store (cut to 32 bytes).
+    InstrumentChangeResult setName(const std::string& name);
+
+    // ---- the amplitude table and synth wave panel ----
+    AmpPanelMode ampPanelMode() const { return ampPanelMode_; }
+    void setAmpPanelMode(AmpPanelMode mode) { ampPanelMode_ = mode; }
+    // The wave switches: Merge and Invert stay down until pressed again
+    // (Merge also comes up after a generator ran); the mirrors exclude each other.
+    bool mergeDown() const { return merge_; }
+    bool invertDown() const { return invert_; }
+    WaveMirror mirror() const { return mirror_; }
+    void toggleMerge() { merge_ = !merge_; }
+    void toggleInvert() { invert_ = !invert_; }
+    void toggleMirror(WaveMirror which) { mirror_ = mirror_ == which ? WaveMirror::none : which; }
+    // The grid: a press starts a stroke and draws its point, each move while
+    // the button is held draws another, the release gives the stroke's edit.
+    // Points outside the grid, past the amplitude table's end, on a wave
+    // that is not a synth's own slot, or with the buzzer on draw nothing.
+    void gridPress(int x, int y);
+    void gridMove(int x, int y);
+    InstrumentChangeResult gridRelease();
+    bool stroking() const { return stroking_; }
+    // The amplitude table's length slider (1..16; refused while the buzzer is on).
+    InstrumentChangeResult setAmpLength(int length);
+    // The generators and the scroll act on a synth or sample instrument's own slot only.
+    InstrumentChangeResult generate(WaveGenerator kind);
+    InstrumentChangeResult scrollWave(int direction);
+
+    // ---- the vibrato and arpeggio panel ----
+    ModTableMode modTableMode() const { return modTableMode_; }
+    // Ends a jog in progress (its edit is returned).
+    InstrumentChangeResult setModTableMode(ModTableMode mode);
+    // A press on the faders: in the jog zone it starts a jog, elsewhere it
+    // nudges the step once (that edit is returned).
+    InstrumentChangeResult faderPress(int x, int y);
+    void faderMove(int x, int y);
+    // Ends a jog (its edit) or does nothing.
+    InstrumentChangeResult faderRelease();
+    // The 20 ms tick: one jog step when its interval is up, or the knobs
+    // spring back. A jog whose instrument changed ends here (its edit).
+    InstrumentChangeResult faderTick();
+    bool jogging() const { return jogging_; }
+    int jogInterval() const { return jogInterval_; }
+    const std::array<int, 16>& knobs() const { return knobY_; }
+    // The table length slider (1..16; at most 8 for the arpeggio).
+    InstrumentChangeResult setModTableLength(int length);
+    // A field of the panel in the current mode.
+    std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
+
+    // ---- gestures ----
+    void beginGesture();
+    // The gesture's edit; nothing when it changed nothing or none was open.
+    // Ends a grid stroke or a jog as well.
+    InstrumentChangeResult endGesture();
+    bool gestureOpen() const { return gesture_.open; }
+
+    // ---- instrument follow ----
+    // The window timer's instrument follow, through this editor: when the
+    // player moved the current instrument, a gesture in progress ends (its
+    // edit is returned with the score editor's changes).
+    struct FollowResult {
+        EditorChanges changes = 0;
+        InstrumentChangeResult endedGesture;
+    };
+    FollowResult takeFollowedInstrument();
+
+    // ---- undo and redo ----
+    // Restores the record (and wave slot and name) the edit left, or with
+    // `undo` the ones it found, in one locked step; then selects the
+    // instrument. Returns the score editor's changes of the selection.
+    EditorChanges applyEdit(const InstrumentChange& edit, bool undo);
+    // Puts the edit into the score editor's history as one step named
+    // `stepName`, so the Edit menu undoes score and instrument edits in the
+    // order they were made.
+    void recordUndo(const InstrumentChange& edit, const std::string& stepName);
+
+    // Runs read(const InstrumentBank&) under the lock: the window's reads of
+    // the list's lines and the panels' record in one locked step.
+    template <class Read>
+    auto readBank(Read&& read) const {
+        LockHolder lock(chip_.chipLock);
+        return read(static_cast<const InstrumentBank&>(*bank_));
+    }
+
+private:
+    // What an operation computes from the live record before it is stored.
+    struct Draft {
+        InstrumentRecord record{};  // starts as the live record
+        int waveSlot = -1;          // a wave slot to store, 0..31
+        WaveSteps wave{};           // its new steps
+        bool refused = false;       // the action does not apply: store nothing
+    };
+    // Computes the current instrument's new record with change(Draft&, const
+    // InstrumentBank&) and stores it, with the wave slot it names, in one
+    // locked step.
+    template <class Change>
+    InstrumentChangeResult edit(Change&& change);
+
+    struct Gesture {
+        bool open = false;
+        int instrument = 0;
+        InstrumentRecord before{};
+        int waveSlot = -1;
+        WaveSteps waveBefore{};
+    };
+
+    // One step of the mod table at `column`, held to the mode's limits; a
+    // value beyond a limit from a file is not pulled back towards it.
+    InstrumentChangeResult nudgeModStep(int column, int delta);
+    InstrumentChangeResult endJog();
+    InstrumentChangeResult drawGridPoint(int x, int y);
+    static constexpr std::array<int, 16> makeRestingKnobs() {
+        std::array<int, 16> k{};
+        k.fill(knobRest);
+        return k;
+    }
+
+    Chip& chip_;
+    InstrumentBank* bank_ YM_PT_GUARDED_BY(chip_.chipLock);
+    ScoreEditor& scoreEditor_;
+    Gesture gesture_;
+    int listLine_ = 5;
+    AmpPanelMode ampPanelMode_ = AmpPanelMode::amplitude;
+    bool merge_ = false, invert_ = false;
+    WaveMirror mirror_ = WaveMirror::none;
+    bool stroking_ = false;
+    ModTableMode modTableMode_ = ModTableMode::vibrato;
+    bool jogging_ = false;
+    int jogColumn_ = 0, jogY_ = knobRest, jogCountdown_ = 0, jogInterval_ = jogStartInterval;
+    std::array<int, 16> knobY_ = makeRestingKnobs();
+};
+
+}  // namespace ym

@@ -1,0 +1,210 @@
+#include "editing/score_key_dispatch.h"
+
+#include <span>
+
+namespace ym {
+
+namespace {
+
+struct KeyContext {
+    ScoreEditor& editor;
+    int key;
+    int modifiers;
+    bool scoreFocused;
+};
+
+// A table row: the key and what it does. `handled` false lets the key go on
+// to the next table (Shift's keys fall through to the plain ones).
+struct KeyAction {
+    int key;
+    KeyOutcome (*run)(const KeyContext&);
+};
+
+KeyOutcome used(EditorChanges c) { return {true, c}; }
+KeyOutcome passed() { return {false, 0}; }
+bool editing(const KeyContext& k) { return k.editor.state().editMode; }
+bool onScoreRow(const KeyContext& k) { return k.editor.state().cursorRow < int(k.editor.scoreLength()); }
+bool blockSet(const KeyContext& k) { return k.editor.state().markState == MarkState::Complete; }
+
+constexpr KeyAction shiftTable[] = {
+    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.previousBarStart()); }},
+    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.nextBarStart()); }},
+    {vk::enter, [](const KeyContext& k) { return used(editing(k) ? k.editor.effectFill() : 0); }},
+};
+
+constexpr KeyAction altTable[] = {
+    {vk::del, [](const KeyContext& k) { return used(k.editor.clearChannel(k.scoreFocused)); }},
+    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.changeBarSize(-1)); }},
+    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.changeBarSize(+1)); }},
+    {vk::left, [](const KeyContext& k) { return used(k.editor.changeKeyJump(-1)); }},
+    {vk::right, [](const KeyContext& k) { return used(k.editor.changeKeyJump(+1)); }},
+    {vk::up, [](const KeyContext& k) { return used(k.editor.changeOctave(+1)); }},
+    {vk::down, [](const KeyContext& k) { return used(k.editor.changeOctave(-1)); }},
+    {vk::digit1, [](const KeyContext& k) { return used(k.editor.toggleMute(0)); }},
+    {vk::digit2, [](const KeyContext& k) { return used(k.editor.toggleMute(1)); }},
+    {vk::digit3, [](const KeyContext& k) { return used(k.editor.toggleMute(2)); }},
+    {vk::numpadPlus, [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(+1) : 0); }},
+    {vk::numpadMinus, [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(-1) : 0); }},
+    {vk::scrollLock, [](const KeyContext& k) { return used(k.editor.toggleInstrumentFollow()); }},
+    {vk::enter, [](const KeyContext& k) { return used(k.editor.writeInstrumentHere()); }},
+};
+
+constexpr KeyAction ctrlTable[] = {
+    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.screenLineUp()); }},
+    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.screenLineDown()); }},
+    {vk::right, [](const KeyContext& k) { return used(k.editor.nextFieldGroup()); }},
+    {vk::left, [](const KeyContext& k) { return used(k.editor.previousFieldGroup()); }},
+    {vk::keyB, [](const KeyContext& k) { return used(k.editor.markBegin()); }},
+    {vk::keyE, [](const KeyContext& k) { return used(k.editor.markEnd()); }},
+    {vk::keyC, [](const KeyContext& k) { return used(k.editor.colourBlock()); }},
+    {vk::up, [](const KeyContext& k) { return used(k.editor.instrumentDown()); }},
+    {vk::down, [](const KeyContext& k) { return used(k.editor.instrumentUp()); }},
+    {vk::end, [](const KeyContext& k) { return used(editing(k) ? k.editor.truncate() : 0); }},
+    {vk::del, [](const KeyContext& k) { return used(editing(k) ? k.editor.deleteRow() : 0); }},
+    {vk::insert, [](const KeyContext& k) { return used(editing(k) ? k.editor.insertRow() : 0); }},
+};
+
+constexpr KeyAction plainTable[] = {
+    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.pageUp()); }},
+    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.pageDown()); }},
+    {vk::right, [](const KeyContext& k) { return used(k.editor.cursorRight()); }},
+    {vk::left, [](const KeyContext& k) { return used(k.editor.cursorLeft()); }},
+    {vk::escape,
+     [](const KeyContext& k) {
+         if (k.editor.state().copyInstrumentMode) return used(k.editor.setCopyInstrumentMode(false));
+         return used(k.editor.pickInstrument());
+     }},
+    {vk::del,
+     [](const KeyContext& k) {
+         if (!editing(k) || !onScoreRow(k)) return passed();
+         return used(k.editor.clearField(k.modifiers == 0 && k.scoreFocused));
+     }},
+    {vk::backspace, [](const KeyContext& k) { return used(k.editor.toggleEditMode()); }},
+    {vk::scrollLock, [](const KeyContext& k) { return used(k.editor.toggleScoreFollow()); }},
+};
+
+const KeyAction* find(std::span<const KeyAction> table, int key) {
+    for (const KeyAction& a : table)
+        if (a.key == key) return &a;
+    return nullptr;
+}
+
+bool isHexEntryKey(int key) {
+    return key == vk::enter || key == vk::space || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
+}
+
+// The plain keys: the table, then notes, then hex digits and effect letters.
+KeyOutcome plainKeys(const KeyContext& k) {
+    if (const KeyAction* a = find(plainTable, k.key)) return a->run(k);
+    KeyOutcome out;
+    const ScoreEditorState& st = k.editor.state();
+    if (isNoteKey(k.key)) {
+        if (st.editMode && k.scoreFocused) {
+            if (st.cursorDigitKind == kindNote && noteOfKey(k.key) != 0) {
+                out.changes |= k.editor.noteEntry(k.key, k.modifiers, k.scoreFocused);
+                out.consumed = true;
+            }
+        } else if (noteOfKey(k.key) != 0) {
+            out.changes |= k.editor.audition(k.key);
+            out.consumed = true;
+        }
+    }
+    if (st.editMode && st.cursorDigitKind > 0 && isHexEntryKey(k.key)) {
+        const EditorChanges c = k.editor.hexEntry(k.key);
+        if (c != 0) out = {true, out.changes | c};
+    }
+    return out;
+}
+
+KeyOutcome runTable(std::span<const KeyAction> table, const KeyContext& k) {
+    const KeyAction* a = find(table, k.key);
+    return a ? a->run(k) : passed();
+}
+
+int germanSwap(const ScoreEditor& editor, int key) {
+    if (!editor.state().germanKeyboard) return key;
+    if (key == vk::keyY) return vk::keyZ;
+    if (key == vk::keyZ) return vk::keyY;
+    return key;
+}
+
+}  // namespace
+
+KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFocused) {
+    if (editor.state().textEditing) return {};
+    const int modifiers = modifierValue(input);
+    editor.setCoarseStep(input.ctrl ? 1 : input.alt ? 2 : 0);
+    const KeyContext k{editor, germanSwap(editor, input.key), modifiers, scoreFocused};
+    KeyOutcome out;
+    switch (modifiers) {
+    case 1:  // Shift: its own keys, then the plain ones (which then never advance)
+        out = runTable(shiftTable, k);
+        if (!out.consumed && find(shiftTable, k.key) == nullptr) out = plainKeys(k);
+        break;
+    case 2:  // Alt: every key is the editor's (Alt+F4 must not close the window)
+        out = runTable(altTable, k);
+        out.consumed = true;
+        break;
+    case 4:
+        out = runTable(ctrlTable, k);
+        out.consumed = true;
+        break;
+    case 3:
+    case 0: out = plainKeys(k); break;
+    case 5:  // Shift+Ctrl: hold (fast forward) while held
+        editor.setFastForward(true);
+        break;
+    case 6:
+        out.consumed = true;
+        if (k.key == vk::up || k.key == vk::down) out.changes = k.editor.centreScore();
+        break;
+    default: break;
+    }
+    // A focused control must not also move on Left and Right.
+    if (k.key == vk::left || k.key == vk::right) out.consumed = true;
+    return out;
+}
+
+KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input) {
+    if (editor.state().textEditing || input.autoRepeat) return {};
+    editor.setCoarseStep(input.ctrl ? 1 : 0);
+    const int key = germanSwap(editor, input.key);
+    if (modifierValue(input) != 5) editor.setFastForward(false);
+    if (isNoteKey(key)) return {false, editor.releaseKey(key)};
+    return {};
+}
+
+EditorChanges scoreKeysLost(ScoreEditor& editor) { return editor.releaseAll(); }
+
+std::optional<EditMenuCommand> editMenuCommandFor(const KeyInput& input) {
+    const int modifiers = modifierValue(input);
+    for (const EditMenuItem& item : editMenuItems) {
+        if ((input.key == item.key && modifiers == item.modifiers) ||
+            (item.secondKey != 0 && input.key == item.secondKey && modifiers == item.secondModifiers))
+            return item.command;
+    }
+    return std::nullopt;
+}
+
+EditorChanges runEditMenuCommand(ScoreEditor& editor, EditMenuCommand command, Prompt& prompt) {
+    switch (command) {
+    case EditMenuCommand::InsertBar: return editor.insertBar();
+    case EditMenuCommand::InsertMark: return editor.insertMark();
+    case EditMenuCommand::DeleteMark: return editor.deleteMark(prompt);
+    case EditMenuCommand::CopyInstruments: return editor.copyInstruments();
+    case EditMenuCommand::DeleteInstrument: return editor.deleteInstrument(prompt);
+    case EditMenuCommand::NewScore: return editor.newScore(prompt);
+    case EditMenuCommand::ClearAll: return editor.clearAll(prompt);
+    case EditMenuCommand::Undo: return editor.undo();
+    case EditMenuCommand::Redo: return editor.redo();
+    }
+    return 0;
+}
+
+KeyOutcome editMenuKey(ScoreEditor& editor, const KeyInput& input, Prompt& prompt) {
+    const std::optional<EditMenuCommand> command = editMenuCommandFor(input);
+    if (!command) return {};
+    return {true, runEditMenuCommand(editor, *command, prompt)};
+}
+
+}  // namespace ym

@@ -1,0 +1,160 @@
+#include "gui/tracker/bound_controls.h"
+
+#include <QEvent>
+#include <QSignalBlocker>
+
+#include "gui/widgets/controls.h"
+#include "gui/tracker/editor_panel.h"
+
+namespace ym::gui {
+
+namespace {
+
+constexpr int buttonWidth = 13, buttonHeight = 12, buttonGap = 15;
+
+StepButton* textButton(const QString& text, QWidget* parent, QRect place) {
+    auto* b = new StepButton(GlyphButton::Glyph::Text, parent);
+    b->setGlyphText(text);
+    b->setGeometry(place);
+    return b;
+}
+
+}  // namespace
+
+void InstrumentActions::done(const InstrumentChangeResult& edit, const QString& stepName) {
+    if (!edit) return;
+    editor().recordUndo(*edit, stepName.toStdString());
+    if (onEdited) onEdited(*edit);
+}
+
+void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(record, control_); }
+
+// ---- slider ----
+
+BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                         QRect place, Qt::Orientation orientation)
+    : BoundControl(actions, control, std::move(stepName), parent),
+      slider_(makeTrackBar(orientation, 0, 255, parent)) {
+    slider_->setGeometry(place);
+    // A slider the buzzer holds (or the type rules out) is drawn dim.
+    slider_->setStyleSheet(slider_->styleSheet() +
+                           QStringLiteral("QSlider::handle:vertical:disabled, QSlider::handle:horizontal:disabled"
+                                          " { background: rgb(0,85,0); }"));
+    slider_->installEventFilter(this);
+    // A drag is one gesture: it writes as it moves, and is one undo step.
+    connect(slider_, &QSlider::sliderPressed, this, [this] { actions_.editor().beginGesture(); });
+    connect(slider_, &QSlider::sliderReleased, this, [this] { done(actions_.editor().endGesture()); });
+    // Inside a gesture this writes at once and returns nothing; a click on
+    // the groove (no gesture) returns its own step. A drag whose gesture
+    // ended under it (the player moved the current instrument) writes
+    // nothing more until the button comes up.
+    connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+        if (slider_->isSliderDown() && !actions_.editor().gestureOpen()) return;
+        done(actions_.editor().setSlider(control_, position));
+    });
+}
+
+bool BoundSlider::eventFilter(QObject* watched, QEvent* event) {
+    // Scrolling over the panels must not edit.
+    if (watched == slider_ && event->type() == QEvent::Wheel) return true;
+    return BoundControl::eventFilter(watched, event);
+}
+
+void BoundSlider::show(const InstrumentRecord& record) {
+    BoundControl::show(record);
+    // The user's own drag shows itself.
+    if (slider_->isSliderDown()) return;
+    const QSignalBlocker block(slider_);
+    slider_->setRange(0, look_.sliderMaximum);
+    slider_->setPageStep(std::max(1, look_.sliderMaximum / 16));
+    slider_->setValue(look_.position);
+    slider_->setEnabled(look_.enabled);
+}
+
+// ---- stepper ----
+
+BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                           QPoint at)
+    : BoundControl(actions, control, std::move(stepName), parent),
+      minus_(textButton(QStringLiteral("-"), parent, QRect(at, QSize(buttonWidth, buttonHeight)))),
+      plus_(textButton(QStringLiteral("+"), parent, QRect(at + QPoint(buttonGap, 0), QSize(buttonWidth, buttonHeight)))) {
+    const auto press = [this](StepButton* b, int direction) {
+        const bool coarse = b->clickModifiers().testFlag(Qt::ControlModifier);
+        done(actions_.editor().step(control_, direction, coarse));
+    };
+    connect(minus_, &QAbstractButton::clicked, this, [this, press] { press(minus_, -1); });
+    connect(plus_, &QAbstractButton::clicked, this, [this, press] { press(plus_, +1); });
+}
+
+void BoundStepper::show(const InstrumentRecord& record) {
+    BoundControl::show(record);
+    minus_->setEnabled(look_.enabled);
+    plus_->setEnabled(look_.enabled);
+}
+
+// ---- toggle ----
+
+BoundToggle::BoundToggle(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                         QPoint at)
+    : BoundControl(actions, control, std::move(stepName), parent), button_(new StepButton(GlyphButton::Glyph::Lamp, parent)) {
+    button_->setGeometry(QRect(at, QSize(buttonWidth, buttonHeight)));
+    button_->setCheckable(true);
+    connect(button_, &QAbstractButton::clicked, this, [this] { done(actions_.editor().toggle(control_)); });
+}
+
+void BoundToggle::show(const InstrumentRecord& record) {
+    BoundControl::show(record);
+    const QSignalBlocker block(button_);
+    button_->setChecked(look_.down);
+    button_->setEnabled(look_.enabled);
+}
+
+// ---- cycler ----
+
+BoundCycler::BoundCycler(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                         QRect place)
+    : BoundControl(actions, control, std::move(stepName), parent), button_(textButton(QString(), parent, place)) {
+    connect(button_, &QAbstractButton::clicked, this, [this] { done(actions_.editor().cycle(control_)); });
+}
+
+void BoundCycler::show(const InstrumentRecord& record) {
+    BoundControl::show(record);
+    // Set only when it changed: every tick shows the record again.
+    if (!textShown_ || !(look_.text == shownText_.view())) {
+        const std::string_view t = look_.text.view();
+        button_->setGlyphText(QString::fromLatin1(t.data(), qsizetype(t.size())).trimmed());
+        shownText_ = look_.text;
+        textShown_ = true;
+    }
+    button_->setEnabled(look_.enabled);
+}
+
+// ---- choice ----
+
+BoundChoice::BoundChoice(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                         const std::vector<QRect>& places, const std::vector<QString>& captions, Choose choose,
+                         Pressed pressed)
+    : BoundControl(actions, control, std::move(stepName), parent), choose_(std::move(choose)), pressed_(std::move(pressed)) {
+    for (size_t i = 0; i < places.size(); ++i) {
+        StepButton* b = textButton(i < captions.size() ? captions[i] : QString(), parent, places[i]);
+        b->setCheckable(true);
+        const int index = int(i);
+        connect(b, &QAbstractButton::clicked, this, [this, index] {
+            done(choose_(actions_.editor(), index));
+            // A click on the button already down leaves it down.
+            show(actions_.editor().currentRecord());
+        });
+        buttons_.push_back(b);
+    }
+}
+
+void BoundChoice::show(const InstrumentRecord& record) {
+    BoundControl::show(record);
+    const int down = pressed_(record);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const QSignalBlocker block(buttons_[i]);
+        buttons_[i]->setChecked(int(i) == down);
+    }
+}
+
+}  // namespace ym::gui

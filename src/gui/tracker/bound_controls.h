@@ -1,0 +1,132 @@
+// The instrument panels' controls, bound to the instrument editor through
+// the binding table: a slider, a "-"/"+" pair, a two-state button, a row of
+// radio buttons and a button that moves its value on. Showing a record sets
+// the widgets under a signal blocker and never writes; each user action is
+// one editor operation, and the edit it returns becomes one undo step (a
+// slider drag is one gesture, so one step).
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSlider>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "editing/instrument_editor.h"
+#include "studio/studio.h"
+
+namespace ym::gui {
+
+class StepButton;
+
+// What the bound controls share: the editor, and how an edit is recorded.
+class InstrumentActions {
+public:
+    explicit InstrumentActions(Studio& studio) : studio_(studio) {}
+    InstrumentEditor& editor() { return studio_.instrumentEditor(); }
+    // Records the edit (when there is one) as one undo step named `stepName`,
+    // then tells the window.
+    void done(const InstrumentChangeResult& edit, const QString& stepName);
+    // After every recorded edit (panels, list and Edit menu show it).
+    std::function<void(const InstrumentChange&)> onEdited;
+
+private:
+    Studio& studio_;
+};
+
+class BoundControl : public QObject {
+public:
+    BoundControl(InstrumentActions& actions, InstrumentControl control, QString stepName, QObject* parent)
+        : QObject(parent), actions_(actions), control_(control), stepName_(std::move(stepName)) {}
+    InstrumentControl control() const { return control_; }
+    // Brings the widgets in line with the record; writes nothing.
+    virtual void show(const InstrumentRecord& record);
+    const ControlLook& look() const { return look_; }
+    // The panel that writes the value text at textAt (none: no text).
+    QWidget* textPanel = nullptr;
+    QPoint textAt;
+
+protected:
+    void done(const InstrumentChangeResult& edit) { actions_.done(edit, stepName_); }
+    InstrumentActions& actions_;
+    InstrumentControl control_;
+    QString stepName_;
+    ControlLook look_;
+};
+
+// A track bar: vertical with its minimum at the top, or horizontal with it
+// at the left. The wheel does nothing over it.
+class BoundSlider : public BoundControl {
+public:
+    BoundSlider(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QRect place,
+                Qt::Orientation orientation = Qt::Vertical);
+    void show(const InstrumentRecord& record) override;
+    QSlider* slider() const { return slider_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSlider* slider_;
+};
+
+// "-" and "+": steps of 1, of 10 with Ctrl held at the click.
+class BoundStepper : public BoundControl {
+public:
+    BoundStepper(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QPoint at);
+    void show(const InstrumentRecord& record) override;
+    StepButton* minusButton() const { return minus_; }
+    StepButton* plusButton() const { return plus_; }
+
+private:
+    StepButton* minus_;
+    StepButton* plus_;
+};
+
+// One two-state button (a lamp).
+class BoundToggle : public BoundControl {
+public:
+    BoundToggle(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QPoint at);
+    void show(const InstrumentRecord& record) override;
+    StepButton* button() const { return button_; }
+
+private:
+    StepButton* button_;
+};
+
+// One button that moves its value on; it carries its value text.
+class BoundCycler : public BoundControl {
+public:
+    BoundCycler(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QRect place);
+    void show(const InstrumentRecord& record) override;
+    StepButton* button() const { return button_; }
+
+private:
+    StepButton* button_;
+    ValueText shownText_;
+    bool textShown_ = false;
+};
+
+// Radio buttons, one per value; none is down for a value they do not name.
+// `choose` is the editor's operation for button i, `pressed` which one a
+// record shows down (-1 for none): the instrument type has no row in the
+// binding table, so the row's look is not used here.
+class BoundChoice : public BoundControl {
+public:
+    using Choose = std::function<InstrumentChangeResult(InstrumentEditor&, int)>;
+    using Pressed = std::function<int(const InstrumentRecord&)>;
+    BoundChoice(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+                const std::vector<QRect>& places, const std::vector<QString>& captions, Choose choose, Pressed pressed);
+    void show(const InstrumentRecord& record) override;
+    StepButton* button(int i) const { return buttons_[size_t(i)]; }
+    int buttonCount() const { return int(buttons_.size()); }
+
+private:
+    std::vector<StepButton*> buttons_;
+    Choose choose_;
+    Pressed pressed_;
+};
+
+}  // namespace ym::gui

@@ -1,0 +1,27 @@
+#include "gui/widgets/message_box_prompt.h"
+
+#include <QMessageBox>
+
+namespace ym::gui {
+
+// Texts exactly as given, as plain text: a file name may hold '<'. Captions
+// are the program's own ASCII; texts may carry a file name in the system's
+// encoding.
+bool MessageBoxPrompt::ask(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBoxPrompt::tell(const std::string& caption, const std::string& text, MessageIcon icon) {
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Warning ? QMessageBox::Warning
+                                     : icon == MessageIcon::Error ? QMessageBox::Critical
+                                                                  : QMessageBox::Information;
+    QMessageBox box(qtIcon, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
+                    QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace ym::gui

@@ -1,0 +1,401 @@
+// The instrument editor's actions: type, buzzer and key lock rules, what the
+// buzzer holds, gestures, and undo and redo of every kind of edit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editing/instrument_rig.h"
+
+namespace ym {
+namespace {
+
+using C = InstrumentControl;
+
+TEST(InstrumentEditor, TypeButtons) {
+    struct Case {
+        const char* name;
+        uint8_t type, buzzer, wave;
+        int pressed;
+        bool changes;
+        uint8_t typeAfter, buzzerAfter, waveAfter;
+    };
+    const Case cases[] = {
+        {"synth from a buzzer instrument", 0, 1, 3, 1, true, 1, 0, 0},
+        {"sample from a standard one", 0, 0, 2, 2, true, 2, 0, 0},
+        {"standard from a synth keeps the buzzer off", 1, 0, 7, 0, true, 0, 0, 0},
+        {"the button already down", 1, 0, 7, 1, false, 1, 0, 7},
+        {"standard already down keeps the buzzer", 0, 1, 2, 0, false, 0, 1, 2},
+        {"a type from a file", 7, 1, 9, 0, true, 0, 1, 0},
+        {"no such button", 0, 0, 1, 3, false, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentRig rig;
+        InstrumentRecord r{};
+        r.instType = c.type;
+        r.buzzerOn = c.buzzer;
+        r.waveNumber = c.wave;
+        rig.setLive(r);
+        EXPECT_EQ(bool(rig.ie.chooseType(c.pressed)), c.changes);
+        EXPECT_EQ(rig.live().instType, c.typeAfter);
+        EXPECT_EQ(rig.live().buzzerOn, c.buzzerAfter);
+        EXPECT_EQ(rig.live().waveNumber, c.waveAfter);
+    }
+}
+
+TEST(InstrumentEditor, EditsThatChangeTheListLine) {
+    InstrumentRig rig;
+    EXPECT_TRUE(editChangesListLine(*rig.ie.toggle(C::buzzerOn)));
+    EXPECT_FALSE(editChangesListLine(*rig.ie.toggle(C::toneOn)));
+    EXPECT_TRUE(editChangesListLine(*rig.ie.chooseType(instTypeSynth)));
+    EXPECT_TRUE(editChangesListLine(*rig.ie.step(C::pulseWidth, +1, false)));
+    EXPECT_TRUE(editChangesListLine(*rig.ie.step(C::pwmSpeed, +1, false)));
+    EXPECT_FALSE(editChangesListLine(*rig.ie.step(C::pwmSpeed, +1, false)));
+    EXPECT_TRUE(editChangesListLine(*rig.ie.setName("Pad")));
+}
+
+TEST(InstrumentEditor, TheBuzzerButtonOnAWaveInstrumentOnlySwitchesOff) {
+    InstrumentRig rig;
+    rig.live().instType = instTypeSynth;
+    EXPECT_FALSE(rig.ie.toggle(C::buzzerOn));
+    EXPECT_FALSE(controlLook(rig.live(), C::buzzerOn).enabled);
+
+    // Loaded with the buzzer on: the button is enabled, shows ON and switches it off.
+    rig.live().buzzerOn = 1;
+    const ControlLook shown = controlLook(rig.live(), C::buzzerOn);
+    EXPECT_TRUE(shown.enabled);
+    EXPECT_TRUE(shown.down);
+    EXPECT_EQ(shown.text.str(), ": ON  ");
+    ASSERT_TRUE(rig.ie.toggle(C::buzzerOn));
+    EXPECT_EQ(rig.live().buzzerOn, 0);
+    EXPECT_FALSE(rig.ie.toggle(C::buzzerOn));
+
+    rig.live().instType = instTypeStandard;
+    ASSERT_TRUE(rig.ie.toggle(C::buzzerOn));
+    EXPECT_EQ(rig.live().buzzerOn, 1);
+}
+
+TEST(InstrumentEditor, TheBuzzerHoldsTheEnvelopeVolumeAndAmplitudeFields) {
+    InstrumentRig rig;
+    InstrumentRecord r{};
+    r.buzzerOn = 1;
+    r.instVolume = 9;
+    r.envStart = 200;
+    r.envAttack = 3;
+    r.envFlags = 0x21;
+    r.ampDelay = 5;
+    rig.setLive(r);
+    EXPECT_FALSE(rig.ie.setSlider(C::instVolume, 0));
+    for (C c : {C::envStart, C::envAttack, C::envDecay, C::envSustain, C::envRelease, C::ampDelay, C::ampTimes,
+                C::ampSpeed})
+        EXPECT_FALSE(rig.ie.setSlider(c, 7)) << bindingOf(c).role;
+    EXPECT_FALSE(rig.ie.toggle(C::sustainHold));
+    EXPECT_FALSE(rig.ie.cycle(C::envSlowdown));
+    EXPECT_FALSE(rig.ie.step(C::ampS2Delay, +1, false));
+    EXPECT_EQ(rig.live(), r);
+
+    // Shown: the volume at the bottom showing 0, the envelope at 0 and disabled, S.H up.
+    const ControlLook volume = controlLook(r, C::instVolume);
+    EXPECT_EQ(volume.position, 15);
+    EXPECT_EQ(volume.text.str(), "0 ");
+    EXPECT_FALSE(volume.enabled);
+    EXPECT_EQ(controlLook(r, C::envStart).position, 255);
+    EXPECT_EQ(controlLook(r, C::envSustain).position, 255);
+    EXPECT_EQ(controlLook(r, C::envAttack).position, 0);
+    EXPECT_EQ(controlLook(r, C::envAttack).text.str(), "0 ");
+    EXPECT_FALSE(controlLook(r, C::envStart).enabled);
+    EXPECT_FALSE(controlLook(r, C::sustainHold).down);
+    EXPECT_FALSE(controlLook(r, C::sustainHold).enabled);
+    EXPECT_EQ(controlLook(r, C::ampDelay).position, 0);
+    EXPECT_EQ(controlLook(r, C::ampS2SpeedAdd).text.str(), " : 0  ");
+
+    // Off again: everything shows the record.
+    ASSERT_TRUE(rig.ie.toggle(C::buzzerOn));
+    EXPECT_EQ(controlLook(rig.live(), C::instVolume).position, 6);
+    EXPECT_EQ(controlLook(rig.live(), C::envStart).position, 55);
+    EXPECT_TRUE(controlLook(rig.live(), C::sustainHold).down);
+    ASSERT_TRUE(rig.ie.setSlider(C::instVolume, 8));
+    EXPECT_EQ(rig.live().instVolume, 7);
+}
+
+TEST(InstrumentEditor, ControlsThatDoNotApplyWriteNothing) {
+    InstrumentRig rig;
+    InstrumentRecord r{};
+    r.waveFineTune = 5;
+    rig.setLive(r);
+    // The wave fine tune of a standard instrument: centred, dim, disabled.
+    EXPECT_FALSE(rig.ie.setSlider(C::waveFineTune, 0));
+    EXPECT_EQ(controlLook(r, C::waveFineTune).position, 128);
+    EXPECT_TRUE(controlLook(r, C::waveFineTune).dim);
+    rig.live().instType = instTypeSample;
+    EXPECT_FALSE(rig.ie.step(C::buzzerLength, +1, false));
+    EXPECT_FALSE(rig.ie.step(C::pulseWidth, +1, false));
+    EXPECT_FALSE(rig.ie.step(C::pwmSpeed, +1, false));
+    ASSERT_TRUE(rig.ie.setSlider(C::waveFineTune, 0));
+    EXPECT_EQ(rig.live().waveFineTune, -128);
+    // Wrong kinds of action for a control.
+    EXPECT_FALSE(rig.ie.step(C::instVolume, +1, false));
+    EXPECT_FALSE(rig.ie.setSlider(C::toneSwitchDelay, 3));
+    EXPECT_FALSE(rig.ie.toggle(C::toneSwitchDelay));
+    EXPECT_FALSE(rig.ie.choose(C::nbendMode, 3));
+    // Back on a standard instrument the buzzer length applies.
+    ASSERT_TRUE(rig.ie.chooseType(instTypeStandard));
+    ASSERT_TRUE(rig.ie.step(C::buzzerLength, +1, false));
+    EXPECT_EQ(rig.live().buzzerLength, 1);
+}
+
+TEST(InstrumentEditor, KeyLockWritesItsTranspositions) {
+    struct Case {
+        const char* name;
+        uint8_t type, keyLock, transpose, waveTranspose;
+        uint8_t keyLockAfter, transposeAfter, waveTransposeAfter;
+    };
+    const Case cases[] = {
+        {"on, standard", 0, 0, 5, 0xfb, 1, 1, 0},
+        {"on, synth", 1, 0, 5, 0xfb, 1, 1, 1},
+        {"on, sample", 2, 0, 0, 0, 1, 1, 1},
+        {"off, standard", 0, 1, 40, 12, 0, 0, 0},
+        {"off, synth", 1, 1, 40, 60, 0, 0, 0},
+        {"off from a file's 7", 1, 7, 40, 60, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentRig rig;
+        InstrumentRecord r{};
+        r.instType = c.type;
+        r.keyLock = c.keyLock;
+        r.transpose = c.transpose;
+        r.waveTranspose = c.waveTranspose;
+        rig.setLive(r);
+        ASSERT_TRUE(rig.ie.toggle(C::keyLock));
+        EXPECT_EQ(rig.live().keyLock, c.keyLockAfter);
+        EXPECT_EQ(rig.live().transpose, c.transposeAfter);
+        EXPECT_EQ(rig.live().waveTranspose, c.waveTransposeAfter);
+        const ControlLook t = controlLook(rig.live(), C::transpose);
+        EXPECT_EQ(t.sliderMaximum, c.keyLockAfter ? 96 : 72);
+        EXPECT_EQ(t.position, c.keyLockAfter ? 96 : 36);
+        const ControlLook w = controlLook(rig.live(), C::waveTranspose);
+        const bool noteForm = c.keyLockAfter && c.type != 0;
+        EXPECT_EQ(w.sliderMaximum, noteForm ? 96 : 72);
+        EXPECT_EQ(w.position, noteForm ? 96 : 36);
+    }
+}
+
+TEST(InstrumentEditor, AClickThatChangesNothingRecordsNothing) {
+    InstrumentRig rig;
+    rig.live().instVolume = 15;
+    EXPECT_FALSE(rig.ie.setSlider(C::instVolume, 0));
+    EXPECT_FALSE(rig.ie.choose(C::tbendAdd2FreqMode, 0));  // the pressed one keeps its value
+    EXPECT_FALSE(rig.ie.setName(rig.bank.instrumentNames[1]));
+}
+
+TEST(InstrumentEditor, ADragIsOneEdit) {
+    InstrumentRig rig;
+    rig.select(4);
+    const InstrumentRecord start = rig.live();
+    rig.ie.beginGesture();
+    for (int p : {10, 5, 3}) EXPECT_FALSE(rig.ie.setSlider(C::envAttack, p));
+    EXPECT_EQ(rig.live().envAttack, 3);  // heard at once
+    const InstrumentChangeResult e = rig.ie.endGesture();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->instrument, 4);
+    EXPECT_EQ(e->before, start);
+    EXPECT_EQ(e->after.envAttack, 3);
+    EXPECT_FALSE(rig.ie.gestureOpen());
+
+    // Back where it started: nothing to record.
+    rig.ie.beginGesture();
+    (void)rig.ie.setSlider(C::envAttack, 20);
+    (void)rig.ie.setSlider(C::envAttack, 3);
+    EXPECT_FALSE(rig.ie.endGesture());
+    EXPECT_FALSE(rig.ie.endGesture());
+}
+
+TEST(InstrumentEditor, AGestureWritesOnlyIntoTheInstrumentItStartedOn) {
+    InstrumentRig rig;
+    rig.select(1);
+    rig.ie.beginGesture();
+    (void)rig.ie.setSlider(C::envDecay, 12);
+    rig.select(2);  // instrument follow moved on
+    (void)rig.ie.setSlider(C::envDecay, 30);
+    EXPECT_EQ(rig.bank.record(2).envDecay, 0);
+    EXPECT_EQ(rig.bank.record(1).envDecay, 12);
+    const InstrumentChangeResult e = rig.ie.endGesture();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->instrument, 1);
+    EXPECT_EQ(e->after.envDecay, 12);
+}
+
+TEST(InstrumentEditor, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
+    struct Case {
+        const char* name;
+        std::function<InstrumentChangeResult(InstrumentEditor&)> action;
+    };
+    const std::vector<Case> cases{
+        {"slider", [](InstrumentEditor& ie) { return ie.setSlider(C::fineTune, 3); }},
+        {"step", [](InstrumentEditor& ie) { return ie.step(C::toneSwitchDelay, +1, true); }},
+        {"toggle", [](InstrumentEditor& ie) { return ie.toggle(C::toneOn); }},
+        {"key lock", [](InstrumentEditor& ie) { return ie.toggle(C::keyLock); }},
+        {"choice", [](InstrumentEditor& ie) { return ie.choose(C::tbendMode, 1); }},
+        {"cycler", [](InstrumentEditor& ie) { return ie.cycle(C::tbendTarget); }},
+        {"type", [](InstrumentEditor& ie) { return ie.chooseType(1); }},
+        {"name", [](InstrumentEditor& ie) { return ie.setName("Bass \xe9"); }},
+        {"drag",
+         [](InstrumentEditor& ie) {
+             ie.beginGesture();
+             (void)ie.setSlider(C::tbendDepth, 4095);
+             (void)ie.setSlider(C::tbendDepth, 300);
+             return ie.endGesture();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentRig rig;
+        InstrumentRecord r = filledRecord(0x03);
+        r.instType = 0;
+        r.buzzerOn = 1;
+        r.keyLock = 0;
+        rig.select(9);
+        rig.setLive(r);
+        rig.bank.instrumentNames[9] = "Lead";
+        const InstrumentChangeResult e = c.action(rig.ie);
+        ASSERT_TRUE(e);
+        const InstrumentRecord after = rig.live();
+        const std::string nameAfter = rig.bank.instrumentNames[9];
+        EXPECT_EQ(e->before, r);
+        EXPECT_EQ(e->after, after);
+
+        rig.select(1);
+        EXPECT_EQ(rig.ie.applyEdit(*e, true), changeInstrument);
+        EXPECT_EQ(rig.ed.state().currentInstrument, 9);  // undo selects the instrument
+        EXPECT_EQ(rig.live(), r);
+        EXPECT_EQ(rig.bank.instrumentNames[9], "Lead");
+        rig.select(1);
+        (void)rig.ie.applyEdit(*e, false);
+        EXPECT_EQ(rig.ed.state().currentInstrument, 9);
+        EXPECT_EQ(rig.live(), after);
+        EXPECT_EQ(rig.bank.instrumentNames[9], nameAfter);
+    }
+}
+
+// The Edit menu's history takes instrument edits between score edits: undo
+// gives back the record, the wave slot and the name, and selects the instrument.
+TEST(InstrumentEditor, EditsRecordedInTheScoreHistoryUndoInOrder) {
+    struct Case {
+        const char* name;
+        std::function<InstrumentChangeResult(InstrumentEditor&)> action;
+    };
+    const std::vector<Case> cases{
+        {"slider", [](InstrumentEditor& ie) { return ie.setSlider(C::fineTune, 3); }},
+        {"name", [](InstrumentEditor& ie) { return ie.setName("Bass"); }},
+        {"wave", [](InstrumentEditor& ie) { return ie.generate(WaveGenerator::sine); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentRig rig;
+        rig.select(9);
+        rig.live().instType = instTypeSynth;
+        rig.live().waveNumber = 5;
+        rig.bank.instrumentNames[9] = "Lead";
+        rig.bank.synthWaves[5].fill(3);
+        const InstrumentRecord before = rig.live();
+        const WaveSteps waveBefore = rig.bank.synthWaves[5];
+
+        (void)rig.ed.changeBarSize(+1);  // a score step before the instrument's
+        const InstrumentChangeResult e = c.action(rig.ie);
+        ASSERT_TRUE(e);
+        rig.ie.recordUndo(*e, c.name);
+        const InstrumentRecord after = rig.live();
+        const WaveSteps waveAfter = rig.bank.synthWaves[5];
+        const std::string nameAfter = rig.bank.instrumentNames[9];
+        ASSERT_TRUE(rig.ed.canUndo());
+
+        rig.select(1);
+        (void)rig.ed.undo();
+        EXPECT_EQ(rig.ed.state().currentInstrument, 9);
+        EXPECT_EQ(rig.live(), before);
+        EXPECT_EQ(rig.bank.synthWaves[5], waveBefore);
+        EXPECT_EQ(rig.bank.instrumentNames[9], "Lead");
+        (void)rig.ed.redo();
+        EXPECT_EQ(rig.live(), after);
+        EXPECT_EQ(rig.bank.synthWaves[5], waveAfter);
+        EXPECT_EQ(rig.bank.instrumentNames[9], nameAfter);
+        // Then the bar size step, in the order the steps were made.
+        (void)rig.ed.undo();
+        (void)rig.ed.undo();
+        EXPECT_EQ(rig.live(), before);
+        EXPECT_FALSE(rig.ed.canUndo());
+    }
+}
+
+TEST(InstrumentEditor, NamesAreStoredAsBytesUpTo32) {
+    InstrumentRig rig;
+    const std::string long40(40, '\xe4');
+    const InstrumentChangeResult e = rig.ie.setName(long40);
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->name);
+    EXPECT_EQ(rig.bank.instrumentNames[1], std::string(32, '\xe4'));
+    EXPECT_EQ(e->before, e->after);
+}
+
+TEST(InstrumentEditor, FollowEndsAGestureOnTheInstrumentItLeaves) {
+    InstrumentRig rig;
+    rig.select(3);
+    rig.ie.beginGesture();
+    (void)rig.ie.setSlider(C::envRelease, 9);
+    TrackerFollowLink& follow = StudioProbe::player(*rig.studio).follow;
+    follow.instrumentFollow.store(true);
+    follow.writeInstrument(3);  // the same instrument: the drag goes on
+    EXPECT_FALSE(rig.ie.takeFollowedInstrument().endedGesture);
+    EXPECT_TRUE(rig.ie.gestureOpen());
+    follow.writeInstrument(12);
+    const InstrumentEditor::FollowResult moved = rig.ie.takeFollowedInstrument();
+    EXPECT_EQ(moved.changes, changeInstrument);
+    ASSERT_TRUE(moved.endedGesture);
+    EXPECT_EQ(moved.endedGesture->instrument, 3);
+    EXPECT_EQ(moved.endedGesture->after.envRelease, 9);
+    EXPECT_FALSE(rig.ie.gestureOpen());
+    follow.writeInstrument(255);  // not an instrument: not adopted
+    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, 0u);
+    EXPECT_EQ(rig.ed.state().currentInstrument, 12);
+}
+
+TEST(InstrumentEditor, FollowTakesEachWriteOfThePlayingScoreAndNothingElse) {
+    InstrumentRig rig;
+    rig.studio->enterTracker();
+    rig.studio->writeScoreCell(0, 0, ScoreCell{49, 5, 0, 0, 0});
+    (void)rig.ed.toggleInstrumentFollow();
+    rig.studio->scoreCommand(ScoreCommand::PlayFromStart);
+    rig.frames(2);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, changeInstrument);
+    EXPECT_EQ(rig.ed.state().currentInstrument, 5);
+    rig.select(9);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, 0u) << "no frame rendered: no write";
+    EXPECT_EQ(rig.ed.state().currentInstrument, 9);
+    rig.frames(20);  // more rows read, each writing instrument 5 again
+    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, changeInstrument);
+    EXPECT_EQ(rig.ed.state().currentInstrument, 5);
+}
+
+TEST(InstrumentEditor, AnAuditionPlaysTheEditedVolume) {
+    InstrumentRig rig;
+    rig.studio->enterTracker();
+    (void)rig.ie.toggle(C::toneOn);
+    (void)rig.ie.setSlider(C::envStart, 0);    // 255
+    (void)rig.ie.setSlider(C::envSustain, 0);  // held at 255
+    (void)rig.ie.toggle(C::sustainHold);
+    ASSERT_TRUE(rig.ie.setSlider(C::instVolume, 8));
+    EXPECT_EQ(rig.live().instVolume, 7);
+    (void)rig.ed.audition('Z');
+    rig.frames(3);
+    // The volume table's T(7, 15): round(7 x 15 / 15).
+    EXPECT_EQ(rig.studio->snapshot().registers[8], 7);
+    ASSERT_TRUE(rig.ie.setSlider(C::instVolume, 3));
+    rig.frames(1);
+    EXPECT_EQ(rig.studio->snapshot().registers[8], 12);  // heard without a new note
+}
+
+}  // namespace
+}  // namespace ym

@@ -1,0 +1,93 @@
+// Undo and redo while a long score plays: the audio thread renders a
+// 40960-row score while the window thread types notes, inserts and deletes
+// rows and bars, and takes them back and puts them back again. The player
+// must never read half an edit nor a row at or past the End line; meant for
+// the ThreadSanitizer build too, which must stay silent.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "editing/score_editor_rig.h"
+#include "support/scripted_prompt.h"
+
+namespace ym {
+namespace {
+
+// Checks the row the player is about to read on every tracker tick. The test
+// writes only whole cells (a note with instrument 1), so a note without it is
+// half an edit or half an undo.
+class RowCheck : public TickClient {
+public:
+    explicit RowCheck(ScorePlayer& player) : player_(player) {}
+    void frameStart() override { player_.frameStart(); }
+    void trackerTick() override {
+        const uint32_t row = player_.score.playRow.load();
+        const uint64_t read = player_.rowsRead;
+        if (row < maxScoreRows) {
+            for (const ScoreCell& c : player_.score.row(row).cell)
+                if (c.note >= 1 && c.note <= noteEditorMax && c.instrument != 1) halfWritten.fetch_add(1);
+        }
+        player_.trackerTick();
+        if (player_.rowsRead != read && row >= player_.score.scoreLength) pastTheEnd.fetch_add(1);
+        ticks.fetch_add(1);
+    }
+    std::atomic<int> halfWritten{0}, pastTheEnd{0};
+    std::atomic<uint64_t> ticks{0};
+
+private:
+    ScorePlayer& player_;
+};
+
+TEST(ScoreUndoThreads, UndoAndRedoWhileAFullLengthScorePlays) {
+    EditorRig r;
+    r.setLength(maxScoreRows - 100);
+    r.studio->setScoreTempo(0);
+    r.studio->enterTracker();
+    RowCheck check(r.player);
+    StudioProbe::chip(*r.studio).setTickClient(&check);
+    r.studio->scoreCommand(ScoreCommand::PlayFromStart);
+    r.editOn();
+    ScriptedPrompt yes;
+    {
+        RenderThread audio(*r.studio);
+        audio.waitForFirstFrame();
+        const int notes[] = {vk::keyZ, 'X', 'C', 'V', 'Q', 'W', 'E', 'R'};
+        const int noteColumns[] = {0, 13, 26};
+        for (int i = 0; i < 300; ++i) {
+            // Near the playing row too, so that the player meets the edits.
+            const int playRow = int(r.studio->snapshot().playRow);
+            const int row = i % 4 == 0 ? playRow + 1 : (i * 137) % int(r.ed.scoreLength());
+            r.at(row, noteColumns[i % 3]);
+            const int key = notes[i % 8];
+            (void)r.down(key);
+            (void)r.up(key);
+            switch (i % 10) {
+            case 2: (void)r.down(vk::insert, ctrlMod); break;
+            case 4: (void)r.down(vk::del, ctrlMod); break;
+            case 5: (void)r.ed.insertBar(); break;
+            case 6:
+                r.setMark(MarkState::Complete, row, row + 15);
+                (void)r.ed.deleteMark(yes);
+                break;
+            default: break;
+            }
+            (void)r.up(vk::ctrl);
+            // Take some back and put some back, all while it plays.
+            for (int k = 0; k < i % 4; ++k) (void)r.ed.undo();
+            for (int k = 0; k < i % 3; ++k) (void)r.ed.redo();
+        }
+        while (r.ed.canUndo()) (void)r.ed.undo();
+        while (check.ticks.load() < 200) std::this_thread::yield();
+    }
+    StudioProbe::chip(*r.studio).setTickClient(&r.player);
+    EXPECT_EQ(check.halfWritten.load(), 0);
+    EXPECT_EQ(check.pastTheEnd.load(), 0);
+    EXPECT_EQ(r.score.scoreLength, maxScoreRows - 100) << "everything taken back";
+    for (uint32_t row = 0; row < maxScoreRows; ++row) ASSERT_EQ(r.score.row(row), ScoreRow{}) << row;
+    const ChipSnapshot after = r.studio->snapshot();
+    EXPECT_LT(after.playRow, after.playToRow);
+    EXPECT_LE(after.playToRow, after.scoreLength);
+}
+
+}  // namespace
+}  // namespace ym
