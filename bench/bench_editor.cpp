@@ -11,6 +11,7 @@
 #include "common/prompt.h"
 #include "editing/score_key_dispatch.h"
 #include "studio/studio.h"
+#include "support/studio_edits.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct PlayingScore {
     std::unique_ptr<ym::Studio> studio = std::make_unique<ym::Studio>(*device);
     ym::ScoreEditor& editor = studio->editor();
     PlayingScore() {
-        studio->setScoreLength(ym::maxScoreRows);
+        ym::testEdits::setScoreLength(*studio, ym::maxScoreRows);
         studio->enterTracker();
         studio->scoreCommand(ym::ScoreCommand::PlayFromStart);
         (void)editor.toggleEditMode();
@@ -59,7 +60,7 @@ namespace {
 // moves down), then taken back by undo (every row moves up again).
 void BM_InsertRowAtTopAndUndo(benchmark::State& state) {
     PlayingScore s;
-    s.studio->setScoreLength(ym::maxScoreRows - 1);
+    ym::testEdits::setScoreLength(*s.studio, ym::maxScoreRows - 1);
     (void)s.editor.scrollTo(0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.editor.insertRow());
@@ -74,7 +75,7 @@ void BM_DeleteMark20000AndUndo(benchmark::State& state) {
     // Every row holds notes: the deleted rows are kept, not an empty block.
     for (uint32_t r = 0; r < ym::maxScoreRows; ++r) {
         const ym::ScoreCell note{uint8_t(r % 96 + 1), 1, 0, 0, 0};
-        s.studio->writeScoreRow(r, ym::ScoreRow{{note, note, note}, 0});
+        ym::testEdits::writeScoreRow(*s.studio, r, ym::ScoreRow{{note, note, note}, 0});
     }
     ym::AnswerYesPrompt yes;
     (void)s.editor.scrollTo(100);

@@ -27,6 +27,7 @@
 #include "gui/tracker/score_view.h"
 #include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
+#include "support/studio_edits.h"
 
 namespace {
 
@@ -185,11 +186,11 @@ BENCHMARK(BM_MainWindowTick)->ArgName("paint")->Arg(0)->Arg(1)->Iterations(250)-
 
 // A full score: 40960 rows, a note on every channel every other row.
 void fillLongScore(ym::Studio& studio) {
-    studio.setScoreLength(ym::maxScoreRows);
+    ym::testEdits::setScoreLength(studio, ym::maxScoreRows);
     ym::ScoreRow row;
     for (uint32_t r = 0; r < ym::maxScoreRows; r += 2) {
         for (int c = 0; c < ym::scoreChannels; ++c) row.cell[size_t(c)] = {uint8_t(1 + (r / 2 + 7 * c) % 96), 1, 0, 0, 0};
-        studio.writeScoreRow(r, row);
+        ym::testEdits::writeScoreRow(studio, r, row);
     }
 }
 
@@ -215,7 +216,7 @@ void BM_TrackerTick(benchmark::State& state) {
     (void)studio.editor().toggleScoreFollow();
     // A jog on the first vibrato fader, slow enough not to reach the limit.
     const int instrument = studio.editor().state().currentInstrument;
-    studio.editInstrument(instrument, [](ym::InstrumentRecord& r) { r.vibTable.fill(0); });
+    ym::testEdits::editInstrument(studio, instrument, [](ym::InstrumentRecord& r) { r.vibTable.fill(0); });
     ym::InstrumentEditor& instruments = studio.instrumentEditor();
     (void)instruments.setModTableMode(ym::ModTableMode::vibrato);
     (void)instruments.faderPress(16, ym::knobRest);

@@ -14,6 +14,7 @@
 #include "editing/instrument_editor.h"
 #include "pictures/instrument_view.h"
 #include "studio/studio.h"
+#include "support/studio_edits.h"
 
 namespace {
 thread_local bool counting = false;
@@ -42,7 +43,7 @@ void instrumentPanelsTick(benchmark::State& state) {
     Studio studio(*device);
     InstrumentEditor& ie = studio.instrumentEditor();
     for (int n = 1; n <= instrumentCount; ++n) {
-        studio.editInstrument(n, [n](InstrumentRecord& r) {
+        ym::testEdits::editInstrument(studio, n, [n](InstrumentRecord& r) {
             r.instType = uint8_t(n % 3);
             r.keyLock = uint8_t(n % 2);
             r.transpose = uint8_t(n % 97);

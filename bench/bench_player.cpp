@@ -17,6 +17,7 @@
 #include "support/studio_probe.h"
 #include "tracker/player.h"
 #include "tracker/player_demo.h"
+#include "support/studio_edits.h"
 
 using namespace ym;
 
@@ -48,7 +49,7 @@ struct DemoRig {
             }
         }
         studio->enterTracker();
-        studio->setSoundSpeed(score->soundSpeed);
+        ym::testEdits::setSoundSpeed(*studio, score->soundSpeed);
         studio->scoreCommand(ScoreCommand::PlayFromStart);
     }
 };

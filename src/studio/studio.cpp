@@ -238,49 +238,6 @@ void Studio::writeRegister(int reg, uint8_t value) {
     chip_->writeRegister(reg, value);
 }
 
-void Studio::writeScoreCell(uint32_t row, int channel, const ScoreCell& value) {
-    Lock lock(chip_->chipLock);
-    ym::writeScoreCell(score_, row, channel, value);
-}
-
-void Studio::writeScoreRow(uint32_t row, const ScoreRow& value) {
-    Lock lock(chip_->chipLock);
-    ym::writeScoreRow(score_, row, value);
-}
-
-void Studio::setScoreLength(uint32_t length) {
-    Lock lock(chip_->chipLock);
-    ym::setScoreLength(score_, length);
-}
-
-void Studio::setScoreTempo(uint16_t tempo) {
-    Lock lock(chip_->chipLock);
-    ym::setScoreTempo(score_, tempo);
-}
-
-void Studio::setSoundSpeed(uint32_t speed) {
-    Lock lock(chip_->chipLock);
-    ym::setSoundSpeed(score_, *chip_, speed);
-}
-
-void Studio::clearScore() {
-    Lock lock(chip_->chipLock);
-    clearTrackerScore(score_);
-    keepPlayRangeInScore(score_);
-    editor_->chipLockHeld();
-    editor_->resetForNewScoreLocked();
-}
-
-void Studio::storeInstrument(int n, const InstrumentRecord& record) {
-    Lock lock(chip_->chipLock);
-    ym::storeInstrument(*bank_, n, record);
-}
-
-void Studio::storeSynthWave(int slot, const WaveSteps& wave) {
-    Lock lock(chip_->chipLock);
-    ym::storeSynthWave(*bank_, slot, wave);
-}
-
 void Studio::setChannelMuted(int channel, bool muted) {
     if (channel < 0 || channel > 2) return;
     chip_->setChannelMuted(channel, muted);

@@ -233,9 +233,6 @@ public:
     // Previous without a playlist: back to the start of the song or score,
     // playing on when it played.
     void restart();
-    // Next without a prompt: next(prompt) with loader messages dropped and
-    // questions answered No.
-    void next();
 
     // ---- playlist ----
     // The list, its current entry and play mode (window thread). The playlist
@@ -295,22 +292,8 @@ public:
     void auditionNote(int channel, uint8_t note, uint8_t instrument);
 
     // ---- edits (each one locked step; the play range stays inside the score) ----
+    // (The score and the bank are edited through the editors, which keep the undo history.)
     void writeRegister(int reg, uint8_t value);
-    void writeScoreCell(uint32_t row, int channel, const ScoreCell& value);
-    void writeScoreRow(uint32_t row, const ScoreRow& value);
-    void setScoreLength(uint32_t length);
-    void setScoreTempo(uint16_t tempo);
-    void setSoundSpeed(uint32_t speed);
-    void clearScore();
-    void storeInstrument(int n, const InstrumentRecord& record);
-    void storeSynthWave(int slot, const WaveSteps& wave);
-    // Several changes to one instrument's record in one step: edit(InstrumentRecord&).
-    template <class Edit>
-    void editInstrument(int n, Edit&& edit) {
-        if (n < 1 || n > instrumentCount) return;
-        LockHolder lock(chip_->chipLock);
-        edit(bank_->record(n));
-    }
     void setChannelMuted(int channel, bool muted);
 
     // ---- chip and output settings ----

@@ -186,11 +186,6 @@ void Studio::previous(Prompt& prompt) {
     // Loaded, not playing: Play starts it.
 }
 
-void Studio::next() {
-    HeldMessages quiet;  // questions answered No; what it holds is dropped
-    next(quiet);
-}
-
 void Studio::next(Prompt& prompt) {
     if (playlist_.empty()) return;
     finishAppliedAdvance(prompt);

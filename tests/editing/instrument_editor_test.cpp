@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editing/instrument_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -365,7 +366,7 @@ TEST(InstrumentEditor, FollowEndsAGestureOnTheInstrumentItLeaves) {
 TEST(InstrumentEditor, FollowTakesEachWriteOfThePlayingScoreAndNothingElse) {
     InstrumentRig rig;
     rig.studio->enterTracker();
-    rig.studio->writeScoreCell(0, 0, ScoreCell{49, 5, 0, 0, 0});
+    testEdits::writeScoreCell(*rig.studio, 0, 0, ScoreCell{49, 5, 0, 0, 0});
     (void)rig.ed.toggleInstrumentFollow();
     rig.studio->scoreCommand(ScoreCommand::PlayFromStart);
     rig.frames(2);

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "editing/instrument_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -44,7 +45,7 @@ TEST(InstrumentEditorThreads, ASixteenBitFieldIsNeverSeenHalfWritten) {
     ScorePlayer& player = StudioProbe::player(*rig.studio);
     Score& score = StudioProbe::score(*rig.studio);
     for (uint32_t row = 0; row < 64; row += 4) score.cell(row, 0) = {37, 1, 0, 0, 0};
-    rig.studio->setScoreTempo(0);
+    testEdits::setScoreTempo(*rig.studio, 0);
     rig.studio->enterTracker();
     DepthCheck check(player);
     StudioProbe::chip(*rig.studio).setTickClient(&check);

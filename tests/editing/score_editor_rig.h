@@ -5,6 +5,7 @@
 #include "editing/score_key_dispatch.h"
 #include "support/studio_probe.h"
 #include "support/studio_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 
@@ -34,7 +35,7 @@ struct EditorRig : StudioRig {
         (void)ed.scrollTo(row);
         (void)ed.setCursorColumn(column);
     }
-    void setLength(uint32_t n) { studio->setScoreLength(n); }
+    void setLength(uint32_t n) { testEdits::setScoreLength(*studio, n); }
     // Every cell tells where it is: note = row % 100 + 1, instrument = channel + 1,
     // effect = channel + 1, parameters = row.
     void fillFixture(uint32_t rows) {

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "editing/score_editor_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -37,7 +38,7 @@ private:
 TEST(ScoreEditorThreads, TypingIntoAPlayingFullLengthScore) {
     EditorRig r;
     r.setLength(maxScoreRows);
-    r.studio->setScoreTempo(0);  // a row every frame step: the player reads rows all the time
+    testEdits::setScoreTempo(*r.studio, 0);  // a row every frame step: the player reads rows all the time
     r.studio->enterTracker();
     RowCheck check(r.player);
     StudioProbe::chip(*r.studio).setTickClient(&check);

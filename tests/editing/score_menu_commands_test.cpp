@@ -8,6 +8,7 @@
 #include "editing/score_editor_rig.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -248,7 +249,7 @@ TEST(DeleteMark, WithAMutedChannelTheLengthAndMarksStay) {
 void nameAndFill(EditorRig& r, int n, const std::string& name, uint8_t volume) {
     InstrumentRecord rec{};
     rec.instVolume = volume;
-    r.studio->storeInstrument(n, rec);
+    testEdits::storeInstrument(*r.studio, n, rec);
     StudioProbe::bank(*r.studio).instrumentNames[size_t(n)] = name;
 }
 
@@ -463,7 +464,7 @@ TEST(EditorReset, EveryWayAScoreArrivesOrGoes) {
              ASSERT_TRUE(r.studio->playEntry(0, no).ok);
          }},
         {"start-up tune taken away", [](EditorRig& r, const std::string&) { r.studio->undoStartupScore(); }},
-        {"score cleared", [](EditorRig& r, const std::string&) { r.studio->clearScore(); }},
+        {"score cleared", [](EditorRig& r, const std::string&) { testEdits::clearScore(*r.studio); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "editing/score_editor_rig.h"
 #include "pictures/score_lines.h"
 #include "support/scripted_prompt.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -114,7 +115,7 @@ struct PlayingRig : EditorRig {
         // No effects: the fixture's "T" cells would slow the rows down.
         for (uint32_t row = 0; row < length; ++row)
             for (ScoreCell& c : score.row(row).cell) c.effect = 0;
-        studio->setScoreTempo(0);  // a row every frame step
+        testEdits::setScoreTempo(*studio, 0);  // a row every frame step
         studio->enterTracker();
         StudioProbe::chip(*studio).setTickClient(&watch);
         editOn();

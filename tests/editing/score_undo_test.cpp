@@ -11,6 +11,7 @@
 
 #include "editing/score_editor_rig.h"
 #include "support/scripted_prompt.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -392,7 +393,7 @@ TEST(Undo, AnInstrumentStepNeverOverwritesABankLoadedSince) {
     // What a bank load does, without a step of its own.
     InstrumentRecord loaded{};
     loaded.instVolume = 13;
-    r.studio->storeInstrument(3, loaded);
+    testEdits::storeInstrument(*r.studio, 3, loaded);
     EXPECT_EQ(r.ed.undo(), 0u);
     EXPECT_EQ(r.studio->bank().record(3).instVolume, 13);
     EXPECT_EQ(r.studio->bank().instrumentNames[3], "");

@@ -9,6 +9,7 @@
 
 #include "editing/score_editor_rig.h"
 #include "support/scripted_prompt.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -41,7 +42,7 @@ private:
 TEST(ScoreUndoThreads, UndoAndRedoWhileAFullLengthScorePlays) {
     EditorRig r;
     r.setLength(maxScoreRows - 100);
-    r.studio->setScoreTempo(0);
+    testEdits::setScoreTempo(*r.studio, 0);
     r.studio->enterTracker();
     RowCheck check(r.player);
     StudioProbe::chip(*r.studio).setTickClient(&check);

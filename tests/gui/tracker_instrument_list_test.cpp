@@ -9,6 +9,7 @@
 #include "gui/tracker/instrument_list_view.h"
 #include "gui/tracker/instrument_panels.h"
 #include "gui/tracker_test_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym::gui {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(TrackerInstrumentList, SelectingShowsTheInstrumentAndWritesNothing) {
     openTracker();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int n = 1; n <= instrumentCount; ++n) studio.editInstrument(n, c.fill);
+        for (int n = 1; n <= instrumentCount; ++n) testEdits::editInstrument(studio, n, c.fill);
         const std::vector<uint8_t> before = bankBytes();
         tracker.instrumentScrollBar()->setValue(40);
         tick();
@@ -135,8 +136,8 @@ TEST_F(TrackerInstrumentList, SelectingShowsTheInstrumentAndWritesNothing) {
 }
 
 TEST_F(TrackerInstrumentList, TypeTagsAndTheScrollBarFollowTheBank) {
-    studio.editInstrument(3, [](InstrumentRecord& r) { r.instType = 1, r.pulseWidth = 3; });
-    studio.editInstrument(4, [](InstrumentRecord& r) { r.buzzerOn = 1; });
+    testEdits::editInstrument(studio, 3, [](InstrumentRecord& r) { r.instType = 1, r.pulseWidth = 3; });
+    testEdits::editInstrument(studio, 4, [](InstrumentRecord& r) { r.buzzerOn = 1; });
     openTracker();
     tracker.instrumentScrollBar()->setValue(3);
     tick();

@@ -13,6 +13,7 @@
 #include "support/file_bytes.h"
 #include "support/studio_probe.h"
 #include "tracker/bank_file.h"
+#include "support/studio_edits.h"
 
 namespace ym::gui {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
     for (const Case& c : cases) {
         const ControlBinding& b = bindingOf(c.control);
         SCOPED_TRACE(std::string(b.role) + " from " + std::to_string(c.start) + (c.ctrl ? " with Ctrl" : ""));
-        studio.editInstrument(12, [&](InstrumentRecord& r) { storeFieldValue(r, b, c.start); });
+        testEdits::editInstrument(studio, 12, [&](InstrumentRecord& r) { storeFieldValue(r, b, c.start); });
         tick();
         const InstrumentRecord before = live();
         const size_t steps = editor().history().undoCount();
@@ -87,7 +88,7 @@ TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
 }
 
 TEST_F(TrackerInstrumentPanels, ASliderDragIsOneUndoStep) {
-    studio.editInstrument(5, [](InstrumentRecord& r) { r.instVolume = 3; });
+    testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) { r.instVolume = 3; });
     openTracker();
     tracker.instrumentScrollBar()->setValue(5);
     tick();
@@ -128,7 +129,7 @@ TEST_F(TrackerInstrumentPanels, DragsToTheTopStoreWhatEachMappingGives) {
     for (const Case& c : cases) {
         const ControlBinding& b = bindingOf(c.control);
         SCOPED_TRACE(b.role);
-        studio.editInstrument(30, [&](InstrumentRecord& r) { storeFieldValue(r, b, (b.minValue + b.maxValue) / 2); });
+        testEdits::editInstrument(studio, 30, [&](InstrumentRecord& r) { storeFieldValue(r, b, (b.minValue + b.maxValue) / 2); });
         tick();
         QSlider* s = panels()->slider(c.control)->slider();
         drag(s, {s->maximum() / 4, 0}, 0);
@@ -140,7 +141,7 @@ TEST_F(TrackerInstrumentPanels, DragsToTheTopStoreWhatEachMappingGives) {
 }
 
 TEST_F(TrackerInstrumentPanels, AClickOnTheGrooveMovesOnePageAsOneStep) {
-    studio.editInstrument(1, [](InstrumentRecord& r) { r.envSustain = 128; });
+    testEdits::editInstrument(studio, 1, [](InstrumentRecord& r) { r.envSustain = 128; });
     openTracker();
     tick();
     QSlider* sustain = panels()->slider(C::envSustain)->slider();

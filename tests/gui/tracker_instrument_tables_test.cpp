@@ -14,6 +14,7 @@
 #include "gui/widget_test_kit.h"
 #include "support/file_bytes.h"
 #include "tracker/bank_file.h"
+#include "support/studio_edits.h"
 
 namespace ym::gui {
 namespace {
@@ -83,7 +84,7 @@ void makeSynth(InstrumentRecord& r) {
 }
 
 TEST_F(TrackerInstrumentTables, AnAuditionAfterAWaveEditSoundsTheNewWave) {
-    studio.editInstrument(3, makeSynth);
+    testEdits::editInstrument(studio, 3, makeSynth);
     openOn(3);
     testkit::click(tables()->ampModeButton(AmpPanelMode::wave));
     testkit::click(tables()->generatorButton(WaveGenerator::triangle));
@@ -92,7 +93,7 @@ TEST_F(TrackerInstrumentTables, AnAuditionAfterAWaveEditSoundsTheNewWave) {
 
     std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
     Studio edited(*otherDevice);
-    edited.editInstrument(3, makeSynth);
+    testEdits::editInstrument(edited, 3, makeSynth);
     (void)edited.editor().selectInstrument(3);
     edited.instrumentEditor().setAmpPanelMode(AmpPanelMode::wave);
     ASSERT_TRUE(edited.instrumentEditor().generate(WaveGenerator::triangle));
@@ -101,12 +102,12 @@ TEST_F(TrackerInstrumentTables, AnAuditionAfterAWaveEditSoundsTheNewWave) {
 
     std::unique_ptr<WaveOut> plainDevice = makeNullWaveOut();
     Studio plain(*plainDevice);
-    plain.editInstrument(3, makeSynth);
+    testEdits::editInstrument(plain, 3, makeSynth);
     EXPECT_NE(heard, auditionSamples(plain));  // the edit is what is heard
 }
 
 TEST_F(TrackerInstrumentTables, AGridStrokeDrawsAsTheModelAndIsOneUndoStep) {
-    studio.editInstrument(5, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) {
         r.buzzerOn = 0;
         r.ampTable.fill(3);
         r.ampTable[10] = tableEndMarker;
@@ -130,7 +131,7 @@ TEST_F(TrackerInstrumentTables, AGridStrokeDrawsAsTheModelAndIsOneUndoStep) {
 
     std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
     Studio other(*otherDevice);
-    other.editInstrument(5, [](InstrumentRecord& r) {
+    testEdits::editInstrument(other, 5, [](InstrumentRecord& r) {
         r.buzzerOn = 0;
         r.ampTable.fill(3);
         r.ampTable[10] = tableEndMarker;
@@ -144,7 +145,7 @@ TEST_F(TrackerInstrumentTables, AGridStrokeDrawsAsTheModelAndIsOneUndoStep) {
 }
 
 TEST_F(TrackerInstrumentTables, AWaveNumberPastTheSlotsTakesNoWaveEdit) {
-    studio.editInstrument(9, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 9, [](InstrumentRecord& r) {
         r.instType = instTypeSynth;
         r.buzzerOn = 0;
         r.waveNumber = 40;
@@ -164,7 +165,7 @@ TEST_F(TrackerInstrumentTables, AWaveNumberPastTheSlotsTakesNoWaveEdit) {
 }
 
 TEST_F(TrackerInstrumentTables, GeneratorsOnAStandardInstrumentKeepTheSlots) {
-    studio.editInstrument(4, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 4, [](InstrumentRecord& r) {
         r.instType = instTypeStandard;
         r.waveNumber = 2;
     });
@@ -195,7 +196,7 @@ TEST_F(TrackerInstrumentTables, ModeButtonsSwitchTitlesAndControls) {
 }
 
 TEST_F(TrackerInstrumentTables, AJogRunsWhileTheMouseIsHeldAndStopsOnRelease) {
-    studio.editInstrument(6, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 6, [](InstrumentRecord& r) {
         r.vibTable.fill(0);
         r.vibTable[8] = int8_t(tableEndMarker);
     });
@@ -224,7 +225,7 @@ TEST_F(TrackerInstrumentTables, AJogRunsWhileTheMouseIsHeldAndStopsOnRelease) {
 }
 
 TEST_F(TrackerInstrumentTables, FaderClicksNudgeByTheirZone) {
-    studio.editInstrument(6, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 6, [](InstrumentRecord& r) {
         r.vibTable.fill(0);
         r.vibTable[8] = int8_t(tableEndMarker);
     });
@@ -245,7 +246,7 @@ TEST_F(TrackerInstrumentTables, FaderClicksNudgeByTheirZone) {
 }
 
 TEST_F(TrackerInstrumentTables, BendRadiosAndCyclersWriteTheirValues) {
-    studio.editInstrument(8, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 8, [](InstrumentRecord& r) {
         r.tbendMode = 7;  // from a file: no button names it
         r.tbendTarget = 3;
         r.tbendAdd2FreqMode = 1;
@@ -287,7 +288,7 @@ TEST_F(TrackerInstrumentTables, BendRadiosAndCyclersWriteTheirValues) {
 TEST_F(TrackerInstrumentTables, ABankDrawnThroughThePanelsSavesAsTheModelsEdits) {
     openOn(7);
     // A synth instrument: its wave from the generators, a mirrored stroke and a scroll.
-    studio.editInstrument(7, [](InstrumentRecord& r) { r.buzzerOn = 0; });
+    testEdits::editInstrument(studio, 7, [](InstrumentRecord& r) { r.buzzerOn = 0; });
     tick();
     testkit::click(tracker.instrumentPanels()->typeChoice()->button(1));
     testkit::click(tables()->ampModeButton(AmpPanelMode::wave));
@@ -318,7 +319,7 @@ TEST_F(TrackerInstrumentTables, ABankDrawnThroughThePanelsSavesAsTheModelsEdits)
 
     std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
     Studio other(*otherDevice);
-    other.editInstrument(7, [](InstrumentRecord& r) { r.buzzerOn = 0; });
+    testEdits::editInstrument(other, 7, [](InstrumentRecord& r) { r.buzzerOn = 0; });
     (void)other.editor().selectInstrument(7);
     InstrumentEditor& e = other.instrumentEditor();
     ASSERT_TRUE(e.chooseType(1));
@@ -341,7 +342,7 @@ TEST_F(TrackerInstrumentTables, ABankDrawnThroughThePanelsSavesAsTheModelsEdits)
 }
 
 TEST_F(TrackerInstrumentTables, LengthSlidersSetTheEndMarks) {
-    studio.editInstrument(5, [](InstrumentRecord& r) {
+    testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) {
         r.buzzerOn = 0;
         r.ampTable.fill(4);
         r.vibTable.fill(2);
@@ -383,7 +384,7 @@ TEST_F(TrackerInstrumentTables, LengthSlidersSetTheEndMarks) {
 
 TEST_F(TrackerInstrumentTables, AJogEndsWhenAnotherInstrumentIsSelected) {
     for (int n : {6, 7})
-        studio.editInstrument(n, [](InstrumentRecord& r) { r.vibTable.fill(0); });
+        testEdits::editInstrument(studio, n, [](InstrumentRecord& r) { r.vibTable.fill(0); });
     openOn(6);
     testkit::click(tables()->modModeButton(ModTableMode::vibrato));
     QTest::mousePress(tables()->faders(), Qt::LeftButton, {}, fader(1, 38));
@@ -400,7 +401,7 @@ TEST_F(TrackerInstrumentTables, AJogEndsWhenAnotherInstrumentIsSelected) {
 }
 
 TEST_F(TrackerInstrumentTables, TheHoverValueFollowsTheMouseOverTheGrid) {
-    studio.editInstrument(5, [](InstrumentRecord& r) { r.buzzerOn = 0; });
+    testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) { r.buzzerOn = 0; });
     openOn(5);
     PointerPanel* grid = tables()->grid();
     const auto yellowPixels = [&] {

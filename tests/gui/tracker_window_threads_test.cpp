@@ -16,6 +16,7 @@
 #include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
 #include "support/waveout_fake.h"
+#include "support/studio_edits.h"
 
 namespace ym::gui {
 namespace {
@@ -55,8 +56,8 @@ TEST(TrackerWindowThreads, FollowingAndTypingWhileTheScorePlays) {
     ScoreView* view = tracker.scoreView();
     view->setFocus();
     // A score with a note on every other row, tempo 0 (a row a frame).
-    for (uint32_t r = 0; r < 64; r += 2) studio.writeScoreCell(r, 0, {37, 1, 0, 0, 0});
-    studio.setScoreTempo(0);
+    for (uint32_t r = 0; r < 64; r += 2) testEdits::writeScoreCell(studio, r, 0, {37, 1, 0, 0, 0});
+    testEdits::setScoreTempo(studio, 0);
     QTest::keyClick(view, Qt::Key_ScrollLock);  // Score Follow
     QTest::keyClick(view, Qt::Key_F1);          // Play From Start
     ASSERT_EQ(studio.playback().playState(), PlayState::Playing);

@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "support/tone_song.h"
 #include "support/waveout_fake.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -33,9 +34,9 @@ std::string writeSong(const ymtest::TempDir& dir, const std::string& name, uint8
 std::string writeScore(const ymtest::TempDir& dir, const std::string& name, uint32_t rows) {
     StudioRig rig;
     Studio& s = *rig.studio;
-    s.setScoreLength(rows);
-    s.setScoreTempo(0);
-    for (uint32_t r = 0; r < rows; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(20 + r), 1, 0, 0, 0});
+    testEdits::setScoreLength(s, rows);
+    testEdits::setScoreTempo(s, 0);
+    for (uint32_t r = 0; r < rows; ++r) testEdits::writeScoreCell(s, r, 0, ScoreCell{uint8_t(20 + r), 1, 0, 0, 0});
     ScriptedPrompt no(false);  // no bank beside it
     TrackerFiles t = s.trackerFileCommands(no);
     const std::string path = dir.file(name);
@@ -142,9 +143,9 @@ TEST(PlaylistAdvance, ModesAndRepeats) {
         SCOPED_TRACE(late ? "the window answers a waiting audio thread" : "the next entry prepared ahead");
         PlaylistRig p(late);
         ymtest::writeText(p.dir.file("damaged.sco"), "\x08" "2149Roz2");  // the header and nothing after it
-        p.studio.setScoreLength(8);
-        p.studio.setScoreTempo(0);
-        for (uint32_t r = 0; r < 8; ++r) p.studio.writeScoreCell(r, 0, ScoreCell{uint8_t(30 + r), 1, 0, 0, 0});
+        testEdits::setScoreLength(p.studio, 8);
+        testEdits::setScoreTempo(p.studio, 0);
+        for (uint32_t r = 0; r < 8; ++r) testEdits::writeScoreCell(p.studio, r, 0, ScoreCell{uint8_t(30 + r), 1, 0, 0, 0});
         StudioProbe::score(p.studio).scoreChanged = false;  // as if it was saved
         std::vector<std::pair<std::string, int>> entries;
         for (const auto& e : c.entries)
@@ -220,7 +221,7 @@ TEST(PlaylistAdvance, AnUnsavedScoreIsNotReplaced) {
     PlaylistRig p;
     const std::string score = writeScore(p.dir, "tune.sco", 4);
     p.add({{p.a, 0}, {score, 0}});
-    p.studio.writeScoreCell(0, 1, ScoreCell{40, 2, 0, 0, 0});  // the tracker's own edit
+    testEdits::writeScoreCell(p.studio, 0, 1, ScoreCell{40, 2, 0, 0, 0});  // the tracker's own edit
     ASSERT_TRUE(p.studio.score().scoreChanged);
     p.studio.play(p.prompt);
     p.runToEnd();
@@ -297,7 +298,7 @@ TEST(PlaylistTransport, AScoreEntryThatFailsKeepsWhatWasLoaded) {
         PlaylistRig p;
         ymtest::writeText(p.dir.file("damaged.sco"), "\x08" "2149Roz2");
         const std::string tune = writeScore(p.dir, "tune.sco", 4);
-        p.studio.setScoreLength(8);
+        testEdits::setScoreLength(p.studio, 8);
         StudioProbe::score(p.studio).scoreChanged = false;
         // [first, bad, a]: previous from the third entry, next from the first.
         const std::string first = c.scoreLoaded ? tune : p.a;
@@ -403,7 +404,7 @@ TEST(PlaylistTransport, AScoreEntryAsksBeforeReplacingUnsavedChanges) {
         PlaylistRig p;
         const std::string score = writeScore(p.dir, "tune.sco", 4);
         p.add({{score, 0}});
-        p.studio.writeScoreCell(0, 1, ScoreCell{40, 2, 0, 0, 0});
+        testEdits::writeScoreCell(p.studio, 0, 1, ScoreCell{40, 2, 0, 0, 0});
         ScriptedPrompt prompt(answer);
         EXPECT_TRUE(p.studio.playEntry(0, prompt));
         EXPECT_EQ(prompt.questions, std::vector<std::string>{"Score was change continue load      "});
@@ -450,8 +451,8 @@ TEST(PlaylistExport, TheWavFileIsTheSongsOneAfterTheOther) {
     std::vector<std::string> list = {a, b, c};
     if (missingScore) list.insert(list.begin() + 1, dir.file("missing.sco"));
     ASSERT_TRUE(studio.playlist().addFiles(list, prompt));
-    studio.setScoreLength(8);  // the tracker's own score, which must not sound
-    studio.writeScoreCell(0, 0, ScoreCell{40, 1, 0, 0, 0});
+    testEdits::setScoreLength(studio, 8);  // the tracker's own score, which must not sound
+    testEdits::writeScoreCell(studio, 0, 0, ScoreCell{40, 1, 0, 0, 0});
     StudioProbe::score(studio).scoreChanged = false;
     studio.playlist().setRepeatCount(0, 1);
     // The output path without the audio thread: this test pumps.

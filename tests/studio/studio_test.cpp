@@ -12,6 +12,7 @@
 #include "studio/studio.h"
 #include "support/studio_probe.h"
 #include "support/studio_rig.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -19,8 +20,8 @@ namespace {
 // A 64-row score playing from the start, a row every frame step.
 void playScore(StudioRig& rig) {
     Studio& s = *rig.studio;
-    s.setScoreTempo(0);
-    for (uint32_t r = 0; r < 64; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r), 0, 0, 0, 0});
+    testEdits::setScoreTempo(s, 0);
+    for (uint32_t r = 0; r < 64; ++r) testEdits::writeScoreCell(s, r, 0, ScoreCell{uint8_t(1 + r), 0, 0, 0, 0});
     s.enterTracker();
     s.scoreCommand(ScoreCommand::PlayFromStart);
     StudioProbe::score(s).scoreChanged = false;
@@ -52,7 +53,7 @@ TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
         ASSERT_GE(s.score().playRow.load(), c.newLength);
         StudioProbe::score(s).scoreChanged = false;
 
-        s.setScoreLength(c.newLength);
+        testEdits::setScoreLength(s, c.newLength);
         const Score& score = s.score();
         EXPECT_EQ(score.scoreLength, c.newLength);
         EXPECT_LE(score.playToRow.load(), score.scoreLength);
@@ -70,11 +71,11 @@ TEST(StudioScoreEdits, ShorterScoreKeepsThePlayRangeInside) {
 
 TEST(StudioScoreEdits, EveryEditMarksTheScoreChanged) {
     const std::vector<std::pair<const char*, std::function<void(Studio&)>>> edits = {
-        {"cell", [](Studio& s) { s.writeScoreCell(3, 1, ScoreCell{20, 1, 0, 0, 0}); }},
-        {"row", [](Studio& s) { s.writeScoreRow(4, ScoreRow{}); }},
-        {"length", [](Studio& s) { s.setScoreLength(32); }},
-        {"tempo", [](Studio& s) { s.setScoreTempo(7); }},
-        {"sound speed", [](Studio& s) { s.setSoundSpeed(3); }},
+        {"cell", [](Studio& s) { testEdits::writeScoreCell(s, 3, 1, ScoreCell{20, 1, 0, 0, 0}); }},
+        {"row", [](Studio& s) { testEdits::writeScoreRow(s, 4, ScoreRow{}); }},
+        {"length", [](Studio& s) { testEdits::setScoreLength(s, 32); }},
+        {"tempo", [](Studio& s) { testEdits::setScoreTempo(s, 7); }},
+        {"sound speed", [](Studio& s) { testEdits::setSoundSpeed(s, 3); }},
         {"tempo button", [](Studio& s) { s.scoreCommand(ScoreCommand::TempoUp); }},
     };
     for (const auto& [name, edit] : edits) {
@@ -85,8 +86,8 @@ TEST(StudioScoreEdits, EveryEditMarksTheScoreChanged) {
         EXPECT_TRUE(rig.studio->score().scoreChanged);
     }
     StudioRig rig;
-    rig.studio->setScoreLength(10);
-    rig.studio->clearScore();
+    testEdits::setScoreLength(*rig.studio, 10);
+    testEdits::clearScore(*rig.studio);
     EXPECT_FALSE(rig.studio->score().scoreChanged);
 }
 
@@ -327,8 +328,8 @@ TEST(StudioScoreEdits, TempoAndSpeedCommandsMarkTheScoreChanged) {
         SCOPED_TRACE(int(c.command));
         StudioRig rig;
         Studio& s = *rig.studio;
-        s.setScoreTempo(c.tempo);
-        s.setSoundSpeed(c.speed);
+        testEdits::setScoreTempo(s, c.tempo);
+        testEdits::setSoundSpeed(s, c.speed);
         StudioProbe::score(s).scoreChanged = false;
         s.scoreCommand(c.command);
         EXPECT_EQ(s.score().scoreChanged.load(), c.changed);

@@ -16,6 +16,7 @@
 #include "support/studio_probe.h"
 #include "support/studio_rig.h"
 #include "support/temp_dir.h"
+#include "support/studio_edits.h"
 
 namespace ym {
 namespace {
@@ -109,9 +110,9 @@ private:
 TEST(StudioThreads, PlayFromCursorWhilePlayingStartsAtTheCursor) {
     StudioRig rig;
     Studio& s = *rig.studio;
-    s.setScoreLength(256);
-    s.setScoreTempo(0);  // a row every frame step: playRow moves on nearly every frame
-    for (uint32_t r = 0; r < 256; ++r) s.writeScoreCell(r, 0, ScoreCell{uint8_t(1 + r % 96), 0, 0, 0, 0});
+    testEdits::setScoreLength(s, 256);
+    testEdits::setScoreTempo(s, 0);  // a row every frame step: playRow moves on nearly every frame
+    for (uint32_t r = 0; r < 256; ++r) testEdits::writeScoreCell(s, r, 0, ScoreCell{uint8_t(1 + r % 96), 0, 0, 0, 0});
     s.enterTracker();
     FirstRowProbe probe(StudioProbe::player(s));
     StudioProbe::chip(s).setTickClient(&probe);
@@ -145,8 +146,8 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
     InstrumentRecord lead;
     lead.toneOn = lead.toneAfter = 1;
     lead.instVolume = 15;
-    s.storeInstrument(1, lead);
-    for (uint32_t row = 0; row < 16; row += 2) s.writeScoreCell(row, 0, ScoreCell{uint8_t(40 + row), 1, 0, 0, 0});
+    testEdits::storeInstrument(s, 1, lead);
+    for (uint32_t row = 0; row < 16; row += 2) testEdits::writeScoreCell(s, row, 0, ScoreCell{uint8_t(40 + row), 1, 0, 0, 0});
     s.enterTracker();
     RenderThread audio(s);
     audio.waitForFirstFrame();
@@ -168,11 +169,11 @@ TEST(StudioThreads, ScoreCommandsAndEditsWhileRendering) {
         (void)s.instrumentEditor().takeFollowedInstrument();  // the player's follow writes, as the window takes them
         s.scoreCommand(ScoreCommand::TempoUp);
         s.scoreCommand(ScoreCommand::SoundSpeedDown);
-        s.writeScoreCell(uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});
+        testEdits::writeScoreCell(s, uint32_t(i % 16), 0, ScoreCell{uint8_t(40 + i), 1, 0, 0, 0});
         rangeHolds("edit");
-        s.setScoreLength(uint32_t(8 + i % 20));
+        testEdits::setScoreLength(s, uint32_t(8 + i % 20));
         EXPECT_EQ(rangeHolds("shorter or longer").scoreLength, uint32_t(8 + i % 20));
-        s.editInstrument(1, [&](InstrumentRecord& r) { r.arpTimes = uint16_t(i); });
+        testEdits::editInstrument(s, 1, [&](InstrumentRecord& r) { r.arpTimes = uint16_t(i); });
         s.setChannelMuted(i % 3, i % 2 == 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         rangeHolds("playing on");
@@ -197,9 +198,9 @@ TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
     TrackerFileState& state = s.trackerFiles();
     state.folders = {dir.string(), dir.string(), dir.string()};
     state.autoLoadInstrumentBank = true;
-    s.writeScoreCell(0, 0, {10, 1, 0, 0, 0});
-    s.editInstrument(1, [](InstrumentRecord& r) { r.instVolume = 15; });
-    s.storeSynthWave(0, WaveSteps{3});
+    testEdits::writeScoreCell(s, 0, 0, {10, 1, 0, 0, 0});
+    testEdits::editInstrument(s, 1, [](InstrumentRecord& r) { r.instVolume = 15; });
+    testEdits::storeSynthWave(s, 0, WaveSteps{3});
     state.saveAllMode = SaveAllMode::SaveBankWithoutAsking;
     TrackerFiles t = s.trackerFileCommands(prompt);
     ASSERT_TRUE(saveScore(t, (dir / "a.sco").string()));
@@ -217,12 +218,12 @@ TEST(StudioThreads, TrackerFileCommandsWhileRendering) {
         EXPECT_TRUE(s.bank().record(1) == saved);
         s.scoreCommand(ScoreCommand::PlayFromStart);
         EXPECT_EQ(s.snapshot().playState, PlayState::Playing);
-        s.setScoreTempo(uint16_t(i));
-        s.setSoundSpeed(uint32_t(1 + i % 6));
-        s.writeScoreCell(5, 1, ScoreCell{20, 0, 0, 0, 0});
-        s.editInstrument(1, [](InstrumentRecord& r) { r.noiseOn = 1; });
+        testEdits::setScoreTempo(s, uint16_t(i));
+        testEdits::setSoundSpeed(s, uint32_t(1 + i % 6));
+        testEdits::writeScoreCell(s, 5, 1, ScoreCell{20, 0, 0, 0, 0});
+        testEdits::editInstrument(s, 1, [](InstrumentRecord& r) { r.noiseOn = 1; });
         EXPECT_EQ(s.bank().record(1).noiseOn, 1);
-        s.clearScore();
+        testEdits::clearScore(s);
         EXPECT_EQ(s.score().cell(0, 0).note, 0);
         newInstrumentBank(t);
         EXPECT_FALSE(s.bank().record(1).anyNonZero()) << "the bank is cleared";
