@@ -1,6 +1,11 @@
 // Clang's thread-safety attributes (nothing under other compilers): they let
 // the compiler check that a function that needs a lock held is only called
 // with it held.
+//
+// The analysis does not look inside constructors and destructors (clang
+// assumes an object under construction is not shared yet). A constructor that
+// runs while the audio thread already renders (a window made after playback
+// started) must still go through the locked reads: nothing checks it there.
 #pragma once
 
 #include <mutex>

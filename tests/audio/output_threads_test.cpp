@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "audio_fixture.h"
+#include "support/device_player.h"
 #include "support/scripted_prompt.h"
 
 using namespace ymtest;
@@ -127,24 +128,8 @@ TEST_F(ThreadedOutput, DeviceChangeDuringAnExportKeepsTheRatesLocked) {
     EXPECT_EQ(out->menus().rateEnabled, (std::array<bool, 6>{true, true, true, true, true, false}));
 }
 
-// Keeps the scripted device playing, one buffer at a time.
-class AutoPlayer {
-public:
-    explicit AutoPlayer(ym::FakeWaveOut& f) : thread_([this, &f] {
-        while (!stop_.load()) {
-            f.playNext(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-    }) {}
-    ~AutoPlayer() {
-        stop_.store(true);
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+// The scripted device plays a buffer every 300 us: the ring drains fast.
+constexpr std::chrono::microseconds fastDevice{300};
 
 void waitForFrames(ym::AudioOutput& out, uint64_t frames) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -154,7 +139,7 @@ void waitForFrames(ym::AudioOutput& out, uint64_t frames) {
 }
 
 TEST_F(ThreadedOutput, ExportAtAnotherRateStartsWithTheRebuiltRing) {
-    AutoPlayer player(e.fake);
+    ym::DevicePlayer player(e.fake, fastDevice);
     out->rebuildOutputPath();
     waitForFrames(*out, 20);
     out->setExportRate(1);  // 48000 Hz
@@ -188,7 +173,7 @@ TEST_F(ThreadedOutput, WriteErrorStopsTheExportKeepsTheFileAndIsReported) {
     small.rlim_cur = 44 + frameBytes * keep + 100;  // room for 10 frames and a bit
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     {
-        AutoPlayer player(e.fake);
+        ym::DevicePlayer player(e.fake, fastDevice);
         out->rebuildOutputPath();
         ASSERT_TRUE(out->startExportToPath(path).ok);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -213,7 +198,7 @@ TEST_F(ThreadedOutput, WriteErrorStopsTheExportKeepsTheFileAndIsReported) {
 
 TEST_F(ThreadedOutput, StoppingWaitsUntilThePumpHasReturned) {
     e.fake.writeDelay = std::chrono::microseconds(1500);
-    AutoPlayer player(e.fake);
+    ym::DevicePlayer player(e.fake, fastDevice);
     for (int i = 0; i < 15; ++i) {
         out->rebuildOutputPath();
         std::this_thread::sleep_for(std::chrono::microseconds(400 * i));
@@ -228,7 +213,7 @@ TEST_F(ThreadedOutput, StoppingWaitsUntilThePumpHasReturned) {
 TEST_F(ThreadedOutput, PlaysLikeTheOfflineRenderWhileTheRingChanges) {
     const std::string song = writeSweepSong(dir, 400, "long.ym");
     startSong(e.chip, e.playback, e.song, song);
-    AutoPlayer player(e.fake);
+    ym::DevicePlayer player(e.fake, fastDevice);
     out->rebuildOutputPath();
     for (int count : {20, 3, 127, 4}) {
         out->setBufferCount(count);

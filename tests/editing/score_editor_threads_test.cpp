@@ -6,34 +6,12 @@
 
 #include <atomic>
 
+#include "editing/row_check.h"
 #include "editing/score_editor_rig.h"
 #include "support/studio_edits.h"
 
 namespace ym {
 namespace {
-
-// Checks, on every tracker tick, the row the player is about to read: the
-// test only ever writes whole cells (note and instrument 1 together), so a
-// note without its instrument would be half an edit.
-class RowCheck : public TickClient {
-public:
-    explicit RowCheck(ScorePlayer& player) : player_(player) {}
-    void frameStart() override { player_.frameStart(); }
-    void trackerTick() override {
-        const uint32_t row = player_.score.playRow.load();
-        if (row < maxScoreRows) {
-            for (const ScoreCell& c : player_.score.row(row).cell)
-                if (c.note >= 1 && c.note <= noteEditorMax && c.instrument != 1) halfWritten.fetch_add(1);
-        }
-        ticks.fetch_add(1);
-        player_.trackerTick();
-    }
-    std::atomic<int> halfWritten{0};
-    std::atomic<uint64_t> ticks{0};
-
-private:
-    ScorePlayer& player_;
-};
 
 TEST(ScoreEditorThreads, TypingIntoAPlayingFullLengthScore) {
     EditorRig r;
@@ -64,6 +42,7 @@ TEST(ScoreEditorThreads, TypingIntoAPlayingFullLengthScore) {
     }
     StudioProbe::chip(*r.studio).setTickClient(&r.player);
     EXPECT_EQ(check.halfWritten.load(), 0);
+    EXPECT_EQ(check.pastTheEnd.load(), 0);
     uint32_t entered = 0;
     for (uint32_t row = 0; row < r.score.scoreLength; ++row)
         for (const ScoreCell& c : r.score.row(row).cell) entered += c.note != 0 ? 1 : 0;

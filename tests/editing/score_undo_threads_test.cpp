@@ -7,37 +7,13 @@
 
 #include <atomic>
 
+#include "editing/row_check.h"
 #include "editing/score_editor_rig.h"
 #include "support/scripted_prompt.h"
 #include "support/studio_edits.h"
 
 namespace ym {
 namespace {
-
-// Checks the row the player is about to read on every tracker tick. The test
-// writes only whole cells (a note with instrument 1), so a note without it is
-// half an edit or half an undo.
-class RowCheck : public TickClient {
-public:
-    explicit RowCheck(ScorePlayer& player) : player_(player) {}
-    void frameStart() override { player_.frameStart(); }
-    void trackerTick() override {
-        const uint32_t row = player_.score.playRow.load();
-        const uint64_t read = player_.rowsRead;
-        if (row < maxScoreRows) {
-            for (const ScoreCell& c : player_.score.row(row).cell)
-                if (c.note >= 1 && c.note <= noteEditorMax && c.instrument != 1) halfWritten.fetch_add(1);
-        }
-        player_.trackerTick();
-        if (player_.rowsRead != read && row >= player_.score.scoreLength) pastTheEnd.fetch_add(1);
-        ticks.fetch_add(1);
-    }
-    std::atomic<int> halfWritten{0}, pastTheEnd{0};
-    std::atomic<uint64_t> ticks{0};
-
-private:
-    ScorePlayer& player_;
-};
 
 TEST(ScoreUndoThreads, UndoAndRedoWhileAFullLengthScorePlays) {
     EditorRig r;

@@ -19,30 +19,11 @@
 #include "gui/player/transport_panel.h"
 #include "gui/widget_test_kit.h"
 #include "studio/studio.h"
+#include "support/device_player.h"
 #include "support/waveout_fake.h"
 
 namespace ym::gui {
 namespace {
-
-// Plays the scripted device's queued buffers, one every two milliseconds.
-class DevicePlayer {
-public:
-    explicit DevicePlayer(FakeWaveOut& device)
-        : thread_([this, &device] {
-              while (!stop_.load()) {
-                  device.playNext(1);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          }) {}
-    ~DevicePlayer() {
-        stop_.store(true);
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class MainWindowThreads : public testing::Test {
 protected:

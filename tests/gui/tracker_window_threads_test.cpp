@@ -15,31 +15,12 @@
 #include "gui/tracker/score_view.h"
 #include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
+#include "support/device_player.h"
 #include "support/waveout_fake.h"
 #include "support/studio_edits.h"
 
 namespace ym::gui {
 namespace {
-
-// Plays the scripted device's queued buffers, one every two milliseconds.
-class DevicePlayer {
-public:
-    explicit DevicePlayer(FakeWaveOut& device)
-        : thread_([this, &device] {
-              while (!stop_.load()) {
-                  device.playNext(1);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          }) {}
-    ~DevicePlayer() {
-        stop_.store(true);
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 TEST(TrackerWindowThreads, FollowingAndTypingWhileTheScorePlays) {
     FakeWaveOut device;

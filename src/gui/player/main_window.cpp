@@ -69,7 +69,7 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
 
     // Show the chip as it is before the first tick.
     const ChipSnapshot snapshot = studio_.snapshot();
-    clockBuffer_->showClockMode(studio_.chip().clockMode());
+    clockBuffer_->showClockMode(snapshot.clockMode);
     registerBench_->showRegisters(snapshot);
     transport_->showPlayback(snapshot);
     scope_->drawLatestFrame(studio_.sampleTap(), studio_.framesPlayed());
