@@ -25,10 +25,9 @@ void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(re
 
 // ---- slider ----
 
-BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
-                         QRect place, Qt::Orientation orientation)
-    : BoundControl(actions, control, parent),
-      slider_(makeTrackBar(orientation, 0, 255, parent)) {
+BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place,
+                         Qt::Orientation orientation)
+    : BoundControl(actions, control, parent), slider_(makeTrackBar(orientation, 0, 255, parent)) {
     slider_->setGeometry(place);
     // A slider the buzzer holds (or the type rules out) is drawn dim.
     slider_->setStyleSheet(slider_->styleSheet() +
@@ -67,8 +66,7 @@ void BoundSlider::show(const InstrumentRecord& record) {
 
 // ---- stepper ----
 
-BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
-                           QPoint at)
+BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at)
     : BoundControl(actions, control, parent),
       minus_(textButton(QStringLiteral("-"), parent, QRect(at, QSize(buttonWidth, buttonHeight)))),
       plus_(textButton(QStringLiteral("+"), parent, QRect(at + QPoint(buttonGap, 0), QSize(buttonWidth, buttonHeight)))) {
@@ -88,8 +86,7 @@ void BoundStepper::show(const InstrumentRecord& record) {
 
 // ---- toggle ----
 
-BoundToggle::BoundToggle(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
-                         QPoint at)
+BoundToggle::BoundToggle(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at)
     : BoundControl(actions, control, parent), button_(new StepButton(GlyphButton::Glyph::Lamp, parent)) {
     button_->setGeometry(QRect(at, QSize(buttonWidth, buttonHeight)));
     button_->setCheckable(true);
@@ -105,8 +102,7 @@ void BoundToggle::show(const InstrumentRecord& record) {
 
 // ---- cycler ----
 
-BoundCycler::BoundCycler(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
-                         QRect place)
+BoundCycler::BoundCycler(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place)
     : BoundControl(actions, control, parent), button_(textButton(QString(), parent, place)) {
     connect(button_, &QAbstractButton::clicked, this, [this] { done(actions_.editor().cycle(control_)); });
 }

@@ -497,7 +497,7 @@ void TablePanels::buildNoiseBend(QWidget* parent, QRect place) {
 void TablePanels::buildToneBend(QWidget* parent, QRect place) {
     DrawnPanel* title = nullptr;
     tonePanel_ = titledPanel(parent, place, QStringLiteral("Tone Bend"), &title);
-    const std::array<C, 7> sliders{C::tbendDelay, C::tbendTimes,  C::tbendRate,    C::tbendSpeed,
+    const std::array<C, 7> sliders{C::tbendDelay, C::tbendTimes, C::tbendRate, C::tbendSpeed,
                                    C::tbendDepth, C::tbendRDelay, C::tbendAdd2Freq};
     addBendSliders(tonePanel_, sliders);
     BoundChoice* mode = add<BoundChoice>(
