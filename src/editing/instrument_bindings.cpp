@@ -15,9 +15,12 @@ using C = InstrumentControl;
 struct Make {
     ControlBinding b;
 
-    constexpr Make(C control, const char* role, ControlKind kind, uint8_t offset, int minValue, int maxValue) : b{} {
+    constexpr Make(C control, const char* role, const char* stepName, ControlKind kind, uint8_t offset, int minValue,
+                   int maxValue)
+        : b{} {
         b.control = control;
         b.role = role;
+        b.stepName = stepName;
         b.kind = kind;
         b.offset = offset;
         b.bytes = 1;
@@ -65,20 +68,20 @@ struct Make {
     constexpr operator ControlBinding() const { return b; }  // NOLINT: the table reads as a list
 };
 
-constexpr Make slider(C c, const char* role, uint8_t offset, int lo, int hi) {
-    return Make(c, role, ControlKind::slider, offset, lo, hi);
+constexpr Make slider(C c, const char* role, const char* step, uint8_t offset, int lo, int hi) {
+    return Make(c, role, step, ControlKind::slider, offset, lo, hi);
 }
-constexpr Make stepper(C c, const char* role, uint8_t offset, int lo, int hi) {
-    return Make(c, role, ControlKind::stepper, offset, lo, hi);
+constexpr Make stepper(C c, const char* role, const char* step, uint8_t offset, int lo, int hi) {
+    return Make(c, role, step, ControlKind::stepper, offset, lo, hi);
 }
-constexpr Make toggle(C c, const char* role, uint8_t offset, OnRule rule) {
-    return Make(c, role, ControlKind::toggle, offset, 0, 1).on(rule).text(TextForm::onOff, 0);
+constexpr Make toggle(C c, const char* role, const char* step, uint8_t offset, OnRule rule) {
+    return Make(c, role, step, ControlKind::toggle, offset, 0, 1).on(rule).text(TextForm::onOff, 0);
 }
-constexpr Make choice(C c, const char* role, uint8_t offset, int hi) {
-    return Make(c, role, ControlKind::choice, offset, 0, hi);
+constexpr Make choice(C c, const char* role, const char* step, uint8_t offset, int hi) {
+    return Make(c, role, step, ControlKind::choice, offset, 0, hi);
 }
-constexpr Make cycler(C c, const char* role, uint8_t offset, int hi) {
-    return Make(c, role, ControlKind::cycler, offset, 0, hi);
+constexpr Make cycler(C c, const char* role, const char* step, uint8_t offset, int hi) {
+    return Make(c, role, step, ControlKind::cycler, offset, 0, hi);
 }
 
 constexpr const char* wayNames[] = {"Down  ", "Up    "};
@@ -91,97 +94,103 @@ constexpr const char* vibWaveNames[] = {"Normal  ", "Invert   "};
 
 constexpr std::array<ControlBinding, instrumentControlCount> table{{
     // ---- general panel ----
-    toggle(C::toneOn, "toneOn", 0x04, OnRule::bit0),
-    toggle(C::toneAfter, "toneAfter", 0x06, OnRule::bit0),
-    stepper(C::toneSwitchDelay, "toneSwitchDelay", 0x05, 0, 255),
-    toggle(C::noiseOn, "noiseOn", 0x07, OnRule::bit0),
-    toggle(C::noiseAfter, "noiseAfter", 0x09, OnRule::bit0),
-    stepper(C::noiseSwitchDelay, "noiseSwitchDelay", 0x08, 0, 255),
-    toggle(C::buzzerOn, "buzzerOn", 0x11, OnRule::nonZero).applies(Applies::standard),
-    stepper(C::buzzerLength, "buzzerLength", 0x16, 0, 255).applies(Applies::standard),
-    stepper(C::waveNumber, "waveNumber", 0x14, 0, 15).maxOnStandard(3).text(TextForm::waveChoice, 0),
-    toggle(C::keyLock, "keyLock", 0x02, OnRule::nonZero),
-    toggle(C::toneRestart, "toneRestart", 0x15, OnRule::nonZero),
-    toggle(C::waveRestart, "waveRestart", 0x13, OnRule::exactlyOneOnStandard),
-    stepper(C::pulseWidth, "pulseWidth", 0x79, 0, 56).applies(Applies::synth).text(TextForm::offAtZero, 3),
-    stepper(C::pwmSpeed, "pwmSpeed", 0x7a, 0, 99).applies(Applies::synth).text(TextForm::offAtZero, 3),
-    stepper(C::autoPortRate, "autoPortRate", 0x7b, 0, 255).text(TextForm::offAtZero, 6),
-    slider(C::instVolume, "instVolume", 0x0a, 0, 15).map(SliderMap::inverted).heldByBuzzer(),
-    slider(C::transpose, "transpose", 0x01, -36, 36).isSigned().map(SliderMap::transposition)
+    toggle(C::toneOn, "toneOn", "Tone", 0x04, OnRule::bit0),
+    toggle(C::toneAfter, "toneAfter", "Tone After", 0x06, OnRule::bit0),
+    stepper(C::toneSwitchDelay, "toneSwitchDelay", "Tone Delay", 0x05, 0, 255),
+    toggle(C::noiseOn, "noiseOn", "Noise", 0x07, OnRule::bit0),
+    toggle(C::noiseAfter, "noiseAfter", "Noise After", 0x09, OnRule::bit0),
+    stepper(C::noiseSwitchDelay, "noiseSwitchDelay", "Noise Delay", 0x08, 0, 255),
+    toggle(C::buzzerOn, "buzzerOn", "Buzzer", 0x11, OnRule::nonZero).applies(Applies::standard),
+    stepper(C::buzzerLength, "buzzerLength", "Buzzer Length", 0x16, 0, 255).applies(Applies::standard),
+    stepper(C::waveNumber, "waveNumber", "Wave", 0x14, 0, 15).maxOnStandard(3).text(TextForm::waveChoice, 0),
+    toggle(C::keyLock, "keyLock", "Key Lock", 0x02, OnRule::nonZero),
+    toggle(C::toneRestart, "toneRestart", "Tone Restart", 0x15, OnRule::nonZero),
+    toggle(C::waveRestart, "waveRestart", "Wave Restart", 0x13, OnRule::exactlyOneOnStandard),
+    stepper(C::pulseWidth, "pulseWidth", "Pulse Width", 0x79, 0, 56).applies(Applies::synth)
+        .text(TextForm::offAtZero, 3),
+    stepper(C::pwmSpeed, "pwmSpeed", "PWM Speed", 0x7a, 0, 99).applies(Applies::synth).text(TextForm::offAtZero, 3),
+    stepper(C::autoPortRate, "autoPortRate", "Auto Port Rate", 0x7b, 0, 255).text(TextForm::offAtZero, 6),
+    slider(C::instVolume, "instVolume", "Instrument Volume", 0x0a, 0, 15).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::transpose, "transpose", "Transpose", 0x01, -36, 36).isSigned().map(SliderMap::transposition)
         .noteForm(NoteForm::keyLock).text(TextForm::transposition, 3),
-    slider(C::fineTune, "fineTune", 0x03, -128, 127).isSigned().map(SliderMap::centred).text(TextForm::negated, 4),
-    slider(C::noiseFreq, "noiseFreq", 0x17, 0, 31).map(SliderMap::inverted),
-    slider(C::waveTranspose, "waveTranspose", 0x12, -36, 36).isSigned().map(SliderMap::transposition)
+    slider(C::fineTune, "fineTune", "Fine Tune", 0x03, -128, 127).isSigned().map(SliderMap::centred)
+        .text(TextForm::negated, 4),
+    slider(C::noiseFreq, "noiseFreq", "Noise Frequency", 0x17, 0, 31).map(SliderMap::inverted),
+    slider(C::waveTranspose, "waveTranspose", "Wave Transpose", 0x12, -36, 36).isSigned().map(SliderMap::transposition)
         .noteForm(NoteForm::keyLockNotStandard).text(TextForm::transposition, 3),
-    slider(C::waveFineTune, "waveFineTune", 0x6e, -128, 127).isSigned().map(SliderMap::centred)
+    slider(C::waveFineTune, "waveFineTune", "Wave Fine Tune", 0x6e, -128, 127).isSigned().map(SliderMap::centred)
         .text(TextForm::negated, 4).applies(Applies::waveTypes),
     // ---- envelope panel ----
-    slider(C::envStart, "envStart", 0x0b, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
-    slider(C::envAttack, "envAttack", 0x0c, 0, 40).heldByBuzzer(),
-    slider(C::envDecay, "envDecay", 0x0d, 0, 40).heldByBuzzer(),
-    slider(C::envSustain, "envSustain", 0x0e, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
-    slider(C::envRelease, "envRelease", 0x10, 0, 40).heldByBuzzer(),
-    toggle(C::sustainHold, "envFlags", 0x0f, OnRule::bit0).mask(0x01).heldByBuzzer().text(TextForm::none, 0),
-    cycler(C::envSlowdown, "envFlags", 0x0f, 7).mask(0xf0).heldByBuzzer().text(TextForm::slowdown, 0),
+    slider(C::envStart, "envStart", "Start Volume", 0x0b, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::envAttack, "envAttack", "Attack", 0x0c, 0, 40).heldByBuzzer(),
+    slider(C::envDecay, "envDecay", "Decay", 0x0d, 0, 40).heldByBuzzer(),
+    slider(C::envSustain, "envSustain", "Sustain", 0x0e, 0, 255).map(SliderMap::inverted).heldByBuzzer(),
+    slider(C::envRelease, "envRelease", "Release", 0x10, 0, 40).heldByBuzzer(),
+    toggle(C::sustainHold, "envFlags", "Sustain Hold", 0x0f, OnRule::bit0).mask(0x01).heldByBuzzer()
+        .text(TextForm::none, 0),
+    cycler(C::envSlowdown, "envFlags", "Envelope Slowdown", 0x0f, 7).mask(0xf0).heldByBuzzer()
+        .text(TextForm::slowdown, 0),
     // ---- amplitude table fields ----
-    slider(C::ampDelay, "ampDelay", 0x41, 0, 255).heldByBuzzer(),
-    slider(C::ampTimes, "ampTimes", 0x42, 0, 2000).wide().heldByBuzzer(),
-    slider(C::ampSpeed, "ampSpeed", 0x44, 0, 128).heldByBuzzer(),
-    stepper(C::ampS2Delay, "ampS2Delay", 0x55, 0, 255).heldByBuzzer().text(TextForm::box, 6),
-    stepper(C::ampS2Count, "ampS2Count", 0x56, 0, 255).heldByBuzzer().text(TextForm::box, 6),
-    stepper(C::ampS2Interval, "ampS2Interval", 0x57, 0, 255).heldByBuzzer().text(TextForm::box, 6),
-    stepper(C::ampS2SpeedAdd, "ampS2SpeedAdd", 0x58, -128, 127).isSigned().heldByBuzzer().text(TextForm::box, 6),
+    slider(C::ampDelay, "ampDelay", "Amplitude Delay", 0x41, 0, 255).heldByBuzzer(),
+    slider(C::ampTimes, "ampTimes", "Amplitude Times", 0x42, 0, 2000).wide().heldByBuzzer(),
+    slider(C::ampSpeed, "ampSpeed", "Amplitude Speed", 0x44, 0, 128).heldByBuzzer(),
+    stepper(C::ampS2Delay, "ampS2Delay", "Amplitude S2 Delay", 0x55, 0, 255).heldByBuzzer().text(TextForm::box, 6),
+    stepper(C::ampS2Count, "ampS2Count", "Amplitude S2 Times", 0x56, 0, 255).heldByBuzzer().text(TextForm::box, 6),
+    stepper(C::ampS2Interval, "ampS2Interval", "Amplitude S2 Speed", 0x57, 0, 255).heldByBuzzer()
+        .text(TextForm::box, 6),
+    stepper(C::ampS2SpeedAdd, "ampS2SpeedAdd", "Amplitude S2 Rate", 0x58, -128, 127).isSigned().heldByBuzzer()
+        .text(TextForm::box, 6),
     // ---- vibrato and arpeggio fields ----
-    slider(C::vibDelay, "vibDelay", 0x29, 0, 255),
-    slider(C::vibTimes, "vibTimes", 0x2a, 0, 2000).wide(),
-    slider(C::vibSpeed, "vibSpeed", 0x2c, 0, 128),
-    stepper(C::vibS2Delay, "vibS2Delay", 0x3d, 0, 255),
-    stepper(C::vibS2Count, "vibS2Count", 0x3e, 0, 255),
-    stepper(C::vibS2Interval, "vibS2Interval", 0x3f, 0, 255),
-    stepper(C::vibS2SpeedAdd, "vibS2SpeedAdd", 0x40, -128, 127).isSigned(),
-    stepper(C::vibS2DepthAdd, "vibS2DepthAdd", 0x7c, 0, 15),
-    cycler(C::vibTarget, "modTargets", 0x7e, 2).mask(0x0f).names(targetNames),
-    toggle(C::vibWaveInvert, "vibWaveInvert", 0x7f, OnRule::nonZero).names(vibWaveNames),
-    slider(C::arpDelay, "arpDelay", 0x1a, 0, 255),
-    slider(C::arpTimes, "arpTimes", 0x18, 0, 2000).wide(),
-    slider(C::arpSpeed, "arpSpeed", 0x1b, 0, 128),
-    stepper(C::arpS2Delay, "arpS2Delay", 0x25, 0, 255),
-    stepper(C::arpS2Count, "arpS2Count", 0x26, 0, 255),
-    stepper(C::arpS2Interval, "arpS2Interval", 0x27, 0, 255),
-    stepper(C::arpS2SpeedAdd, "arpS2SpeedAdd", 0x28, -128, 127).isSigned(),
-    cycler(C::arpTarget, "modTargets", 0x7e, 2).mask(0xf0).names(targetNames),
-    toggle(C::arpBuzzerRestart, "arpBuzzerRestart", 0x24, OnRule::nonZero).names(offOnNames),
+    slider(C::vibDelay, "vibDelay", "Vibrato Delay", 0x29, 0, 255),
+    slider(C::vibTimes, "vibTimes", "Vibrato Times", 0x2a, 0, 2000).wide(),
+    slider(C::vibSpeed, "vibSpeed", "Vibrato Speed", 0x2c, 0, 128),
+    stepper(C::vibS2Delay, "vibS2Delay", "Vibrato S2 Delay", 0x3d, 0, 255),
+    stepper(C::vibS2Count, "vibS2Count", "Vibrato S2 Times", 0x3e, 0, 255),
+    stepper(C::vibS2Interval, "vibS2Interval", "Vibrato S2 Speed", 0x3f, 0, 255),
+    stepper(C::vibS2SpeedAdd, "vibS2SpeedAdd", "Vibrato S2 Rate", 0x40, -128, 127).isSigned(),
+    stepper(C::vibS2DepthAdd, "vibS2DepthAdd", "Vibrato S2 Depth", 0x7c, 0, 15),
+    cycler(C::vibTarget, "modTargets", "Vibrato Target", 0x7e, 2).mask(0x0f).names(targetNames),
+    toggle(C::vibWaveInvert, "vibWaveInvert", "Vibrato Option", 0x7f, OnRule::nonZero).names(vibWaveNames),
+    slider(C::arpDelay, "arpDelay", "Arpeggio Delay", 0x1a, 0, 255),
+    slider(C::arpTimes, "arpTimes", "Arpeggio Times", 0x18, 0, 2000).wide(),
+    slider(C::arpSpeed, "arpSpeed", "Arpeggio Speed", 0x1b, 0, 128),
+    stepper(C::arpS2Delay, "arpS2Delay", "Arpeggio S2 Delay", 0x25, 0, 255),
+    stepper(C::arpS2Count, "arpS2Count", "Arpeggio S2 Times", 0x26, 0, 255),
+    stepper(C::arpS2Interval, "arpS2Interval", "Arpeggio S2 Speed", 0x27, 0, 255),
+    stepper(C::arpS2SpeedAdd, "arpS2SpeedAdd", "Arpeggio S2 Rate", 0x28, -128, 127).isSigned(),
+    cycler(C::arpTarget, "modTargets", "Arpeggio Target", 0x7e, 2).mask(0xf0).names(targetNames),
+    toggle(C::arpBuzzerRestart, "arpBuzzerRestart", "Arpeggio Option", 0x24, OnRule::nonZero).names(offOnNames),
     // ---- noise bend ----
-    slider(C::nbendDelay, "nbendDelay", 0x59, 0, 255),
-    slider(C::nbendTimes, "nbendTimes", 0x5a, 0, 2000).wide(),
-    slider(C::nbendRate, "nbendRate", 0x5e, 0, 32),
-    slider(C::nbendSpeed, "nbendSpeed", 0x5d, 0, 128),
-    slider(C::nbendDepth, "nbendDepth", 0x5f, 0, 31),
-    choice(C::nbendMode, "nbendMode", 0x60, 2).names(nbendModeNames),
-    choice(C::nbendWay, "nbendWay", 0x5c, 1).names(wayNames),
-    stepper(C::nbendAdd2Freq, "nbendAdd2Freq", 0x61, -128, 127).isSigned(),
+    slider(C::nbendDelay, "nbendDelay", "Noise Bend Delay", 0x59, 0, 255),
+    slider(C::nbendTimes, "nbendTimes", "Noise Bend Times", 0x5a, 0, 2000).wide(),
+    slider(C::nbendRate, "nbendRate", "Noise Bend Rate", 0x5e, 0, 32),
+    slider(C::nbendSpeed, "nbendSpeed", "Noise Bend Speed", 0x5d, 0, 128),
+    slider(C::nbendDepth, "nbendDepth", "Noise Bend Depth", 0x5f, 0, 31),
+    choice(C::nbendMode, "nbendMode", "Noise Bend Mode", 0x60, 2).names(nbendModeNames),
+    choice(C::nbendWay, "nbendWay", "Noise Bend Way", 0x5c, 1).names(wayNames),
+    stepper(C::nbendAdd2Freq, "nbendAdd2Freq", "Noise Bend Add2 Freq", 0x61, -128, 127).isSigned(),
     // ---- tone bend ----
-    slider(C::tbendDelay, "tbendDelay", 0x64, 0, 255),
-    slider(C::tbendTimes, "tbendTimes", 0x62, 0, 2000).wide(),
-    slider(C::tbendRate, "tbendRate", 0x67, 0, 255),
-    slider(C::tbendSpeed, "tbendSpeed", 0x66, 0, 128),
-    slider(C::tbendDepth, "tbendDepth", 0x68, 0, 4095).wide(),
-    slider(C::tbendRDelay, "tbendRDelay", 0x6f, 0, 255),
-    slider(C::tbendAdd2Freq, "tbendAdd2Freq", 0x6c, 0, 255),
-    choice(C::tbendMode, "tbendMode", 0x6a, 3).names(tbendModeNames),
-    choice(C::tbendWay, "tbendWay", 0x65, 1).names(wayNames),
-    toggle(C::tbendBound, "tbendBound", 0x6d, OnRule::exactlyOne).names(offOnNames),
-    toggle(C::tbendAmpSync, "tbendAmpSync", 0x70, OnRule::nonZero).names(offOnNames),
-    choice(C::tbendAdd2FreqMode, "tbendAdd2FreqMode", 0x6b, 2).names(add2FreqModeNames),
-    cycler(C::tbendTarget, "tbendTarget", 0x7d, 2).names(targetNames),
-    stepper(C::tbendRDelayDriftDelay, "tbendRDelayDriftDelay", 0x71, 0, 127),
-    stepper(C::tbendRDelayDrift, "tbendRDelayDrift", 0x72, -128, 127).isSigned(),
-    stepper(C::tbendDepthDriftDelay, "tbendDepthDriftDelay", 0x73, 0, 127),
-    stepper(C::tbendDepthDrift, "tbendDepthDrift", 0x74, -128, 127).isSigned(),
-    stepper(C::tbendRateDriftDelay, "tbendRateDriftDelay", 0x75, 0, 127),
-    stepper(C::tbendRateDrift, "tbendRateDrift", 0x76, -128, 127).isSigned(),
-    stepper(C::tbendAdd2FreqDriftDelay, "tbendAdd2FreqDriftDelay", 0x77, 0, 127),
-    stepper(C::tbendAdd2FreqDrift, "tbendAdd2FreqDrift", 0x78, -128, 127).isSigned(),
+    slider(C::tbendDelay, "tbendDelay", "Tone Bend Delay", 0x64, 0, 255),
+    slider(C::tbendTimes, "tbendTimes", "Tone Bend Times", 0x62, 0, 2000).wide(),
+    slider(C::tbendRate, "tbendRate", "Tone Bend Rate", 0x67, 0, 255),
+    slider(C::tbendSpeed, "tbendSpeed", "Tone Bend Speed", 0x66, 0, 128),
+    slider(C::tbendDepth, "tbendDepth", "Tone Bend Depth", 0x68, 0, 4095).wide(),
+    slider(C::tbendRDelay, "tbendRDelay", "Tone Bend R Delay", 0x6f, 0, 255),
+    slider(C::tbendAdd2Freq, "tbendAdd2Freq", "Tone Bend Add2 Freq", 0x6c, 0, 255),
+    choice(C::tbendMode, "tbendMode", "Tone Bend Mode", 0x6a, 3).names(tbendModeNames),
+    choice(C::tbendWay, "tbendWay", "Tone Bend Way", 0x65, 1).names(wayNames),
+    toggle(C::tbendBound, "tbendBound", "Tone Bend Bound", 0x6d, OnRule::exactlyOne).names(offOnNames),
+    toggle(C::tbendAmpSync, "tbendAmpSync", "Tone Bend Amp Sync", 0x70, OnRule::nonZero).names(offOnNames),
+    choice(C::tbendAdd2FreqMode, "tbendAdd2FreqMode", "Tone Bend Add2freq", 0x6b, 2).names(add2FreqModeNames),
+    cycler(C::tbendTarget, "tbendTarget", "Tone Bend Target", 0x7d, 2).names(targetNames),
+    stepper(C::tbendRDelayDriftDelay, "tbendRDelayDriftDelay", "Tone Bend R Delay Delay", 0x71, 0, 127),
+    stepper(C::tbendRDelayDrift, "tbendRDelayDrift", "Tone Bend R Delay Rate", 0x72, -128, 127).isSigned(),
+    stepper(C::tbendDepthDriftDelay, "tbendDepthDriftDelay", "Tone Bend Depth Delay", 0x73, 0, 127),
+    stepper(C::tbendDepthDrift, "tbendDepthDrift", "Tone Bend Depth Rate", 0x74, -128, 127).isSigned(),
+    stepper(C::tbendRateDriftDelay, "tbendRateDriftDelay", "Tone Bend Rate Delay", 0x75, 0, 127),
+    stepper(C::tbendRateDrift, "tbendRateDrift", "Tone Bend Rate Rate", 0x76, -128, 127).isSigned(),
+    stepper(C::tbendAdd2FreqDriftDelay, "tbendAdd2FreqDriftDelay", "Tone Bend Add2freq Delay", 0x77, 0, 127),
+    stepper(C::tbendAdd2FreqDrift, "tbendAdd2FreqDrift", "Tone Bend Add2freq Rate", 0x78, -128, 127).isSigned(),
 }};
 
 constexpr bool tableInOrder() {
@@ -190,6 +199,13 @@ constexpr bool tableInOrder() {
     return true;
 }
 static_assert(tableInOrder(), "the binding table lists the controls in their enum order");
+
+constexpr bool everyStepNamed() {
+    for (const ControlBinding& b : table)
+        if (b.stepName == nullptr || b.stepName[0] == '\0') return false;
+    return true;
+}
+static_assert(everyStepNamed(), "every control names its undo step");
 
 int shiftOf(uint8_t mask) { return std::countr_zero(unsigned(mask)); }
 

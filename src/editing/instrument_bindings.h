@@ -1,7 +1,7 @@
 // Every control of the instrument editor's panels as data: which record bytes
 // it edits, how its slider positions map to values, how it steps, how its
-// value reads as text, when it applies and how the player reads an on/off
-// byte. One small engine (the functions below) reads and writes through the
+// value reads as text, when it applies, how the player reads an on/off byte
+// and what the Edit menu calls its undo step. One small engine (the functions below) reads and writes through the
 // table, so the common rules of the panels are written once and a test can
 // walk every row.
 //
@@ -134,6 +134,7 @@ enum class TextForm : uint8_t {
 struct ControlBinding {
     InstrumentControl control;
     const char* role;          // the field it edits, as the record names it
+    const char* stepName;      // its undo step, as the Edit menu names it ("Undo " + name)
     ControlKind kind;
     uint8_t offset;            // in the 128-byte record
     uint8_t bytes;             // 1, or 2 stored low byte first
@@ -156,6 +157,20 @@ struct ControlBinding {
 // The table, in InstrumentControl order.
 const std::array<ControlBinding, instrumentControlCount>& instrumentBindings();
 const ControlBinding& bindingOf(InstrumentControl control);
+
+// The instrument editor's undo steps that belong to no one control: the type
+// buttons, the tables' grids, generators and length sliders, and a gesture
+// that instrument follow ended (or that wrote nothing of its own).
+enum class InstrumentStep : uint8_t {
+    type, amplitudeTable, amplitudeLength, synthWave, vibratoTable, arpeggioTable, endedGesture, count
+};
+// What the Edit menu calls each of them.
+inline constexpr std::array<const char*, size_t(InstrumentStep::count)> instrumentStepNames{
+    "Instrument Type", "Amplitude Table", "Amplitude Length", "Synth Wave", "Vibrato Table", "Arpeggio Table",
+    "Instrument Edit",
+};
+inline const char* stepName(InstrumentStep step) { return instrumentStepNames[size_t(step)]; }
+inline const char* stepName(InstrumentControl control) { return bindingOf(control).stepName; }
 
 // ---- the engine: reads, writes, steps and texts through one binding ----
 

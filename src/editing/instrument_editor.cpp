@@ -41,29 +41,28 @@ InstrumentEditor::Snapshot InstrumentEditor::snapshot() const {
 }
 
 template <class Change>
-InstrumentChangeResult InstrumentEditor::edit(Change&& change) {
+InstrumentEditorChanges InstrumentEditor::edit(const char* name, Change&& change) {
     const int n = currentInstrument();
-    if (!validInstrument(n)) return std::nullopt;
+    if (!validInstrument(n)) return 0;
     // A gesture writes only into the instrument it started on.
-    if (gesture_.open && gesture_.instrument != n) return std::nullopt;
+    if (gesture_.open && gesture_.instrument != n) return 0;
     LockHolder lock(chip_.chipLock);
     InstrumentRecord& live = bank_->record(n);
     Draft draft;
     draft.record = live;
     change(draft, static_cast<const InstrumentBank&>(*bank_));
-    if (draft.refused) return std::nullopt;
+    if (draft.refused) return 0;
     const bool waveWrite = validWaveSlot(draft.waveSlot);
     const bool recordChanged = !(draft.record == live);
     const bool waveChanged = waveWrite && draft.wave != bank_->synthWaves[size_t(draft.waveSlot)];
-    if (!recordChanged && !waveChanged) return std::nullopt;
+    if (!recordChanged && !waveChanged) return 0;
 
-    InstrumentChange result;
-    result.instrument = n;
-    result.before = live;
-    result.after = draft.record;
+    const InstrumentRecord before = live;
+    const int waveSlot = waveChanged ? draft.waveSlot : -1;
+    WaveSteps waveBefore{};
     if (waveChanged) {
         WaveSteps& slot = bank_->synthWaves[size_t(draft.waveSlot)];
-        result.wave = WaveSlotEdit{draft.waveSlot, slot, draft.wave};
+        waveBefore = slot;
         if (gesture_.open && gesture_.waveSlot < 0) {
             gesture_.waveSlot = draft.waveSlot;
             gesture_.waveBefore = slot;
@@ -71,13 +70,45 @@ InstrumentChangeResult InstrumentEditor::edit(Change&& change) {
         slot = draft.wave;
     }
     live = draft.record;
-    if (gesture_.open) return std::nullopt;
-    return result;
+    if (gesture_.open) {
+        if (!gesture_.stepName) gesture_.stepName = name;
+        return 0;
+    }
+    return keepStepLocked(name, n, before, waveSlot, waveBefore);
 }
 
-InstrumentChangeResult InstrumentEditor::setSlider(InstrumentControl control, int position) {
+InstrumentEditorChanges InstrumentEditor::keepStepLocked(const char* name, int n, const InstrumentRecord& before,
+                                                         int waveSlot, const WaveSteps& waveBefore) {
+    InstrumentEdit step;
+    step.instrument = n;
+    step.before.record = before;
+    step.after.record = bank_->record(n);
+    if (validWaveSlot(waveSlot) && bank_->synthWaves[size_t(waveSlot)] != waveBefore) {
+        step.waveSlot = waveSlot;
+        step.before.wave = waveBefore;
+        step.after.wave = bank_->synthWaves[size_t(waveSlot)];
+    }
+    if (step.before == step.after) return 0;
+    // The history puts the whole state back: the name, unchanged, goes in both sides.
+    step.before.name = step.after.name = bank_->instrumentNames[size_t(n)];
+    const bool newTag = !(instrumentTypeTag(step.before.record) == instrumentTypeTag(step.after.record).view());
+    scoreEditor_.chipLockHeld();
+    scoreEditor_.recordInstrumentEditLocked(name, std::move(step));
+    return instrumentChangeRecord | (newTag ? instrumentChangeListLine : 0u);
+}
+
+const char* InstrumentEditor::gridStepName() const {
+    return stepName(ampPanelMode_ == AmpPanelMode::wave ? InstrumentStep::synthWave : InstrumentStep::amplitudeTable);
+}
+
+const char* InstrumentEditor::modTableStepName() const {
+    return stepName(modTableMode_ == ModTableMode::arpeggio ? InstrumentStep::arpeggioTable
+                                                            : InstrumentStep::vibratoTable);
+}
+
+InstrumentEditorChanges InstrumentEditor::setSlider(InstrumentControl control, int position) {
     const ControlBinding& b = bindingOf(control);
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
         if (b.kind != ControlKind::slider || heldNow(d.record, b) || !controlApplies(d.record, b)) {
             d.refused = true;
             return;
@@ -86,9 +117,9 @@ InstrumentChangeResult InstrumentEditor::setSlider(InstrumentControl control, in
     });
 }
 
-InstrumentChangeResult InstrumentEditor::step(InstrumentControl control, int direction, bool coarse) {
+InstrumentEditorChanges InstrumentEditor::step(InstrumentControl control, int direction, bool coarse) {
     const ControlBinding& b = bindingOf(control);
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
         if (b.kind != ControlKind::stepper || heldNow(d.record, b) || !controlApplies(d.record, b)) {
             d.refused = true;
             return;
@@ -101,9 +132,9 @@ InstrumentChangeResult InstrumentEditor::step(InstrumentControl control, int dir
     });
 }
 
-InstrumentChangeResult InstrumentEditor::toggle(InstrumentControl control) {
+InstrumentEditorChanges InstrumentEditor::toggle(InstrumentControl control) {
     const ControlBinding& b = bindingOf(control);
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
         InstrumentRecord& r = d.record;
         if (b.kind != ControlKind::toggle || heldNow(r, b)) {
             d.refused = true;
@@ -128,9 +159,9 @@ InstrumentChangeResult InstrumentEditor::toggle(InstrumentControl control) {
     });
 }
 
-InstrumentChangeResult InstrumentEditor::choose(InstrumentControl control, int index) {
+InstrumentEditorChanges InstrumentEditor::choose(InstrumentControl control, int index) {
     const ControlBinding& b = bindingOf(control);
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
         if (b.kind != ControlKind::choice || index < b.minValue || index > b.maxValue) {
             d.refused = true;
             return;
@@ -139,9 +170,9 @@ InstrumentChangeResult InstrumentEditor::choose(InstrumentControl control, int i
     });
 }
 
-InstrumentChangeResult InstrumentEditor::cycle(InstrumentControl control) {
+InstrumentEditorChanges InstrumentEditor::cycle(InstrumentControl control) {
     const ControlBinding& b = bindingOf(control);
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
         if (b.kind != ControlKind::cycler || heldNow(d.record, b)) {
             d.refused = true;
             return;
@@ -150,8 +181,8 @@ InstrumentChangeResult InstrumentEditor::cycle(InstrumentControl control) {
     });
 }
 
-InstrumentChangeResult InstrumentEditor::chooseType(int type) {
-    return edit([&](Draft& d, const InstrumentBank&) {
+InstrumentEditorChanges InstrumentEditor::chooseType(int type) {
+    return edit(stepName(InstrumentStep::type), [&](Draft& d, const InstrumentBank&) {
         InstrumentRecord& r = d.record;
         if (type < instTypeStandard || type > instTypeSample || r.instType == type) {
             d.refused = true;
@@ -161,21 +192,6 @@ InstrumentChangeResult InstrumentEditor::chooseType(int type) {
         r.waveNumber = 0;
         if (type != instTypeStandard) r.buzzerOn = 0;
     });
-}
-
-InstrumentChangeResult InstrumentEditor::setName(const std::string& name) {
-    const int n = currentInstrument();
-    if (!validInstrument(n) || gesture_.open) return std::nullopt;
-    std::string next = name.substr(0, size_t(maxInstrumentNameLength));
-    LockHolder lock(chip_.chipLock);
-    std::string& live = bank_->instrumentNames[size_t(n)];
-    if (live == next) return std::nullopt;
-    InstrumentChange result;
-    result.instrument = n;
-    result.before = result.after = bank_->record(n);
-    result.name = InstrumentNameEdit{live, next};
-    live = std::move(next);
-    return result;
 }
 
 void InstrumentEditor::beginGesture() {
@@ -188,75 +204,36 @@ void InstrumentEditor::beginGesture() {
     gesture_.before = bank_->record(n);
 }
 
-InstrumentEditor::FollowResult InstrumentEditor::takeFollowedInstrument() {
-    FollowResult result;
-    result.changes = scoreEditor_.takeFollowedInstrument();
-    if ((result.changes & changeInstrument) != 0 && gesture_.open && gesture_.instrument != currentInstrument())
-        result.endedGesture = endGesture();
-    return result;
+EditorChanges InstrumentEditor::takeFollowedInstrument() {
+    const EditorChanges changes = scoreEditor_.takeFollowedInstrument();
+    if ((changes & changeInstrument) != 0 && gesture_.open && gesture_.instrument != currentInstrument())
+        (void)finishGesture(stepName(InstrumentStep::endedGesture));
+    return changes;
 }
 
-InstrumentChangeResult InstrumentEditor::endGesture() {
+InstrumentEditorChanges InstrumentEditor::endGesture() {
+    // A gesture that wrote nothing itself (the bank changed under it) has no name of its own.
+    return finishGesture(gesture_.stepName ? gesture_.stepName : stepName(InstrumentStep::endedGesture));
+}
+
+InstrumentEditorChanges InstrumentEditor::finishGesture(const char* name) {
     stroking_ = false;
     jogging_ = false;
-    if (!gesture_.open) return std::nullopt;
+    if (!gesture_.open) return 0;
     const Gesture g = gesture_;
     gesture_ = Gesture{};
     LockHolder lock(chip_.chipLock);
-    InstrumentChange result;
-    result.instrument = g.instrument;
-    result.before = g.before;
-    result.after = bank_->record(g.instrument);
-    if (validWaveSlot(g.waveSlot)) {
-        const WaveSteps& now = bank_->synthWaves[size_t(g.waveSlot)];
-        if (now != g.waveBefore) result.wave = WaveSlotEdit{g.waveSlot, g.waveBefore, now};
-    }
-    if (result.before == result.after && !result.wave) return std::nullopt;
-    return result;
-}
-
-EditorChanges InstrumentEditor::applyEdit(const InstrumentChange& e, bool undo) {
-    if (!validInstrument(e.instrument)) return 0;
-    {
-        LockHolder lock(chip_.chipLock);
-        bank_->record(e.instrument) = undo ? e.before : e.after;
-        if (e.wave && validWaveSlot(e.wave->slot))
-            bank_->synthWaves[size_t(e.wave->slot)] = undo ? e.wave->before : e.wave->after;
-        if (e.name) bank_->instrumentNames[size_t(e.instrument)] = undo ? e.name->before : e.name->after;
-    }
-    return scoreEditor_.selectInstrument(e.instrument);
-}
-
-void InstrumentEditor::recordUndo(const InstrumentChange& e, const std::string& stepName) {
-    if (!validInstrument(e.instrument)) return;
-    InstrumentEdit step;
-    step.instrument = e.instrument;
-    step.before.record = e.before;
-    step.after.record = e.after;
-    if (e.wave && validWaveSlot(e.wave->slot)) {
-        step.waveSlot = e.wave->slot;
-        step.before.wave = e.wave->before;
-        step.after.wave = e.wave->after;
-    }
-    if (e.name) {
-        step.before.name = e.name->before;
-        step.after.name = e.name->after;
-    } else {
-        // The history puts the whole state back: an unchanged name goes in both sides.
-        LockHolder lock(chip_.chipLock);
-        step.before.name = step.after.name = bank_->instrumentNames[size_t(e.instrument)];
-    }
-    scoreEditor_.recordInstrumentEdit(stepName, std::move(step));
+    return keepStepLocked(name, g.instrument, g.before, g.waveSlot, g.waveBefore);
 }
 
 // ---------------------------------------------------------------- amplitude table and synth wave
 
-InstrumentChangeResult InstrumentEditor::drawGridPoint(int x, int y) {
+InstrumentEditorChanges InstrumentEditor::drawGridPoint(int x, int y) {
     const std::optional<GridPoint> p = gridPointAt(x, y);
-    if (!p) return std::nullopt;
+    if (!p) return 0;
     const AmpPanelMode mode = ampPanelMode_;
     const WaveMirror mirror = mirror_;
-    return edit([&](Draft& d, const InstrumentBank& bank) {
+    return edit(gridStepName(), [&](Draft& d, const InstrumentBank& bank) {
         InstrumentRecord& r = d.record;
         if (buzzerIsOn(r)) {
             d.refused = true;
@@ -293,14 +270,14 @@ void InstrumentEditor::gridMove(int x, int y) {
     if (stroking_) (void)drawGridPoint(x, y);
 }
 
-InstrumentChangeResult InstrumentEditor::gridRelease() {
-    if (!stroking_) return std::nullopt;
-    return endGesture();
+InstrumentEditorChanges InstrumentEditor::gridRelease() {
+    if (!stroking_) return 0;
+    return finishGesture(gridStepName());
 }
 
-InstrumentChangeResult InstrumentEditor::setAmpLength(int length) {
+InstrumentEditorChanges InstrumentEditor::setAmpLength(int length) {
     const AmpPanelMode mode = ampPanelMode_;
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(stepName(InstrumentStep::amplitudeLength), [&](Draft& d, const InstrumentBank&) {
         if (buzzerIsOn(d.record) || mode != AmpPanelMode::amplitude) {
             d.refused = true;
             return;
@@ -309,9 +286,9 @@ InstrumentChangeResult InstrumentEditor::setAmpLength(int length) {
     });
 }
 
-InstrumentChangeResult InstrumentEditor::generate(WaveGenerator kind) {
+InstrumentEditorChanges InstrumentEditor::generate(WaveGenerator kind) {
     bool ran = false;
-    InstrumentChangeResult result = edit([&](Draft& d, const InstrumentBank& bank) {
+    const auto run = [&](Draft& d, const InstrumentBank& bank) {
         const std::optional<int> slot = editableWaveSlot(d.record);
         if (!slot) {
             d.refused = true;
@@ -320,13 +297,14 @@ InstrumentChangeResult InstrumentEditor::generate(WaveGenerator kind) {
         ran = true;
         d.waveSlot = *slot;
         d.wave = generateWave(kind, bank.synthWaves[size_t(*slot)], merge_, invert_);
-    });
+    };
+    const InstrumentEditorChanges result = edit(stepName(InstrumentStep::synthWave), run);
     if (ran) merge_ = false;
     return result;
 }
 
-InstrumentChangeResult InstrumentEditor::scrollWave(int direction) {
-    return edit([&](Draft& d, const InstrumentBank& bank) {
+InstrumentEditorChanges InstrumentEditor::scrollWave(int direction) {
+    return edit(stepName(InstrumentStep::synthWave), [&](Draft& d, const InstrumentBank& bank) {
         const std::optional<int> slot = editableWaveSlot(d.record);
         if (!slot || direction == 0) {
             d.refused = true;
@@ -339,9 +317,9 @@ InstrumentChangeResult InstrumentEditor::scrollWave(int direction) {
 
 // ---------------------------------------------------------------- vibrato and arpeggio
 
-InstrumentChangeResult InstrumentEditor::nudgeModStep(int column, int delta) {
+InstrumentEditorChanges InstrumentEditor::nudgeModStep(int column, int delta) {
     const ModTableMode mode = modTableMode_;
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(modTableStepName(), [&](Draft& d, const InstrumentBank&) {
         const ModTableShape shape = modTableShape(mode);
         // The length comes from the record at every step (a jog outlives edits of it).
         const int length = std::min(modTableLength(d.record, mode), shape.size);
@@ -356,18 +334,19 @@ InstrumentChangeResult InstrumentEditor::nudgeModStep(int column, int delta) {
     });
 }
 
-InstrumentChangeResult InstrumentEditor::setModTableMode(ModTableMode mode) {
-    InstrumentChangeResult ended = jogging_ ? endJog() : std::nullopt;
+InstrumentEditorChanges InstrumentEditor::setModTableMode(ModTableMode mode) {
+    // The jog's step is named after the table it moved, before the mode changes.
+    const InstrumentEditorChanges ended = jogging_ ? endJog() : 0;
     modTableMode_ = mode;
     return ended;
 }
 
-InstrumentChangeResult InstrumentEditor::faderPress(int x, int y) {
-    if (jogging_) return std::nullopt;
+InstrumentEditorChanges InstrumentEditor::faderPress(int x, int y) {
+    if (jogging_) return 0;
     const int column = faderColumnAt(x);
     const ModTableShape shape = modTableShape(modTableMode_);
     const int length = std::min(modTableLength(currentRecord(), modTableMode_), shape.size);
-    if (column < 0 || column >= length || !faderRowValid(y)) return std::nullopt;
+    if (column < 0 || column >= length || !faderRowValid(y)) return 0;
     knobY_[size_t(column)] = y;
     if (faderInJogZone(y)) {
         beginGesture();
@@ -377,7 +356,7 @@ InstrumentChangeResult InstrumentEditor::faderPress(int x, int y) {
         // Every jog starts with the same wait, whatever speed the last one ended at.
         jogInterval_ = jogStartInterval;
         jogCountdown_ = jogInterval_;
-        return std::nullopt;
+        return 0;
     }
     return nudgeModStep(column, faderClickDelta(y));
 }
@@ -388,31 +367,31 @@ void InstrumentEditor::faderMove(int x, int y) {
     knobY_[size_t(jogColumn_)] = y;
 }
 
-InstrumentChangeResult InstrumentEditor::faderRelease() { return jogging_ ? endJog() : std::nullopt; }
+InstrumentEditorChanges InstrumentEditor::faderRelease() { return jogging_ ? endJog() : 0; }
 
-InstrumentChangeResult InstrumentEditor::endJog() { return endGesture(); }
+InstrumentEditorChanges InstrumentEditor::endJog() { return finishGesture(modTableStepName()); }
 
-InstrumentChangeResult InstrumentEditor::faderTick() {
+InstrumentEditorChanges InstrumentEditor::faderTick() {
     if (!jogging_) {
         for (int& y : knobY_) y = y > knobRest ? std::max(knobRest, y - 7) : std::min(knobRest, y + 7);
-        return std::nullopt;
+        return 0;
     }
     // A jog belongs to its instrument: another one selected (follow) ends it.
     if (currentInstrument() != gesture_.instrument) return endJog();
     if (jogCountdown_ > 0) {
         --jogCountdown_;
-        return std::nullopt;
+        return 0;
     }
     jogCountdown_ = jogInterval_;
     const JogStep s = jogStepAt(jogY_, jogInterval_);
     jogInterval_ = s.interval;
     if (s.delta != 0) (void)nudgeModStep(jogColumn_, s.delta);
-    return std::nullopt;
+    return 0;
 }
 
-InstrumentChangeResult InstrumentEditor::setModTableLength(int length) {
+InstrumentEditorChanges InstrumentEditor::setModTableLength(int length) {
     const ModTableMode mode = modTableMode_;
-    return edit([&](Draft& d, const InstrumentBank&) {
+    return edit(modTableStepName(), [&](Draft& d, const InstrumentBank&) {
         const ModTableShape shape = modTableShape(mode);
         const int n = std::min(std::clamp(length, 1, 16), shape.size);
         uint8_t* table = d.record.bytes() + shape.offset;

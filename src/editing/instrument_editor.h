@@ -2,18 +2,20 @@
 // the current instrument's record (and, for wave edits, its synth wave slot).
 // Each operation reads the live record, computes the new one through the
 // binding table and stores it whole in one locked step, so the player never
-// meets half an edit. It returns what it changed as an InstrumentChange (the
-// undo history keeps these), or nothing when nothing changed: a click that
-// changes nothing records nothing.
+// meets half an edit. In the same locked step it keeps what it changed as an
+// undo step of the score editor's history, named from the binding table, so
+// the Edit menu undoes score and instrument edits in the order they were
+// made and no window can forget one. A click that changes nothing records
+// nothing.
 //
 // The current instrument belongs to the score editor; this editor reads it
 // there at every operation and keeps no copy.
 //
-// Gestures: between beginGesture() and endGesture() (a slider drag, a grid
+// Gestures: between beginGesture() and its end (a slider drag, a grid
 // stroke, a jog) every operation writes at once so the player hears it, but
-// only endGesture() returns the edit, one for the whole gesture. A gesture
-// belongs to the instrument it started on: when the current instrument
-// changes (instrument follow) the operations write nothing until it ends.
+// only the end keeps a step, one for the whole gesture. A gesture belongs to
+// the instrument it started on: when the current instrument changes
+// (instrument follow) the operations write nothing until it ends.
 //
 // Module editing (no Qt). Threads: the window thread calls everything here.
 #pragma once
@@ -21,7 +23,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "common/thread_annotations.h"
 #include "editing/instrument_bindings.h"
@@ -32,30 +33,13 @@
 
 namespace ym {
 
-struct WaveSlotEdit {
-    int slot = 0;  // 0..31
-    WaveSteps before{}, after{};
-    bool operator==(const WaveSlotEdit&) const = default;
+// What an instrument editor operation changed, so that a window knows what to
+// show again. Nothing (0) when it changed nothing or wrote inside a gesture.
+enum InstrumentEditorChange : uint32_t {
+    instrumentChangeRecord = 1u << 0,    // the record or a wave slot changed, its step kept: panels, Edit menu
+    instrumentChangeListLine = 1u << 1,  // the instrument's type tag changed: its line in the list
 };
-
-struct InstrumentNameEdit {
-    std::string before, after;
-    bool operator==(const InstrumentNameEdit&) const = default;
-};
-
-// What one user action (or one gesture) changed.
-struct InstrumentChange {
-    int instrument = 1;  // 1..254
-    InstrumentRecord before{}, after{};
-    std::optional<WaveSlotEdit> wave;
-    std::optional<InstrumentNameEdit> name;
-};
-using InstrumentChangeResult = std::optional<InstrumentChange>;
-
-// Whether the edit changes the instrument's line in the list (its tag or name).
-inline bool editChangesListLine(const InstrumentChange& e) {
-    return e.name.has_value() || !(instrumentTypeTag(e.before) == instrumentTypeTag(e.after).view());
-}
+using InstrumentEditorChanges = uint32_t;
 
 class InstrumentEditor {
 public:
@@ -86,22 +70,20 @@ public:
 
     // ---- the panels' actions ----
     // A slider moved to `position` (a drag inside a gesture, or one groove click).
-    InstrumentChangeResult setSlider(InstrumentControl control, int position);
+    InstrumentEditorChanges setSlider(InstrumentControl control, int position);
     // "-" (direction -1) or "+" (+1); `coarse` when Ctrl was held.
-    InstrumentChangeResult step(InstrumentControl control, int direction, bool coarse);
+    InstrumentEditorChanges step(InstrumentControl control, int direction, bool coarse);
     // A two-state button. Key lock writes its transpositions with it; the
     // buzzer is refused on a wave instrument unless it is on (so it can be
     // switched off).
-    InstrumentChangeResult toggle(InstrumentControl control);
+    InstrumentEditorChanges toggle(InstrumentControl control);
     // A radio button of an enumeration (bend modes and ways).
-    InstrumentChangeResult choose(InstrumentControl control, int index);
+    InstrumentEditorChanges choose(InstrumentControl control, int index);
     // A button that moves its value on ("Ex", the S1 / S2 targets).
-    InstrumentChangeResult cycle(InstrumentControl control);
+    InstrumentEditorChanges cycle(InstrumentControl control);
     // The type buttons 0..2: the type, wave number 0, and the buzzer off for
     // the wave types. The button already down changes nothing.
-    InstrumentChangeResult chooseType(int type);
-    // The name box's store (cut to 32 bytes).
-    InstrumentChangeResult setName(const std::string& name);
+    InstrumentEditorChanges chooseType(int type);
 
     // ---- the amplitude table and synth wave panel ----
     AmpPanelMode ampPanelMode() const { return ampPanelMode_; }
@@ -115,66 +97,54 @@ public:
     void toggleInvert() { invert_ = !invert_; }
     void toggleMirror(WaveMirror which) { mirror_ = mirror_ == which ? WaveMirror::none : which; }
     // The grid: a press starts a stroke and draws its point, each move while
-    // the button is held draws another, the release gives the stroke's edit.
+    // the button is held draws another, the release keeps the stroke's step.
     // Points outside the grid, past the amplitude table's end, on a wave
     // that is not a synth's own slot, or with the buzzer on draw nothing.
     void gridPress(int x, int y);
     void gridMove(int x, int y);
-    InstrumentChangeResult gridRelease();
+    InstrumentEditorChanges gridRelease();
     bool stroking() const { return stroking_; }
     // The amplitude table's length slider (1..16; refused while the buzzer is on).
-    InstrumentChangeResult setAmpLength(int length);
+    InstrumentEditorChanges setAmpLength(int length);
     // The generators and the scroll act on a synth or sample instrument's own slot only.
-    InstrumentChangeResult generate(WaveGenerator kind);
-    InstrumentChangeResult scrollWave(int direction);
+    InstrumentEditorChanges generate(WaveGenerator kind);
+    InstrumentEditorChanges scrollWave(int direction);
 
     // ---- the vibrato and arpeggio panel ----
     ModTableMode modTableMode() const { return modTableMode_; }
-    // Ends a jog in progress (its edit is returned).
-    InstrumentChangeResult setModTableMode(ModTableMode mode);
+    // Ends a jog in progress (its step is kept).
+    InstrumentEditorChanges setModTableMode(ModTableMode mode);
     // A press on the faders: in the jog zone it starts a jog, elsewhere it
-    // nudges the step once (that edit is returned).
-    InstrumentChangeResult faderPress(int x, int y);
+    // nudges the table step once (an undo step of its own).
+    InstrumentEditorChanges faderPress(int x, int y);
     void faderMove(int x, int y);
-    // Ends a jog (its edit) or does nothing.
-    InstrumentChangeResult faderRelease();
+    // Ends a jog (its step is kept) or does nothing.
+    InstrumentEditorChanges faderRelease();
     // The 20 ms tick: one jog step when its interval is up, or the knobs
-    // spring back. A jog whose instrument changed ends here (its edit).
-    InstrumentChangeResult faderTick();
+    // spring back. A jog whose instrument changed ends here (its step is kept).
+    InstrumentEditorChanges faderTick();
     bool jogging() const { return jogging_; }
     int jogInterval() const { return jogInterval_; }
     const std::array<int, 16>& knobs() const { return knobY_; }
     // The table length slider (1..16; at most 8 for the arpeggio).
-    InstrumentChangeResult setModTableLength(int length);
+    InstrumentEditorChanges setModTableLength(int length);
     // A field of the panel in the current mode.
     std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
 
     // ---- gestures ----
     void beginGesture();
-    // The gesture's edit; nothing when it changed nothing or none was open.
-    // Ends a grid stroke or a jog as well.
-    InstrumentChangeResult endGesture();
+    // Keeps the gesture's step, named after its first write (a slider's drag
+    // takes the slider's name); nothing when it changed nothing or none was
+    // open. Ends a grid stroke or a jog as well.
+    InstrumentEditorChanges endGesture();
     bool gestureOpen() const { return gesture_.open; }
 
     // ---- instrument follow ----
     // The window timer's instrument follow, through this editor: when the
-    // player moved the current instrument, a gesture in progress ends (its
-    // edit is returned with the score editor's changes).
-    struct FollowResult {
-        EditorChanges changes = 0;
-        InstrumentChangeResult endedGesture;
-    };
-    FollowResult takeFollowedInstrument();
-
-    // ---- undo and redo ----
-    // Restores the record (and wave slot and name) the edit left, or with
-    // `undo` the ones it found, in one locked step; then selects the
-    // instrument. Returns the score editor's changes of the selection.
-    EditorChanges applyEdit(const InstrumentChange& edit, bool undo);
-    // Puts the edit into the score editor's history as one step named
-    // `stepName`, so the Edit menu undoes score and instrument edits in the
-    // order they were made.
-    void recordUndo(const InstrumentChange& edit, const std::string& stepName);
+    // player moved the current instrument, a gesture in progress ends and
+    // its step is kept ("Instrument Edit"). Returns the score editor's
+    // changes of the selection.
+    EditorChanges takeFollowedInstrument();
 
     // Runs read(const InstrumentBank&) under the lock: the window's reads of
     // the list's lines and the panels' record in one locked step.
@@ -194,9 +164,20 @@ private:
     };
     // Computes the current instrument's new record with change(Draft&, const
     // InstrumentBank&) and stores it, with the wave slot it names, in one
-    // locked step.
+    // locked step that also keeps it as the undo step `name` (outside a
+    // gesture).
     template <class Change>
-    InstrumentChangeResult edit(Change&& change);
+    InstrumentEditorChanges edit(const char* name, Change&& change);
+    // Keeps the edit of instrument `n` from `before` (and the wave slot from
+    // `waveBefore`, when waveSlot is one) to what the bank holds now as the
+    // undo step `name`; nothing when nothing changed.
+    InstrumentEditorChanges keepStepLocked(const char* name, int n, const InstrumentRecord& before, int waveSlot,
+                                           const WaveSteps& waveBefore) YM_REQUIRES(chip_.chipLock);
+    // Ends the gesture and keeps its step under `name`.
+    InstrumentEditorChanges finishGesture(const char* name);
+    // The names of the steps whose panel has two modes, in the mode shown now.
+    const char* gridStepName() const;
+    const char* modTableStepName() const;
 
     struct Gesture {
         bool open = false;
@@ -204,13 +185,14 @@ private:
         InstrumentRecord before{};
         int waveSlot = -1;
         WaveSteps waveBefore{};
+        const char* stepName = nullptr;  // its first write's
     };
 
     // One step of the mod table at `column`, held to the mode's limits; a
     // value beyond a limit from a file is not pulled back towards it.
-    InstrumentChangeResult nudgeModStep(int column, int delta);
-    InstrumentChangeResult endJog();
-    InstrumentChangeResult drawGridPoint(int x, int y);
+    InstrumentEditorChanges nudgeModStep(int column, int delta);
+    InstrumentEditorChanges endJog();
+    InstrumentEditorChanges drawGridPoint(int x, int y);
     static constexpr std::array<int, 16> makeRestingKnobs() {
         std::array<int, 16> k{};
         k.fill(knobRest);

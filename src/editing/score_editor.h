@@ -170,10 +170,10 @@ public:
     std::string undoName() const;
     std::string redoName() const;
     const EditHistory& history() const { return history_; }
-    // An instrument editor changed instrument edit.instrument (and perhaps a
-    // synth wave slot) in a locked step of its own: keeps that change as an
+    // The instrument editor changed instrument edit.instrument (and perhaps a
+    // synth wave slot) in its locked step, still held: keeps that change as an
     // undo step under `name`. Undo and redo of it make the instrument current.
-    void recordInstrumentEdit(const std::string& name, InstrumentEdit edit);
+    void recordInstrumentEditLocked(const char* name, InstrumentEdit edit) YM_REQUIRES(chip_.chipLock);
 
     // ---- another score ----
     // A score was put in place or taken away (a load, a playlist entry, the

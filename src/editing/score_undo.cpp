@@ -192,11 +192,10 @@ bool ScoreEditor::canRedo() const {
 std::string ScoreEditor::undoName() const { return canUndo() ? history_.undoName() : std::string(); }
 std::string ScoreEditor::redoName() const { return canRedo() ? history_.redoName() : std::string(); }
 
-void ScoreEditor::recordInstrumentEdit(const std::string& name, InstrumentEdit edit) {
+void ScoreEditor::recordInstrumentEditLocked(const char* name, InstrumentEdit edit) {
     if (!validInstrumentNumber(edit.instrument) || edit.before == edit.after) return;
     if (edit.waveSlot >= synthWaveSlots) edit.waveSlot = -1;
-    LockHolder lock(chip_.chipLock);
-    Edit e(*score_, name.empty() ? "Instrument" : name.c_str(), placeLocked());
+    Edit e(*score_, name, placeLocked());
     e.step.changesScore = false;
     e.step.instrument = std::make_unique<InstrumentEdit>(std::move(edit));
     (void)finishEditLocked(e);

@@ -1,5 +1,5 @@
 // The binding table and its engine: offsets, steps and limits, slider
-// mappings, toggles on odd bytes, value texts.
+// mappings, toggles on odd bytes, value texts, the undo steps' names.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -63,6 +63,32 @@ TEST(InstrumentBindings, EveryBindingEditsTheFieldItNames) {
     }
 }
 
+// Each control's press keeps one undo step under the control's own name, so
+// the Edit menu tells every one of them apart.
+TEST(InstrumentBindings, EveryControlKeepsOneStepUnderItsOwnName) {
+    std::set<std::string> names;
+    for (const ControlBinding& b : instrumentBindings()) {
+        SCOPED_TRACE(b.role);
+        InstrumentRig rig;
+        InstrumentRecord r{};
+        r.instType = b.applies == Applies::standard ? instTypeStandard : instTypeSynth;
+        rig.setLive(r);
+        InstrumentEditorChanges changes = 0;
+        switch (b.kind) {
+        case ControlKind::slider: changes = rig.ie.setSlider(b.control, sliderPosition(r, b) == 0 ? 255 : 0); break;
+        case ControlKind::stepper: changes = rig.ie.step(b.control, +1, false); break;
+        case ControlKind::toggle: changes = rig.ie.toggle(b.control); break;
+        case ControlKind::choice: changes = rig.ie.choose(b.control, 1); break;
+        case ControlKind::cycler: changes = rig.ie.cycle(b.control); break;
+        }
+        EXPECT_NE(changes & instrumentChangeRecord, 0u);
+        EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+        EXPECT_EQ(rig.ed.undoName(), b.stepName);
+        EXPECT_TRUE(names.insert(b.stepName).second) << "a name of its own: " << b.stepName;
+    }
+    for (const char* name : instrumentStepNames) EXPECT_TRUE(names.insert(name).second) << name;
+}
+
 TEST(InstrumentBindings, StepsStopAtTheirLimitsAndNeverPullAFileValueBack) {
     struct Case {
         const char* name;
@@ -116,15 +142,19 @@ TEST(InstrumentBindings, StepsStopAtTheirLimitsAndNeverPullAFileValueBack) {
         r.instType = uint8_t(c.type);
         storeFieldValue(r, b, c.start);
         rig.setLive(r);
-        const InstrumentChangeResult e = rig.ie.step(c.control, c.direction, c.coarse);
+        const InstrumentEditorChanges e = rig.ie.step(c.control, c.direction, c.coarse);
         if (c.expected == none) {
-            EXPECT_FALSE(e);
+            EXPECT_EQ(e, 0u);
+            EXPECT_FALSE(rig.ed.canUndo());
             EXPECT_EQ(rig.live(), r);
         } else {
-            ASSERT_TRUE(e);
+            ASSERT_NE(e, 0u);
             EXPECT_EQ(fieldValue(rig.live(), b), c.expected);
-            EXPECT_EQ(e->before, r);
-            EXPECT_EQ(e->after, rig.live());
+            const InstrumentRecord after = rig.live();
+            (void)rig.ed.undo();
+            EXPECT_EQ(rig.live(), r);
+            (void)rig.ed.redo();
+            EXPECT_EQ(rig.live(), after);
         }
     }
 }

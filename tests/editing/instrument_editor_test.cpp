@@ -1,5 +1,6 @@
 // The instrument editor's actions: type, buzzer and key lock rules, what the
-// buzzer holds, gestures, and undo and redo of every kind of edit.
+// buzzer holds, gestures, and the undo steps each kind of edit keeps in the
+// score editor's history.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,13 +49,16 @@ TEST(InstrumentEditor, TypeButtons) {
 
 TEST(InstrumentEditor, EditsThatChangeTheListLine) {
     InstrumentRig rig;
-    EXPECT_TRUE(editChangesListLine(*rig.ie.toggle(C::buzzerOn)));
-    EXPECT_FALSE(editChangesListLine(*rig.ie.toggle(C::toneOn)));
-    EXPECT_TRUE(editChangesListLine(*rig.ie.chooseType(instTypeSynth)));
-    EXPECT_TRUE(editChangesListLine(*rig.ie.step(C::pulseWidth, +1, false)));
-    EXPECT_TRUE(editChangesListLine(*rig.ie.step(C::pwmSpeed, +1, false)));
-    EXPECT_FALSE(editChangesListLine(*rig.ie.step(C::pwmSpeed, +1, false)));
-    EXPECT_TRUE(editChangesListLine(*rig.ie.setName("Pad")));
+    constexpr InstrumentEditorChanges panels = instrumentChangeRecord;
+    constexpr InstrumentEditorChanges listLine = instrumentChangeRecord | instrumentChangeListLine;
+    EXPECT_EQ(rig.ie.toggle(C::buzzerOn), listLine);  // :Std to :Buz
+    EXPECT_EQ(rig.ie.toggle(C::toneOn), panels);
+    EXPECT_EQ(rig.ie.chooseType(instTypeSynth), listLine);
+    EXPECT_EQ(rig.ie.step(C::pulseWidth, +1, false), listLine);  // :PW
+    EXPECT_EQ(rig.ie.step(C::pwmSpeed, +1, false), listLine);    // :PWM
+    EXPECT_EQ(rig.ie.step(C::pwmSpeed, +1, false), panels);
+    // A name comes through the name box, whose changes show the list too.
+    EXPECT_NE(rig.ed.storeInstrumentName("Pad") & changeInstrument, 0u);
 }
 
 TEST(InstrumentEditor, TheBuzzerButtonOnAWaveInstrumentOnlySwitchesOff) {
@@ -187,31 +191,40 @@ TEST(InstrumentEditor, KeyLockWritesItsTranspositions) {
 TEST(InstrumentEditor, AClickThatChangesNothingRecordsNothing) {
     InstrumentRig rig;
     rig.live().instVolume = 15;
-    EXPECT_FALSE(rig.ie.setSlider(C::instVolume, 0));
-    EXPECT_FALSE(rig.ie.choose(C::tbendAdd2FreqMode, 0));  // the pressed one keeps its value
-    EXPECT_FALSE(rig.ie.setName(rig.bank.instrumentNames[1]));
+    EXPECT_EQ(rig.ie.setSlider(C::instVolume, 0), 0u);
+    EXPECT_EQ(rig.ie.choose(C::tbendAdd2FreqMode, 0), 0u);  // the pressed one keeps its value
+    (void)rig.ed.storeInstrumentName(rig.bank.instrumentNames[1]);
+    EXPECT_FALSE(rig.ed.canUndo());
 }
 
-TEST(InstrumentEditor, ADragIsOneEdit) {
+TEST(InstrumentEditor, ADragIsOneStep) {
     InstrumentRig rig;
     rig.select(4);
     const InstrumentRecord start = rig.live();
     rig.ie.beginGesture();
-    for (int p : {10, 5, 3}) EXPECT_FALSE(rig.ie.setSlider(C::envAttack, p));
+    for (int p : {10, 5, 3}) EXPECT_EQ(rig.ie.setSlider(C::envAttack, p), 0u);
     EXPECT_EQ(rig.live().envAttack, 3);  // heard at once
-    const InstrumentChangeResult e = rig.ie.endGesture();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->instrument, 4);
-    EXPECT_EQ(e->before, start);
-    EXPECT_EQ(e->after.envAttack, 3);
+    EXPECT_FALSE(rig.ed.canUndo()) << "nothing kept before the drag ends";
+    EXPECT_EQ(rig.ie.endGesture(), instrumentChangeRecord);
     EXPECT_FALSE(rig.ie.gestureOpen());
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+    EXPECT_EQ(rig.ed.undoName(), "Attack");  // the slider's name
+    const InstrumentRecord after = rig.live();
+
+    rig.select(1);
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.ed.state().currentInstrument, 4);
+    EXPECT_EQ(rig.live(), start);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.live(), after);
 
     // Back where it started: nothing to record.
     rig.ie.beginGesture();
     (void)rig.ie.setSlider(C::envAttack, 20);
     (void)rig.ie.setSlider(C::envAttack, 3);
-    EXPECT_FALSE(rig.ie.endGesture());
-    EXPECT_FALSE(rig.ie.endGesture());
+    EXPECT_EQ(rig.ie.endGesture(), 0u);
+    EXPECT_EQ(rig.ie.endGesture(), 0u);
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
 }
 
 TEST(InstrumentEditor, AGestureWritesOnlyIntoTheInstrumentItStartedOn) {
@@ -223,33 +236,38 @@ TEST(InstrumentEditor, AGestureWritesOnlyIntoTheInstrumentItStartedOn) {
     (void)rig.ie.setSlider(C::envDecay, 30);
     EXPECT_EQ(rig.bank.record(2).envDecay, 0);
     EXPECT_EQ(rig.bank.record(1).envDecay, 12);
-    const InstrumentChangeResult e = rig.ie.endGesture();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->instrument, 1);
-    EXPECT_EQ(e->after.envDecay, 12);
+    ASSERT_NE(rig.ie.endGesture(), 0u);
+    (void)rig.ed.undo();  // the step is instrument 1's
+    EXPECT_EQ(rig.ed.state().currentInstrument, 1);
+    EXPECT_EQ(rig.bank.record(1).envDecay, 0);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.bank.record(1).envDecay, 12);
+    EXPECT_EQ(rig.bank.record(2).envDecay, 0);
 }
 
 TEST(InstrumentEditor, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
     struct Case {
         const char* name;
-        std::function<InstrumentChangeResult(InstrumentEditor&)> action;
+        std::function<void(InstrumentRig&)> action;
+        const char* step;  // the Edit menu's name of it
     };
     const std::vector<Case> cases{
-        {"slider", [](InstrumentEditor& ie) { return ie.setSlider(C::fineTune, 3); }},
-        {"step", [](InstrumentEditor& ie) { return ie.step(C::toneSwitchDelay, +1, true); }},
-        {"toggle", [](InstrumentEditor& ie) { return ie.toggle(C::toneOn); }},
-        {"key lock", [](InstrumentEditor& ie) { return ie.toggle(C::keyLock); }},
-        {"choice", [](InstrumentEditor& ie) { return ie.choose(C::tbendMode, 1); }},
-        {"cycler", [](InstrumentEditor& ie) { return ie.cycle(C::tbendTarget); }},
-        {"type", [](InstrumentEditor& ie) { return ie.chooseType(1); }},
-        {"name", [](InstrumentEditor& ie) { return ie.setName("Bass \xe9"); }},
+        {"slider", [](InstrumentRig& rig) { (void)rig.ie.setSlider(C::fineTune, 3); }, "Fine Tune"},
+        {"step", [](InstrumentRig& rig) { (void)rig.ie.step(C::toneSwitchDelay, +1, true); }, "Tone Delay"},
+        {"toggle", [](InstrumentRig& rig) { (void)rig.ie.toggle(C::toneOn); }, "Tone"},
+        {"key lock", [](InstrumentRig& rig) { (void)rig.ie.toggle(C::keyLock); }, "Key Lock"},
+        {"choice", [](InstrumentRig& rig) { (void)rig.ie.choose(C::tbendMode, 1); }, "Tone Bend Mode"},
+        {"cycler", [](InstrumentRig& rig) { (void)rig.ie.cycle(C::tbendTarget); }, "Tone Bend Target"},
+        {"type", [](InstrumentRig& rig) { (void)rig.ie.chooseType(1); }, "Instrument Type"},
+        {"name box", [](InstrumentRig& rig) { (void)rig.ed.storeInstrumentName("Bass \xe9"); }, "Instrument Name"},
         {"drag",
-         [](InstrumentEditor& ie) {
-             ie.beginGesture();
-             (void)ie.setSlider(C::tbendDepth, 4095);
-             (void)ie.setSlider(C::tbendDepth, 300);
-             return ie.endGesture();
-         }},
+         [](InstrumentRig& rig) {
+             rig.ie.beginGesture();
+             (void)rig.ie.setSlider(C::tbendDepth, 4095);
+             (void)rig.ie.setSlider(C::tbendDepth, 300);
+             (void)rig.ie.endGesture();
+         },
+         "Tone Bend Depth"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,20 +279,20 @@ TEST(InstrumentEditor, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
         rig.select(9);
         rig.setLive(r);
         rig.bank.instrumentNames[9] = "Lead";
-        const InstrumentChangeResult e = c.action(rig.ie);
-        ASSERT_TRUE(e);
+        c.action(rig);
         const InstrumentRecord after = rig.live();
         const std::string nameAfter = rig.bank.instrumentNames[9];
-        EXPECT_EQ(e->before, r);
-        EXPECT_EQ(e->after, after);
+        ASSERT_EQ(rig.ed.history().undoCount(), 1u);
+        EXPECT_EQ(rig.ed.undoName(), c.step);
+        EXPECT_TRUE(after != r || nameAfter != "Lead");
 
         rig.select(1);
-        EXPECT_EQ(rig.ie.applyEdit(*e, true), changeInstrument);
+        EXPECT_EQ(rig.ed.undo(), changeRedraw | changeInstrument);
         EXPECT_EQ(rig.ed.state().currentInstrument, 9);  // undo selects the instrument
         EXPECT_EQ(rig.live(), r);
         EXPECT_EQ(rig.bank.instrumentNames[9], "Lead");
         rig.select(1);
-        (void)rig.ie.applyEdit(*e, false);
+        (void)rig.ed.redo();
         EXPECT_EQ(rig.ed.state().currentInstrument, 9);
         EXPECT_EQ(rig.live(), after);
         EXPECT_EQ(rig.bank.instrumentNames[9], nameAfter);
@@ -286,12 +304,12 @@ TEST(InstrumentEditor, EveryKindOfEditUndoesAndRedoesToTheExactBytes) {
 TEST(InstrumentEditor, EditsRecordedInTheScoreHistoryUndoInOrder) {
     struct Case {
         const char* name;
-        std::function<InstrumentChangeResult(InstrumentEditor&)> action;
+        std::function<void(InstrumentRig&)> action;
     };
     const std::vector<Case> cases{
-        {"slider", [](InstrumentEditor& ie) { return ie.setSlider(C::fineTune, 3); }},
-        {"name", [](InstrumentEditor& ie) { return ie.setName("Bass"); }},
-        {"wave", [](InstrumentEditor& ie) { return ie.generate(WaveGenerator::sine); }},
+        {"slider", [](InstrumentRig& rig) { (void)rig.ie.setSlider(C::fineTune, 3); }},
+        {"name box", [](InstrumentRig& rig) { (void)rig.ed.storeInstrumentName("Bass"); }},
+        {"wave", [](InstrumentRig& rig) { (void)rig.ie.generate(WaveGenerator::sine); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,9 +323,8 @@ TEST(InstrumentEditor, EditsRecordedInTheScoreHistoryUndoInOrder) {
         const WaveSteps waveBefore = rig.bank.synthWaves[5];
 
         (void)rig.ed.changeBarSize(+1);  // a score step before the instrument's
-        const InstrumentChangeResult e = c.action(rig.ie);
-        ASSERT_TRUE(e);
-        rig.ie.recordUndo(*e, c.name);
+        c.action(rig);
+        ASSERT_EQ(rig.ed.history().undoCount(), 2u);
         const InstrumentRecord after = rig.live();
         const WaveSteps waveAfter = rig.bank.synthWaves[5];
         const std::string nameAfter = rig.bank.instrumentNames[9];
@@ -333,34 +350,42 @@ TEST(InstrumentEditor, EditsRecordedInTheScoreHistoryUndoInOrder) {
 
 TEST(InstrumentEditor, NamesAreStoredAsBytesUpTo32) {
     InstrumentRig rig;
-    const std::string long40(40, '\xe4');
-    const InstrumentChangeResult e = rig.ie.setName(long40);
-    ASSERT_TRUE(e);
-    ASSERT_TRUE(e->name);
+    const InstrumentRecord record = rig.live();
+    const std::string name = rig.bank.instrumentNames[1];
+    (void)rig.ed.storeInstrumentName(std::string(40, '\xe4'));
     EXPECT_EQ(rig.bank.instrumentNames[1], std::string(32, '\xe4'));
-    EXPECT_EQ(e->before, e->after);
+    EXPECT_EQ(rig.live(), record);
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.bank.instrumentNames[1], name);
+    EXPECT_EQ(rig.live(), record);
 }
 
 TEST(InstrumentEditor, FollowEndsAGestureOnTheInstrumentItLeaves) {
     InstrumentRig rig;
     rig.select(3);
+    const InstrumentRecord before = rig.live();
     rig.ie.beginGesture();
     (void)rig.ie.setSlider(C::envRelease, 9);
     TrackerFollowLink& follow = StudioProbe::player(*rig.studio).follow;
     follow.instrumentFollow.store(true);
     follow.writeInstrument(3);  // the same instrument: the drag goes on
-    EXPECT_FALSE(rig.ie.takeFollowedInstrument().endedGesture);
+    (void)rig.ie.takeFollowedInstrument();
     EXPECT_TRUE(rig.ie.gestureOpen());
+    EXPECT_FALSE(rig.ed.canUndo());
     follow.writeInstrument(12);
-    const InstrumentEditor::FollowResult moved = rig.ie.takeFollowedInstrument();
-    EXPECT_EQ(moved.changes, changeInstrument);
-    ASSERT_TRUE(moved.endedGesture);
-    EXPECT_EQ(moved.endedGesture->instrument, 3);
-    EXPECT_EQ(moved.endedGesture->after.envRelease, 9);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument(), changeInstrument);
     EXPECT_FALSE(rig.ie.gestureOpen());
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+    EXPECT_EQ(rig.ed.undoName(), "Instrument Edit");
     follow.writeInstrument(255);  // not an instrument: not adopted
-    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, 0u);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument(), 0u);
     EXPECT_EQ(rig.ed.state().currentInstrument, 12);
+    // The step is the drag on instrument 3.
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.ed.state().currentInstrument, 3);
+    EXPECT_EQ(rig.bank.record(3), before);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.bank.record(3).envRelease, 9);
 }
 
 TEST(InstrumentEditor, FollowTakesEachWriteOfThePlayingScoreAndNothingElse) {
@@ -370,13 +395,13 @@ TEST(InstrumentEditor, FollowTakesEachWriteOfThePlayingScoreAndNothingElse) {
     (void)rig.ed.toggleInstrumentFollow();
     rig.studio->scoreCommand(ScoreCommand::PlayFromStart);
     rig.frames(2);
-    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, changeInstrument);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument(), changeInstrument);
     EXPECT_EQ(rig.ed.state().currentInstrument, 5);
     rig.select(9);
-    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, 0u) << "no frame rendered: no write";
+    EXPECT_EQ(rig.ie.takeFollowedInstrument(), 0u) << "no frame rendered: no write";
     EXPECT_EQ(rig.ed.state().currentInstrument, 9);
     rig.frames(20);  // more rows read, each writing instrument 5 again
-    EXPECT_EQ(rig.ie.takeFollowedInstrument().changes, changeInstrument);
+    EXPECT_EQ(rig.ie.takeFollowedInstrument(), changeInstrument);
     EXPECT_EQ(rig.ed.state().currentInstrument, 5);
 }
 

@@ -54,20 +54,27 @@ TEST(InstrumentGrid, DrawingTheAmplitudeTableStopsAtItsEnd) {
     EXPECT_FALSE(rig.ie.gridRelease());
     EXPECT_EQ(rig.live(), start);
 
-    // One stroke over three columns: one edit.
+    // One stroke over three columns: one step.
+    const auto wavesBefore = rig.bank.synthWaves;
     rig.ie.gridPress(0, 4);
     rig.ie.gridMove(11, 67);
     rig.ie.gridMove(44, 40);  // the end mark's column: not a step
     rig.ie.gridMove(22, 20);
-    const InstrumentChangeResult e = rig.ie.gridRelease();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->before, start);
+    EXPECT_FALSE(rig.ed.canUndo());
+    EXPECT_EQ(rig.ie.gridRelease(), instrumentChangeRecord);
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+    EXPECT_EQ(rig.ed.undoName(), "Amplitude Table");
     EXPECT_EQ(rig.live().ampTable[0], 0);
     EXPECT_EQ(rig.live().ampTable[1], 15);
     EXPECT_EQ(rig.live().ampTable[2], 4);
     EXPECT_EQ(rig.live().ampTable[3], 4);
     EXPECT_EQ(rig.live().ampTable[4], 0x80);
-    EXPECT_FALSE(e->wave);
+    EXPECT_EQ(rig.bank.synthWaves, wavesBefore);
+    const InstrumentRecord drawn = rig.live();
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.live(), start);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.live(), drawn);
 
     // The buzzer holds the table.
     rig.live().buzzerOn = 1;
@@ -119,25 +126,27 @@ TEST(InstrumentGrid, WaveDrawingOnlyOnASynthsOwnSlot) {
             EXPECT_EQ(rig.ie.mirror(), c.mirror);
         }
         rig.ie.gridPress(2 * 11, 4 * 3 + 4);  // column 2, level 3
-        const InstrumentChangeResult e = rig.ie.gridRelease();
+        const InstrumentEditorChanges changes = rig.ie.gridRelease();
         if (!c.draws) {
-            EXPECT_FALSE(e);
+            EXPECT_EQ(changes, 0u);
+            EXPECT_FALSE(rig.ed.canUndo());
             EXPECT_EQ(rig.bank.synthWaves, wavesBefore);
             continue;
         }
-        ASSERT_TRUE(e);
-        ASSERT_TRUE(e->wave);
-        EXPECT_EQ(e->wave->slot, c.waveNumber);
+        EXPECT_EQ(changes, instrumentChangeRecord);
+        EXPECT_EQ(rig.ed.undoName(), "Synth Wave");
         WaveSteps expected = countingWave();
         expected[2] = 12;
         if (c.mirror == WaveMirror::x) expected[13] = 12;
         if (c.mirror == WaveMirror::xy) expected[13] = 3;
-        EXPECT_EQ(rig.bank.synthWaves[c.waveNumber], expected);
-        EXPECT_EQ(e->wave->after, expected);
-        EXPECT_EQ(e->wave->before, countingWave());
-        // Undo restores the slot.
-        (void)rig.ie.applyEdit(*e, true);
+        std::array<WaveSteps, synthWaveSlots> wavesAfter = wavesBefore;
+        wavesAfter[c.waveNumber] = expected;  // the instrument's own slot, no other
+        EXPECT_EQ(rig.bank.synthWaves, wavesAfter);
+        // Undo restores the slot, redo draws it again.
+        (void)rig.ed.undo();
         EXPECT_EQ(rig.bank.synthWaves, wavesBefore);
+        (void)rig.ed.redo();
+        EXPECT_EQ(rig.bank.synthWaves, wavesAfter);
     }
 }
 
@@ -254,13 +263,15 @@ TEST(WaveGenerators, SquareAfterSineWithMerge) {
     ASSERT_TRUE(rig.ie.generate(WaveGenerator::sine));
     EXPECT_EQ(rig.bank.synthWaves[5], sineLevels);
     rig.ie.toggleMerge();
-    const InstrumentChangeResult e = rig.ie.generate(WaveGenerator::square);
-    ASSERT_TRUE(e);
+    const InstrumentRecord record = rig.live();
+    ASSERT_TRUE(rig.ie.generate(WaveGenerator::square));
     EXPECT_EQ(rig.bank.synthWaves[5], (WaveSteps{7, 5, 2, 1, 0, 1, 2, 5, 8, 5, 2, 1, 0, 1, 2, 5}));
     EXPECT_FALSE(rig.ie.mergeDown());
-    ASSERT_TRUE(e->wave);
-    EXPECT_EQ(e->wave->before, sineLevels);
-    EXPECT_EQ(e->before, e->after);
+    EXPECT_EQ(rig.live(), record);
+    EXPECT_EQ(rig.ed.undoName(), "Synth Wave");
+    (void)rig.ed.undo();  // the wave only
+    EXPECT_EQ(rig.bank.synthWaves[5], sineLevels);
+    EXPECT_EQ(rig.live(), record);
 }
 
 TEST(WaveGenerators, ScrollSixteenTimesIsTheIdentity) {
@@ -325,15 +336,18 @@ TEST(ModFaders, ClickZones) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         InstrumentRig rig;
         rig.setLive(vibratoRecord());
-        const InstrumentChangeResult e = rig.ie.faderPress(c.x, c.y);
+        const InstrumentEditorChanges e = rig.ie.faderPress(c.x, c.y);
         (void)rig.ie.faderRelease();
         if (c.column < 0) {
-            EXPECT_FALSE(e);
+            EXPECT_EQ(e, 0u);
+            EXPECT_FALSE(rig.ed.canUndo());
             EXPECT_EQ(rig.live(), vibratoRecord());
             continue;
         }
-        ASSERT_TRUE(e);
+        EXPECT_EQ(e, instrumentChangeRecord);
         EXPECT_EQ(rig.live().vibTable[size_t(c.column)], c.column + c.delta);
+        EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+        EXPECT_EQ(rig.ed.undoName(), "Vibrato Table");
     }
 }
 
@@ -358,7 +372,7 @@ TEST(ModFaders, Limits) {
         else r.arpTable[0] = c.start;
         rig.setLive(r);
         (void)rig.ie.setModTableMode(c.mode);
-        const InstrumentChangeResult e = rig.ie.faderPress(12, c.y);
+        const InstrumentEditorChanges e = rig.ie.faderPress(12, c.y);
         EXPECT_EQ(bool(e), c.expected != -999);
         if (e) {
             EXPECT_EQ(modTableValue(rig.live(), c.mode, 0), c.expected);
@@ -404,10 +418,14 @@ TEST(ModFaders, AJogWaitsItsIntervalThenStepsEveryTickToTheLimit) {
     EXPECT_EQ(stepTicks[2], 17);
     EXPECT_EQ(rig.live().vibTable[2], 127);
     EXPECT_EQ(rig.ie.knobs()[2], 6);
-    const InstrumentChangeResult e = rig.ie.faderRelease();
-    ASSERT_TRUE(e);  // the whole jog is one edit
-    EXPECT_EQ(e->before.vibTable[2], 100);
-    EXPECT_EQ(e->after.vibTable[2], 127);
+    EXPECT_FALSE(rig.ed.canUndo());
+    EXPECT_EQ(rig.ie.faderRelease(), instrumentChangeRecord);
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);  // the whole jog is one step
+    EXPECT_EQ(rig.ed.undoName(), "Vibrato Table");
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.live().vibTable[2], 100);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.live().vibTable[2], 127);
     // The knob springs back by 7 a tick.
     for (int expected : {13, 20, 27, 34, 38, 38}) {
         (void)rig.ie.faderTick();
@@ -424,20 +442,23 @@ TEST(ModFaders, AJogEndsWithItsInstrumentOrMode) {
     for (int i = 0; i < 8; ++i) (void)rig.ie.faderTick();
     EXPECT_EQ(rig.bank.record(1).vibTable[0], -1);
     rig.select(2);
-    const InstrumentChangeResult e = rig.ie.faderTick();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->instrument, 1);
+    EXPECT_EQ(rig.ie.faderTick(), instrumentChangeRecord);
     EXPECT_FALSE(rig.ie.jogging());
     for (int i = 0; i < 20; ++i) (void)rig.ie.faderTick();
     EXPECT_EQ(rig.bank.record(2), InstrumentRecord{});
+    ASSERT_EQ(rig.ed.history().undoCount(), 1u);
+    (void)rig.ed.undo();  // the step is instrument 1's
+    EXPECT_EQ(rig.ed.state().currentInstrument, 1);
+    EXPECT_EQ(rig.bank.record(1), vibratoRecord());
+    rig.select(2);
 
     rig.setLive(vibratoRecord());
     (void)rig.ie.faderPress(9, 40);
     rig.ie.faderMove(9, 6);
     for (int i = 0; i < 8; ++i) (void)rig.ie.faderTick();
-    const InstrumentChangeResult ended = rig.ie.setModTableMode(ModTableMode::arpeggio);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->after.vibTable[0], 1);
+    EXPECT_EQ(rig.ie.setModTableMode(ModTableMode::arpeggio), instrumentChangeRecord);
+    EXPECT_EQ(rig.live().vibTable[0], 1);
+    EXPECT_EQ(rig.ed.undoName(), "Vibrato Table") << "named after the table the jog moved";
     for (int i = 0; i < 20; ++i) (void)rig.ie.faderTick();
     EXPECT_EQ(rig.live().arpTable, vibratoRecord().arpTable);
 }

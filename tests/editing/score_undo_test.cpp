@@ -349,13 +349,20 @@ TEST(Undo, NewCommandsBetweenUndosAndRedosStillUndoToTheStart) {
 TEST(Undo, InstrumentStepsRecordedByTheInstrumentEditor) {
     EditorRig r;
     InstrumentBank& bank = StudioProbe::bank(*r.studio);
+    Chip& chip = StudioProbe::chip(*r.studio);
+    // As the instrument editor keeps its step: inside its own locked step.
+    const auto keep = [&](const char* name, const InstrumentEdit& e) {
+        LockHolder lock(chip.chipLock);
+        r.ed.chipLockHeld();
+        r.ed.recordInstrumentEditLocked(name, e);
+    };
     InstrumentEdit edit;
     edit.instrument = 7;
     edit.waveSlot = 3;
     edit.before = {bank.record(7), bank.instrumentNames[7], bank.synthWaves[3]};
     {
         // The instrument editor's own locked step.
-        LockHolder lock(StudioProbe::chip(*r.studio).chipLock);
+        LockHolder lock(chip.chipLock);
         bank.record(7).instType = instTypeSynth;
         bank.record(7).waveNumber = 3;
         bank.synthWaves[3].fill(9);
@@ -363,7 +370,7 @@ TEST(Undo, InstrumentStepsRecordedByTheInstrumentEditor) {
     }
     edit.after = {bank.record(7), bank.instrumentNames[7], bank.synthWaves[3]};
     r.score.scoreChanged = false;
-    r.ed.recordInstrumentEdit("Synth Wave", edit);
+    keep("Synth Wave", edit);
     EXPECT_EQ(r.ed.undoName(), "Synth Wave");
     EXPECT_FALSE(r.score.scoreChanged.load()) << "the bank is not the score";
     (void)r.ed.selectInstrument(1);
@@ -379,8 +386,8 @@ TEST(Undo, InstrumentStepsRecordedByTheInstrumentEditor) {
     EXPECT_EQ(bank.synthWaves[3][0], 9);
     EXPECT_EQ(bank.instrumentNames[7], "Wave");
     // An edit that changed nothing, or names no instrument, is no step.
-    r.ed.recordInstrumentEdit("Nothing", {7, -1, edit.after, edit.after});
-    r.ed.recordInstrumentEdit("Nobody", {0, -1, edit.before, edit.after});
+    keep("Nothing", {7, -1, edit.after, edit.after});
+    keep("Nobody", {0, -1, edit.before, edit.after});
     EXPECT_EQ(r.ed.history().undoCount(), 1u);
 }
 

@@ -1,47 +1,22 @@
 // The instrument panels through the window: real clicks on "-"/"+" (Ctrl
 // for steps of 10), switches and type buttons change the live record as
 // the editor's model says, and a slider drag is one undo step.
-#include <QStyle>
-#include <cstring>
-
 #include "gui/tracker/bound_controls.h"
 #include "gui/tracker/editor_panel.h"
 #include "gui/tracker/instrument_list_view.h"
-#include "gui/tracker/instrument_panels.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/widget_test_kit.h"
-#include "support/file_bytes.h"
-#include "support/studio_probe.h"
-#include "tracker/bank_file.h"
 #include "support/studio_edits.h"
+#include "support/studio_probe.h"
+#include "support/studio_rig.h"
+#include "tracker/bank_file.h"
 
 namespace ym::gui {
 namespace {
 
 using C = InstrumentControl;
 
-class TrackerInstrumentPanels : public TrackerRig {
-protected:
-    InstrumentPanels* panels() { return tracker.instrumentPanels(); }
-    InstrumentRecord live(int n = 0) { return studio.bank().record(n ? n : editor().state().currentInstrument); }
-    void tick() {
-        tracker.showTick(studio.snapshot(), QString(), QString());
-        QApplication::processEvents();
-    }
-    // The centre of a vertical slider's handle at `position` (minimum at the top).
-    static QPoint handleAt(QSlider* s, int position) {
-        const int handle = 11, span = s->height() - handle;
-        const int y = QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), position, span) + handle / 2;
-        return QPoint(s->width() / 2, y);
-    }
-    // A real drag: press on the handle, move through `stops`, release.
-    void drag(QSlider* s, std::initializer_list<int> stops, int last) {
-        QTest::mousePress(s, Qt::LeftButton, {}, handleAt(s, s->value()));
-        ASSERT_TRUE(s->isSliderDown());
-        for (int p : stops) QTest::mouseMove(s, handleAt(s, p));
-        QTest::mouseRelease(s, Qt::LeftButton, {}, handleAt(s, last));
-    }
-};
+class TrackerInstrumentPanels : public TrackerPanelRig {};
 
 TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
     struct Case {
@@ -76,7 +51,7 @@ TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
                           c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
         if (c.expected < 0) {
             EXPECT_FALSE(model.has_value());
-            EXPECT_EQ(std::memcmp(&before, &studio.bank().record(12), sizeof before), 0);
+            EXPECT_TRUE(holds(12, before));
             EXPECT_EQ(editor().history().undoCount(), steps);  // nothing changed, nothing recorded
             continue;
         }
@@ -89,9 +64,7 @@ TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
 
 TEST_F(TrackerInstrumentPanels, ASliderDragIsOneUndoStep) {
     testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) { r.instVolume = 3; });
-    openTracker();
-    tracker.instrumentScrollBar()->setValue(5);
-    tick();
+    openOn(5);
     QSlider* volume = panels()->slider(C::instVolume)->slider();
     EXPECT_EQ(volume->value(), 12);  // the top is the loudest
     const InstrumentRecord before = live();
@@ -103,7 +76,7 @@ TEST_F(TrackerInstrumentPanels, ASliderDragIsOneUndoStep) {
     EXPECT_EQ(tracker.menu().undo->text(), QStringLiteral("Undo Instrument Volume"));
 
     type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(5), sizeof before), 0);
+    EXPECT_TRUE(holds(5, before));
     tick();
     EXPECT_EQ(volume->value(), 12);
     type(Qt::Key_Y, Qt::ControlModifier);
@@ -162,13 +135,11 @@ TEST_F(TrackerInstrumentPanels, TheWheelOverASliderEditsNothing) {
     QWheelEvent wheel(QPointF(5, 5), fine->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(fine, &wheel);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(editor().state().currentInstrument), sizeof before), 0);
+    EXPECT_TRUE(holds(editor().state().currentInstrument, before));
 }
 
 TEST_F(TrackerInstrumentPanels, BuzzerAndTypeButtonsFollowTheRules) {
-    openTracker();
-    tracker.instrumentScrollBar()->setValue(2);
-    tick();
+    openOn(2);
     BoundToggle* buzzer = panels()->toggle(C::buzzerOn);
     testkit::click(buzzer->button());
     EXPECT_EQ(live().buzzerOn, 1);
@@ -200,9 +171,7 @@ TEST_F(TrackerInstrumentPanels, BuzzerAndTypeButtonsFollowTheRules) {
 }
 
 TEST_F(TrackerInstrumentPanels, UndoPutsTheRecordBackAndSelectsItsInstrument) {
-    openTracker();
-    tracker.instrumentScrollBar()->setValue(5);
-    tick();
+    openOn(5);
     const InstrumentRecord before = live(5);
     QTest::mouseClick(panels()->stepper(C::toneSwitchDelay)->plusButton(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(live(5).toneSwitchDelay, 10);
@@ -210,14 +179,14 @@ TEST_F(TrackerInstrumentPanels, UndoPutsTheRecordBackAndSelectsItsInstrument) {
 
     tracker.instrumentScrollBar()->setValue(9);
     type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(5), sizeof before), 0);
+    EXPECT_TRUE(holds(5, before));
     EXPECT_EQ(editor().state().currentInstrument, 5);
     EXPECT_EQ(tracker.instrumentScrollBar()->value(), 5);
     EXPECT_EQ(tracker.instrumentList()->picture().lines[5].number, "05");
     EXPECT_EQ(panels()->control(C::toneSwitchDelay)->look().text.view().substr(0, 1), "0");
 
     type(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(std::memcmp(&after, &studio.bank().record(5), sizeof after), 0);
+    EXPECT_TRUE(holds(5, after));
 }
 
 TEST_F(TrackerInstrumentPanels, KeyLockGivesTheTranspositionItsNoteForm) {
@@ -236,9 +205,7 @@ TEST_F(TrackerInstrumentPanels, KeyLockGivesTheTranspositionItsNoteForm) {
 }
 
 TEST_F(TrackerInstrumentPanels, FollowEndsADragAsItsOwnStepAndTheRestWritesNothing) {
-    openTracker();
-    tracker.instrumentScrollBar()->setValue(3);
-    tick();
+    openOn(3);
     const InstrumentRecord twelve = live(12);
     const size_t steps = editor().history().undoCount();
     QSlider* release = panels()->slider(C::envRelease)->slider();
@@ -259,15 +226,13 @@ TEST_F(TrackerInstrumentPanels, FollowEndsADragAsItsOwnStepAndTheRestWritesNothi
     // The rest of the drag belongs to no instrument.
     QTest::mouseMove(release, handleAt(release, 35));
     QTest::mouseRelease(release, Qt::LeftButton, {}, handleAt(release, 35));
-    EXPECT_EQ(std::memcmp(&twelve, &studio.bank().record(12), sizeof twelve), 0);
+    EXPECT_TRUE(holds(12, twelve));
     EXPECT_EQ(live(3).envRelease, dragged);
     EXPECT_EQ(editor().history().undoCount(), steps + 1);
 }
 
 TEST_F(TrackerInstrumentPanels, ABankEditedThroughThePanelsSavesAsTheModelsEdits) {
-    openTracker();
-    tracker.instrumentScrollBar()->setValue(7);
-    tick();
+    openOn(7);
     QTest::mouseClick(panels()->stepper(C::toneSwitchDelay)->plusButton(), Qt::LeftButton, Qt::ControlModifier);
     testkit::click(panels()->toggle(C::buzzerOn)->button());
     testkit::click(panels()->toggle(C::buzzerOn)->button());
@@ -277,15 +242,11 @@ TEST_F(TrackerInstrumentPanels, ABankEditedThroughThePanelsSavesAsTheModelsEdits
     QTest::mouseClick(panels()->stepper(C::waveNumber)->plusButton(), Qt::LeftButton);
     testkit::click(panels()->cycler(C::envSlowdown)->button());
     testkit::click(panels()->cycler(C::envSlowdown)->button());
-    const std::string path = dir.file("panels.bnk");
-    files.paths.push_back(QString::fromStdString(path));
-    prompt.answers = {true, true};
-    QTest::keyClick(view(), Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
-    const std::vector<uint8_t> saved = ymtest::readBytes(path);
+    const std::vector<uint8_t> saved = saveBankThroughTheMenu("panels.bnk");
     ASSERT_FALSE(saved.empty());
 
-    std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
-    Studio other(*otherDevice);
+    StudioRig model;
+    Studio& other = *model.studio;
     (void)other.editor().selectInstrument(7);
     InstrumentEditor& e = other.instrumentEditor();
     ASSERT_TRUE(e.step(C::toneSwitchDelay, +1, true));

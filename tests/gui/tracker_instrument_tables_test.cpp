@@ -3,37 +3,23 @@
 // model does, a stroke and a jog are one undo step each, and the bend
 // panels' radios and cyclers write what their buttons say.
 #include <QSlider>
-#include <QStyle>
 #include <cstring>
 
 #include "gui/tracker/bound_controls.h"
 #include "gui/tracker/editor_panel.h"
-#include "gui/tracker/instrument_panels.h"
-#include "gui/tracker/table_panels.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/widget_test_kit.h"
-#include "support/file_bytes.h"
-#include "tracker/bank_file.h"
 #include "support/studio_edits.h"
+#include "support/studio_rig.h"
+#include "tracker/bank_file.h"
 
 namespace ym::gui {
 namespace {
 
 using C = InstrumentControl;
 
-class TrackerInstrumentTables : public TrackerRig {
+class TrackerInstrumentTables : public TrackerPanelRig {
 protected:
-    TablePanels* tables() { return tracker.tablePanels(); }
-    InstrumentRecord live(int n = 0) { return studio.bank().record(n ? n : editor().state().currentInstrument); }
-    void tick() {
-        tracker.showTick(studio.snapshot(), QString(), QString());
-        QApplication::processEvents();
-    }
-    void openOn(int instrument) {
-        openTracker();
-        tracker.instrumentScrollBar()->setValue(instrument);
-        tick();
-    }
     std::array<WaveSteps, 32> waves() {
         std::array<WaveSteps, 32> w{};
         for (int s = 0; s < 32; ++s) w[size_t(s)] = studio.instrumentEditor().synthWave(s);
@@ -91,8 +77,8 @@ TEST_F(TrackerInstrumentTables, AnAuditionAfterAWaveEditSoundsTheNewWave) {
     stroke({{3, 60}, {14, 60}});
     const std::vector<int16_t> heard = auditionSamples(studio);
 
-    std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
-    Studio edited(*otherDevice);
+    StudioRig model;
+    Studio& edited = *model.studio;
     testEdits::editInstrument(edited, 3, makeSynth);
     (void)edited.editor().selectInstrument(3);
     edited.instrumentEditor().setAmpPanelMode(AmpPanelMode::wave);
@@ -100,8 +86,8 @@ TEST_F(TrackerInstrumentTables, AnAuditionAfterAWaveEditSoundsTheNewWave) {
     modelStroke(edited.instrumentEditor(), {{3, 60}, {14, 60}});
     EXPECT_EQ(heard, auditionSamples(edited));
 
-    std::unique_ptr<WaveOut> plainDevice = makeNullWaveOut();
-    Studio plain(*plainDevice);
+    StudioRig unedited;
+    Studio& plain = *unedited.studio;
     testEdits::editInstrument(plain, 3, makeSynth);
     EXPECT_NE(heard, auditionSamples(plain));  // the edit is what is heard
 }
@@ -129,8 +115,8 @@ TEST_F(TrackerInstrumentTables, AGridStrokeDrawsAsTheModelAndIsOneUndoStep) {
     rest.ampTable = before.ampTable;
     EXPECT_EQ(std::memcmp(&rest, &before, sizeof rest), 0);
 
-    std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
-    Studio other(*otherDevice);
+    StudioRig model;
+    Studio& other = *model.studio;
     testEdits::editInstrument(other, 5, [](InstrumentRecord& r) {
         r.buzzerOn = 0;
         r.ampTable.fill(3);
@@ -141,7 +127,7 @@ TEST_F(TrackerInstrumentTables, AGridStrokeDrawsAsTheModelAndIsOneUndoStep) {
     EXPECT_EQ(std::memcmp(&drawn, &other.bank().record(5), sizeof drawn), 0);
 
     type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(5), sizeof before), 0);
+    EXPECT_TRUE(holds(5, before));
 }
 
 TEST_F(TrackerInstrumentTables, AWaveNumberPastTheSlotsTakesNoWaveEdit) {
@@ -160,7 +146,7 @@ TEST_F(TrackerInstrumentTables, AWaveNumberPastTheSlotsTakesNoWaveEdit) {
     testkit::click(tables()->generatorButton(WaveGenerator::sine));
     testkit::click(tables()->scrollButton(+1));
     EXPECT_EQ(waves(), wavesBefore);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(9), sizeof before), 0);
+    EXPECT_TRUE(holds(9, before));
     EXPECT_EQ(editor().history().undoCount(), steps);
 }
 
@@ -221,7 +207,7 @@ TEST_F(TrackerInstrumentTables, AJogRunsWhileTheMouseIsHeldAndStopsOnRelease) {
     EXPECT_EQ(editor().history().undoCount(), steps + 1);
     EXPECT_EQ(tracker.menu().undo->text(), QStringLiteral("Undo Vibrato Table"));
     type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(6), sizeof before), 0);
+    EXPECT_TRUE(holds(6, before));
 }
 
 TEST_F(TrackerInstrumentTables, FaderClicksNudgeByTheirZone) {
@@ -242,7 +228,7 @@ TEST_F(TrackerInstrumentTables, FaderClicksNudgeByTheirZone) {
     // A drag from the left of the first fader writes nothing.
     const InstrumentRecord before = live();
     QTest::mouseClick(tables()->faders(), Qt::LeftButton, {}, QPoint(-30, 20));
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(6), sizeof before), 0);
+    EXPECT_TRUE(holds(6, before));
 }
 
 TEST_F(TrackerInstrumentTables, BendRadiosAndCyclersWriteTheirValues) {
@@ -310,15 +296,11 @@ TEST_F(TrackerInstrumentTables, ABankDrawnThroughThePanelsSavesAsTheModelsEdits)
     QTest::mouseRelease(tables()->faders(), Qt::LeftButton, {}, fader(2, 6));
     ASSERT_EQ(live().vibTable[2], 127);
 
-    const std::string path = dir.file("tables.bnk");
-    files.paths.push_back(QString::fromStdString(path));
-    prompt.answers = {true, true};
-    QTest::keyClick(view(), Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
-    const std::vector<uint8_t> saved = ymtest::readBytes(path);
+    const std::vector<uint8_t> saved = saveBankThroughTheMenu("tables.bnk");
     ASSERT_FALSE(saved.empty());
 
-    std::unique_ptr<WaveOut> otherDevice = makeNullWaveOut();
-    Studio other(*otherDevice);
+    StudioRig model;
+    Studio& other = *model.studio;
     testEdits::editInstrument(other, 7, [](InstrumentRecord& r) { r.buzzerOn = 0; });
     (void)other.editor().selectInstrument(7);
     InstrumentEditor& e = other.instrumentEditor();
@@ -355,14 +337,7 @@ TEST_F(TrackerInstrumentTables, LengthSlidersSetTheEndMarks) {
     EXPECT_EQ(amp->value(), 16);
     const size_t steps = editor().history().undoCount();
     // A drag of the handle from 16 down to 1: one step; the steps past the end become 0.
-    const auto handleX = [](QSlider* s, int value) {
-        const int handle = 11, span = s->width() - handle;
-        return QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), value, span) + handle / 2;
-    };
-    QTest::mousePress(amp, Qt::LeftButton, {}, QPoint(handleX(amp, 16), amp->height() / 2));
-    ASSERT_TRUE(amp->isSliderDown());
-    for (int v : {12, 6, 1}) QTest::mouseMove(amp, QPoint(handleX(amp, v), amp->height() / 2));
-    QTest::mouseRelease(amp, Qt::LeftButton, {}, QPoint(handleX(amp, 1), amp->height() / 2));
+    drag(amp, {12, 6, 1}, 1);
     EXPECT_EQ(editor().history().undoCount(), steps + 1);
     const InstrumentRecord shortened = live();
     EXPECT_EQ(shortened.ampTable[0], 4);
@@ -372,9 +347,7 @@ TEST_F(TrackerInstrumentTables, LengthSlidersSetTheEndMarks) {
     // Lengthening the vibrato table from 4 to 8 turns the old mark into 0 and keeps the steps after it.
     QSlider* mod = tables()->modLengthSlider();
     EXPECT_EQ(mod->value(), 4);
-    QTest::mousePress(mod, Qt::LeftButton, {}, QPoint(handleX(mod, 4), mod->height() / 2));
-    QTest::mouseMove(mod, QPoint(handleX(mod, 8), mod->height() / 2));
-    QTest::mouseRelease(mod, Qt::LeftButton, {}, QPoint(handleX(mod, 8), mod->height() / 2));
+    drag(mod, {8}, 8);
     const InstrumentRecord longer = live();
     EXPECT_EQ(longer.vibTable[4], 0);
     EXPECT_EQ(longer.vibTable[5], 2);
@@ -395,9 +368,9 @@ TEST_F(TrackerInstrumentTables, AJogEndsWhenAnotherInstrumentIsSelected) {
     tracker.instrumentScrollBar()->setValue(7);
     for (int i = 0; i < 12; ++i) tick();
     EXPECT_FALSE(studio.instrumentEditor().jogging());
-    EXPECT_EQ(std::memcmp(&seven, &studio.bank().record(7), sizeof seven), 0);
+    EXPECT_TRUE(holds(7, seven));
     QTest::mouseRelease(tables()->faders(), Qt::LeftButton, {}, fader(1, 8));
-    EXPECT_EQ(std::memcmp(&seven, &studio.bank().record(7), sizeof seven), 0);
+    EXPECT_TRUE(holds(7, seven));
 }
 
 TEST_F(TrackerInstrumentTables, TheHoverValueFollowsTheMouseOverTheGrid) {
@@ -423,7 +396,7 @@ TEST_F(TrackerInstrumentTables, TheHoverValueFollowsTheMouseOverTheGrid) {
     QApplication::sendEvent(grid, &leave);
     QApplication::processEvents();
     EXPECT_EQ(yellowPixels(), 0);
-    EXPECT_EQ(std::memcmp(&before, &studio.bank().record(5), sizeof before), 0);  // hovering writes nothing
+    EXPECT_TRUE(holds(5, before));  // hovering writes nothing
 }
 
 }  // namespace

@@ -21,20 +21,13 @@ StepButton* textButton(const QString& text, QWidget* parent, QRect place) {
 
 }  // namespace
 
-void InstrumentActions::done(const InstrumentChangeResult& edit, const QString& stepName) {
-    if (!edit) return;
-    editor().recordUndo(*edit, stepName.toStdString());
-    if (onEdited) onEdited(*edit);
-}
-
 void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(record, control_); }
 
 // ---- slider ----
 
-BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
-                         QRect place, Qt::Orientation orientation)
-    : BoundControl(actions, control, std::move(stepName), parent),
-      slider_(makeTrackBar(orientation, 0, 255, parent)) {
+BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place,
+                         Qt::Orientation orientation)
+    : BoundControl(actions, control, parent), slider_(makeTrackBar(orientation, 0, 255, parent)) {
     slider_->setGeometry(place);
     // A slider the buzzer holds (or the type rules out) is drawn dim.
     slider_->setStyleSheet(slider_->styleSheet() +
@@ -45,7 +38,7 @@ BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, 
     connect(slider_, &QSlider::sliderPressed, this, [this] { actions_.editor().beginGesture(); });
     connect(slider_, &QSlider::sliderReleased, this, [this] { done(actions_.editor().endGesture()); });
     // Inside a gesture this writes at once and returns nothing; a click on
-    // the groove (no gesture) returns its own step. A drag whose gesture
+    // the groove (no gesture) keeps its own step. A drag whose gesture
     // ended under it (the player moved the current instrument) writes
     // nothing more until the button comes up.
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
@@ -73,9 +66,8 @@ void BoundSlider::show(const InstrumentRecord& record) {
 
 // ---- stepper ----
 
-BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
-                           QPoint at)
-    : BoundControl(actions, control, std::move(stepName), parent),
+BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at)
+    : BoundControl(actions, control, parent),
       minus_(textButton(QStringLiteral("-"), parent, QRect(at, QSize(buttonWidth, buttonHeight)))),
       plus_(textButton(QStringLiteral("+"), parent, QRect(at + QPoint(buttonGap, 0), QSize(buttonWidth, buttonHeight)))) {
     const auto press = [this](StepButton* b, int direction) {
@@ -94,9 +86,8 @@ void BoundStepper::show(const InstrumentRecord& record) {
 
 // ---- toggle ----
 
-BoundToggle::BoundToggle(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
-                         QPoint at)
-    : BoundControl(actions, control, std::move(stepName), parent), button_(new StepButton(GlyphButton::Glyph::Lamp, parent)) {
+BoundToggle::BoundToggle(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at)
+    : BoundControl(actions, control, parent), button_(new StepButton(GlyphButton::Glyph::Lamp, parent)) {
     button_->setGeometry(QRect(at, QSize(buttonWidth, buttonHeight)));
     button_->setCheckable(true);
     connect(button_, &QAbstractButton::clicked, this, [this] { done(actions_.editor().toggle(control_)); });
@@ -111,9 +102,8 @@ void BoundToggle::show(const InstrumentRecord& record) {
 
 // ---- cycler ----
 
-BoundCycler::BoundCycler(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
-                         QRect place)
-    : BoundControl(actions, control, std::move(stepName), parent), button_(textButton(QString(), parent, place)) {
+BoundCycler::BoundCycler(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place)
+    : BoundControl(actions, control, parent), button_(textButton(QString(), parent, place)) {
     connect(button_, &QAbstractButton::clicked, this, [this] { done(actions_.editor().cycle(control_)); });
 }
 
@@ -131,10 +121,10 @@ void BoundCycler::show(const InstrumentRecord& record) {
 
 // ---- choice ----
 
-BoundChoice::BoundChoice(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+BoundChoice::BoundChoice(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
                          const std::vector<QRect>& places, const std::vector<QString>& captions, Choose choose,
                          Pressed pressed)
-    : BoundControl(actions, control, std::move(stepName), parent), choose_(std::move(choose)), pressed_(std::move(pressed)) {
+    : BoundControl(actions, control, parent), choose_(std::move(choose)), pressed_(std::move(pressed)) {
     for (size_t i = 0; i < places.size(); ++i) {
         StepButton* b = textButton(i < captions.size() ? captions[i] : QString(), parent, places[i]);
         b->setCheckable(true);

@@ -2,8 +2,8 @@
 // the binding table: a slider, a "-"/"+" pair, a two-state button, a row of
 // radio buttons and a button that moves its value on. Showing a record sets
 // the widgets under a signal blocker and never writes; each user action is
-// one editor operation, and the edit it returns becomes one undo step (a
-// slider drag is one gesture, so one step).
+// one editor operation, which keeps its own undo step (a slider drag is one
+// gesture, so one step); what it returns says what to show again.
 #pragma once
 
 #include <QObject>
@@ -21,16 +21,17 @@ namespace ym::gui {
 
 class StepButton;
 
-// What the bound controls share: the editor, and how an edit is recorded.
+// What the bound controls share: the editor, and who is told of an edit.
 class InstrumentActions {
 public:
     explicit InstrumentActions(Studio& studio) : studio_(studio) {}
     InstrumentEditor& editor() { return studio_.instrumentEditor(); }
-    // Records the edit (when there is one) as one undo step named `stepName`,
-    // then tells the window.
-    void done(const InstrumentChangeResult& edit, const QString& stepName);
-    // After every recorded edit (panels, list and Edit menu show it).
-    std::function<void(const InstrumentChange&)> onEdited;
+    // After an editor operation: tells onEdited when it changed anything.
+    void done(InstrumentEditorChanges changes) {
+        if (changes != 0 && onEdited) onEdited(changes);
+    }
+    // After every kept edit (panels, list and Edit menu show it).
+    std::function<void(InstrumentEditorChanges)> onEdited;
 
 private:
     Studio& studio_;
@@ -38,8 +39,8 @@ private:
 
 class BoundControl : public QObject {
 public:
-    BoundControl(InstrumentActions& actions, InstrumentControl control, QString stepName, QObject* parent)
-        : QObject(parent), actions_(actions), control_(control), stepName_(std::move(stepName)) {}
+    BoundControl(InstrumentActions& actions, InstrumentControl control, QObject* parent)
+        : QObject(parent), actions_(actions), control_(control) {}
     InstrumentControl control() const { return control_; }
     // Brings the widgets in line with the record; writes nothing.
     virtual void show(const InstrumentRecord& record);
@@ -49,10 +50,9 @@ public:
     QPoint textAt;
 
 protected:
-    void done(const InstrumentChangeResult& edit) { actions_.done(edit, stepName_); }
+    void done(InstrumentEditorChanges changes) { actions_.done(changes); }
     InstrumentActions& actions_;
     InstrumentControl control_;
-    QString stepName_;
     ControlLook look_;
 };
 
@@ -60,7 +60,7 @@ protected:
 // at the left. The wheel does nothing over it.
 class BoundSlider : public BoundControl {
 public:
-    BoundSlider(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QRect place,
+    BoundSlider(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place,
                 Qt::Orientation orientation = Qt::Vertical);
     void show(const InstrumentRecord& record) override;
     QSlider* slider() const { return slider_; }
@@ -75,7 +75,7 @@ private:
 // "-" and "+": steps of 1, of 10 with Ctrl held at the click.
 class BoundStepper : public BoundControl {
 public:
-    BoundStepper(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QPoint at);
+    BoundStepper(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at);
     void show(const InstrumentRecord& record) override;
     StepButton* minusButton() const { return minus_; }
     StepButton* plusButton() const { return plus_; }
@@ -88,7 +88,7 @@ private:
 // One two-state button (a lamp).
 class BoundToggle : public BoundControl {
 public:
-    BoundToggle(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QPoint at);
+    BoundToggle(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QPoint at);
     void show(const InstrumentRecord& record) override;
     StepButton* button() const { return button_; }
 
@@ -99,7 +99,7 @@ private:
 // One button that moves its value on; it carries its value text.
 class BoundCycler : public BoundControl {
 public:
-    BoundCycler(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent, QRect place);
+    BoundCycler(InstrumentActions& actions, InstrumentControl control, QWidget* parent, QRect place);
     void show(const InstrumentRecord& record) override;
     StepButton* button() const { return button_; }
 
@@ -115,9 +115,9 @@ private:
 // binding table, so the row's look is not used here.
 class BoundChoice : public BoundControl {
 public:
-    using Choose = std::function<InstrumentChangeResult(InstrumentEditor&, int)>;
+    using Choose = std::function<InstrumentEditorChanges(InstrumentEditor&, int)>;
     using Pressed = std::function<int(const InstrumentRecord&)>;
-    BoundChoice(InstrumentActions& actions, InstrumentControl control, QString stepName, QWidget* parent,
+    BoundChoice(InstrumentActions& actions, InstrumentControl control, QWidget* parent,
                 const std::vector<QRect>& places, const std::vector<QString>& captions, Choose choose, Pressed pressed);
     void show(const InstrumentRecord& record) override;
     StepButton* button(int i) const { return buttons_[size_t(i)]; }

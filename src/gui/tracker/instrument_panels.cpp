@@ -46,17 +46,16 @@ constexpr int sliderTop = 32, sliderHeight = 40, sliderWidth = 16;
 constexpr int sliderTextY = sliderTop + sliderHeight + 1;
 struct SliderColumn {
     C control;
-    const char* stepName;
     int titleX;  // where its title starts on the title row
     int centre;
 };
 constexpr std::array<SliderColumn, 6> generalSliders{{
-    {C::instVolume, "Instrument Volume", 4, 30},
-    {C::transpose, "Transpose", 66, 84},
-    {C::fineTune, "Fine Tune", 112, 136},
-    {C::noiseFreq, "Noise Frequency", 176, 198},
-    {C::waveTranspose, "Wave Transpose", 234, 258},
-    {C::waveFineTune, "Wave Fine Tune", waveFineTitleX, 318},
+    {C::instVolume, 4, 30},
+    {C::transpose, 66, 84},
+    {C::fineTune, 112, 136},
+    {C::noiseFreq, 176, 198},
+    {C::waveTranspose, 234, 258},
+    {C::waveFineTune, waveFineTitleX, 318},
 }};
 constexpr std::array<const char*, 4> generalTitles{"Inst Volume", "T.Trans", "T.Finetune", "NoiseFreq"};
 constexpr int rowTop = 86, rowPitch = 13;
@@ -66,15 +65,14 @@ constexpr int rowY(int row) { return rowTop + row * rowPitch; }
 constexpr QRect envelopeDisplayPlace(0, titleHeight, 177, 73);
 constexpr int envTitleY = 91, envSliderTop = 104, envSliderHeight = 32, envValueY = 137, envSwitchY = 151;
 constexpr std::array<C, 5> envelopeSliders{C::envStart, C::envAttack, C::envDecay, C::envSustain, C::envRelease};
-constexpr std::array<const char*, 5> envelopeStepNames{"Start Volume", "Attack", "Decay", "Sustain", "Release"};
 
 }  // namespace
 
 InstrumentPanels::InstrumentPanels(Studio& studio, QWidget* parent, const Places& places)
     : QObject(parent), studio_(studio), actions_(studio) {
-    actions_.onEdited = [this](const InstrumentChange& e) {
+    actions_.onEdited = [this](InstrumentEditorChanges changes) {
         showInstrument();
-        if (onEdited) onEdited(e);
+        if (onEdited) onEdited(changes);
     };
     buildType(parent, places.type);
     buildGeneral(parent, places.general);
@@ -105,57 +103,56 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
     std::vector<QRect> rects;
     for (int i = 0; i < 3; ++i) rects.emplace_back(right - (3 - i) * (w + 2), 2, w, h);
     typeChoice_ = add<BoundChoice>(
-        C::toneOn, QStringLiteral("Instrument Type"), owner, rects,
+        C::toneOn, owner, rects,
         std::vector<QString>{QStringLiteral("Std"), QStringLiteral("Syn"), QStringLiteral("Sam")},
         [](InstrumentEditor& e, int i) { return e.chooseType(i); },
         [](const InstrumentRecord& r) { return instrumentTypeLook(r).pressedType; });
     for (const SliderColumn& s : generalSliders) {
-        BoundSlider* b = add<BoundSlider>(s.control, QString::fromLatin1(s.stepName), owner,
-                                          QRect(s.centre - sliderWidth / 2, sliderTop, sliderWidth, sliderHeight));
+        BoundSlider* b =
+            add<BoundSlider>(s.control, owner, QRect(s.centre - sliderWidth / 2, sliderTop, sliderWidth, sliderHeight));
         b->textPanel = owner;
         b->textAt = QPoint(s.centre - 12, sliderTextY);
     }
     struct Placed {
         C control;
-        const char* stepName;
         QPoint button;  // the lamp or the "-" button
         QPoint text;
     };
     // Column 1: the switches and their ON/OFF; column 2: the "after" switches;
     // column 3: delays and lengths; column 4: key lock and restarts.
     const std::array<Placed, 6> toggles{{
-        {C::toneOn, "Tone", {42, rowY(0)}, {58, rowY(0)}},
-        {C::noiseOn, "Noise", {42, rowY(1)}, {58, rowY(1)}},
-        {C::buzzerOn, "Buzzer", {42, rowY(2)}, {58, rowY(2)}},
-        {C::keyLock, "Key Lock", {340, rowY(0)}, {0, 0}},
-        {C::toneRestart, "Tone Restart", {340, rowY(1)}, {0, 0}},
-        {C::waveRestart, "Wave Restart", {340, rowY(2)}, {0, 0}},
+        {C::toneOn, {42, rowY(0)}, {58, rowY(0)}},
+        {C::noiseOn, {42, rowY(1)}, {58, rowY(1)}},
+        {C::buzzerOn, {42, rowY(2)}, {58, rowY(2)}},
+        {C::keyLock, {340, rowY(0)}, {0, 0}},
+        {C::toneRestart, {340, rowY(1)}, {0, 0}},
+        {C::waveRestart, {340, rowY(2)}, {0, 0}},
     }};
     for (const Placed& t : toggles) {
-        BoundToggle* b = add<BoundToggle>(t.control, QString::fromLatin1(t.stepName), owner, t.button);
+        BoundToggle* b = add<BoundToggle>(t.control, owner, t.button);
         if (t.text != QPoint(0, 0)) b->textPanel = owner;
         b->textAt = t.text;
     }
     const std::array<Placed, 2> afters{{
-        {C::toneAfter, "Tone After", {110, rowY(0)}, {126, rowY(0)}},
-        {C::noiseAfter, "Noise After", {110, rowY(1)}, {126, rowY(1)}},
+        {C::toneAfter, {110, rowY(0)}, {126, rowY(0)}},
+        {C::noiseAfter, {110, rowY(1)}, {126, rowY(1)}},
     }};
     for (const Placed& t : afters) {
-        BoundToggle* b = add<BoundToggle>(t.control, QString::fromLatin1(t.stepName), owner, t.button);
+        BoundToggle* b = add<BoundToggle>(t.control, owner, t.button);
         b->textPanel = owner;
         b->textAt = t.text;
     }
     const std::array<Placed, 7> steppers{{
-        {C::toneSwitchDelay, "Tone Delay", {170, rowY(0)}, {202, rowY(0)}},
-        {C::noiseSwitchDelay, "Noise Delay", {170, rowY(1)}, {202, rowY(1)}},
-        {C::buzzerLength, "Buzzer Length", {94, rowY(2)}, {126, rowY(2)}},
-        {C::waveNumber, "Wave", {94, rowY(3)}, {126, rowY(3)}},
-        {C::autoPortRate, "Auto Port Rate", {300, rowY(4)}, {332, rowY(4)}},
-        {C::pulseWidth, "Pulse Width", {42, rowY(4)}, {74, rowY(4)}},
-        {C::pwmSpeed, "PWM Speed", {160, rowY(4)}, {192, rowY(4)}},
+        {C::toneSwitchDelay, {170, rowY(0)}, {202, rowY(0)}},
+        {C::noiseSwitchDelay, {170, rowY(1)}, {202, rowY(1)}},
+        {C::buzzerLength, {94, rowY(2)}, {126, rowY(2)}},
+        {C::waveNumber, {94, rowY(3)}, {126, rowY(3)}},
+        {C::autoPortRate, {300, rowY(4)}, {332, rowY(4)}},
+        {C::pulseWidth, {42, rowY(4)}, {74, rowY(4)}},
+        {C::pwmSpeed, {160, rowY(4)}, {192, rowY(4)}},
     }};
     for (const Placed& t : steppers) {
-        BoundStepper* b = add<BoundStepper>(t.control, QString::fromLatin1(t.stepName), owner, t.button);
+        BoundStepper* b = add<BoundStepper>(t.control, owner, t.button);
         b->textPanel = owner;
         b->textAt = t.text;
     }
@@ -196,12 +193,11 @@ void InstrumentPanels::buildEnvelope(QWidget* parent, QRect place) {
     QWidget* owner = envelopePanel_;
     for (size_t i = 0; i < envelopeSliders.size(); ++i) {
         const int x = envelopeValueX[i];
-        add<BoundSlider>(envelopeSliders[i], QString::fromLatin1(envelopeStepNames[i]), owner,
-                         QRect(x - 2, envSliderTop, sliderWidth, envSliderHeight));
+        add<BoundSlider>(envelopeSliders[i], owner, QRect(x - 2, envSliderTop, sliderWidth, envSliderHeight));
     }
     // Their values come from the curve, the slowdown's from its button.
-    add<BoundToggle>(C::sustainHold, QStringLiteral("Sustain Hold"), owner, QPoint(26, envSwitchY));
-    add<BoundCycler>(C::envSlowdown, QStringLiteral("Envelope Slowdown"), owner, QRect(60, envSwitchY, 28, 12));
+    add<BoundToggle>(C::sustainHold, owner, QPoint(26, envSwitchY));
+    add<BoundCycler>(C::envSlowdown, owner, QRect(60, envSwitchY, 28, 12));
     envelopePanel_->setPaintHandler([this](QPainter& p) {
         p.setFont(panelFont());
         // The five titles fit the panel's width only in the smaller lettering.

@@ -1,7 +1,7 @@
 // The instrument editor's type selector, general panel and envelope panel,
 // built from bound controls at their places in the tracker window. The
 // window's tick hands them the editor's snapshot; a user action goes through
-// the bound control into the editor and its undo step.
+// the bound control into the editor, which keeps its undo step.
 #pragma once
 
 #include <QRect>
@@ -24,8 +24,8 @@ public:
     };
     InstrumentPanels(Studio& studio, QWidget* parent, const Places& places);
 
-    // After each recorded edit (the window shows the list and the Edit menu).
-    std::function<void(const InstrumentChange&)> onEdited;
+    // After each kept edit, with what it changed (the window shows the list and the Edit menu).
+    std::function<void(InstrumentEditorChanges)> onEdited;
 
     // Shows the current instrument from one locked read; writes nothing.
     void showInstrument();

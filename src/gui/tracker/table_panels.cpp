@@ -132,9 +132,9 @@ void PointerPanel::leaveEvent(QEvent*) {
 
 TablePanels::TablePanels(Studio& studio, QWidget* parent, const Places& places)
     : QObject(parent), studio_(studio), actions_(studio) {
-    actions_.onEdited = [this](const InstrumentChange& e) {
+    actions_.onEdited = [this](InstrumentEditorChanges changes) {
         showInstrument();
-        if (onEdited) onEdited(e);
+        if (onEdited) onEdited(changes);
     };
     buildAmplitude(parent, places.amplitude);
     buildModulation(parent, places.modulation);
@@ -154,16 +154,6 @@ T* TablePanels::add(int group, A&&... args) {
     T* c = new T(actions_, std::forward<A>(args)...);
     members_.push_back({c, group});
     return c;
-}
-
-QString TablePanels::gridStepName() const {
-    return studio_.instrumentEditor().ampPanelMode() == AmpPanelMode::wave ? QStringLiteral("Synth Wave")
-                                                                            : QStringLiteral("Amplitude Table");
-}
-
-QString TablePanels::modStepName() const {
-    return studio_.instrumentEditor().modTableMode() == ModTableMode::arpeggio ? QStringLiteral("Arpeggio Table")
-                                                                                : QStringLiteral("Vibrato Table");
 }
 
 // ---- amplitude table and synth wave ----
@@ -200,7 +190,7 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
         // The hover value follows the mouse.
         if (moved) grid_->update();
     };
-    grid_->onRelease = [this](QPoint) { actions_.done(studio_.instrumentEditor().gridRelease(), gridStepName()); };
+    grid_->onRelease = [this](QPoint) { actions_.done(studio_.instrumentEditor().gridRelease()); };
     grid_->onLeave = [this] {
         mouseInGrid_ = false;
         grid_->update();
@@ -213,39 +203,31 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
     // A drag of the length is one step, as every slider's.
     connect(ampLength_, &QSlider::sliderPressed, this, [this] { studio_.instrumentEditor().beginGesture(); });
     connect(ampLength_, &QSlider::sliderReleased, this,
-            [this] { actions_.done(studio_.instrumentEditor().endGesture(), QStringLiteral("Amplitude Length")); });
+            [this] { actions_.done(studio_.instrumentEditor().endGesture()); });
     connect(ampLength_, &QSlider::valueChanged, this, [this](int n) {
         if (ampLength_->isSliderDown() && !studio_.instrumentEditor().gestureOpen()) return;
-        actions_.done(studio_.instrumentEditor().setAmpLength(n), QStringLiteral("Amplitude Length"));
+        actions_.done(studio_.instrumentEditor().setAmpLength(n));
     });
 
     // The amplitude mode's lower part: three sliders and the "Add To Speed" box.
     struct SliderAt {
         C control;
-        const char* stepName;
         int x;
     };
-    const std::array<SliderAt, 3> sliders{{{C::ampDelay, "Amplitude Delay", 112},
-                                           {C::ampTimes, "Amplitude Times", 136},
-                                           {C::ampSpeed, "Amplitude Speed", 160}}};
+    const std::array<SliderAt, 3> sliders{{{C::ampDelay, 112}, {C::ampTimes, 136}, {C::ampSpeed, 160}}};
     for (const SliderAt& s : sliders) {
-        BoundSlider* b = add<BoundSlider>(groupAmplitude, s.control, QString::fromLatin1(s.stepName), ampPanel_,
-                                          QRect(s.x - 6, lowerTop + 12, 14, 40));
+        BoundSlider* b = add<BoundSlider>(groupAmplitude, s.control, ampPanel_, QRect(s.x - 6, lowerTop + 12, 14, 40));
         b->textPanel = ampPanel_;
         b->textAt = QPoint(s.x - 10, lowerTop + 53);
     }
     struct StepperAt {
         C control;
-        const char* stepName;
         int row;
     };
-    const std::array<StepperAt, 4> steppers{{{C::ampS2Delay, "Amplitude S2 Delay", 0},
-                                             {C::ampS2Count, "Amplitude S2 Times", 1},
-                                             {C::ampS2Interval, "Amplitude S2 Speed", 2},
-                                             {C::ampS2SpeedAdd, "Amplitude S2 Rate", 3}}};
+    const std::array<StepperAt, 4> steppers{
+        {{C::ampS2Delay, 0}, {C::ampS2Count, 1}, {C::ampS2Interval, 2}, {C::ampS2SpeedAdd, 3}}};
     for (const StepperAt& s : steppers) {
-        BoundStepper* b = add<BoundStepper>(groupAmplitude, s.control, QString::fromLatin1(s.stepName), ampPanel_,
-                                            QPoint(38, ampBoxRow(s.row)));
+        BoundStepper* b = add<BoundStepper>(groupAmplitude, s.control, ampPanel_, QPoint(38, ampBoxRow(s.row)));
         b->textPanel = ampPanel_;
         b->textAt = QPoint(66, ampBoxRow(s.row));
     }
@@ -257,7 +239,7 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
         StepButton* b = textButton(QString(), ampPanel_, QRect(QPoint(75, waveRow(int(i))), small));
         const WaveGenerator kind = kinds[i];
         connect(b, &QAbstractButton::clicked, this, [this, kind] {
-            actions_.done(studio_.instrumentEditor().generate(kind), QStringLiteral("Synth Wave"));
+            actions_.done(studio_.instrumentEditor().generate(kind));
             showInstrument();  // Merge comes up after a generator
         });
         generators_[i] = b;
@@ -290,9 +272,9 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
         showInstrument();
     });
     connect(scrollBack_, &QAbstractButton::clicked, this,
-            [this] { actions_.done(studio_.instrumentEditor().scrollWave(-1), QStringLiteral("Synth Wave")); });
+            [this] { actions_.done(studio_.instrumentEditor().scrollWave(-1)); });
     connect(scrollOn_, &QAbstractButton::clicked, this,
-            [this] { actions_.done(studio_.instrumentEditor().scrollWave(+1), QStringLiteral("Synth Wave")); });
+            [this] { actions_.done(studio_.instrumentEditor().scrollWave(+1)); });
 
     ampPanel_->setPaintHandler([this](QPainter& p) {
         p.setFont(panelFont(9));
@@ -351,7 +333,7 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
     vibModeButton_ = textButton(QStringLiteral("V"), modTitle_, QRect(right - 28, 2, 12, 12), true);
     arpModeButton_ = textButton(QStringLiteral("A"), modTitle_, QRect(right - 14, 2, 12, 12), true);
     const auto setMode = [this](ModTableMode m) {
-        actions_.done(studio_.instrumentEditor().setModTableMode(m), modStepName());
+        actions_.done(studio_.instrumentEditor().setModTableMode(m));
         showInstrument();
     };
     connect(vibModeButton_, &QAbstractButton::clicked, this, [setMode] { setMode(ModTableMode::vibrato); });
@@ -360,7 +342,7 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
     faders_ = new PointerPanel(modPanel_, faderPlace);
     faders_->onPaint = [this](QPainter& p) { paintFaders(p); };
     faders_->onPress = [this](QPoint at) {
-        actions_.done(studio_.instrumentEditor().faderPress(at.x(), at.y()), modStepName());
+        actions_.done(studio_.instrumentEditor().faderPress(at.x(), at.y()));
         shownKnobs_ = studio_.instrumentEditor().knobs();
         faders_->update();
     };
@@ -373,53 +355,49 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
             faders_->update();
         }
     };
-    faders_->onRelease = [this](QPoint) { actions_.done(studio_.instrumentEditor().faderRelease(), modStepName()); };
+    faders_->onRelease = [this](QPoint) { actions_.done(studio_.instrumentEditor().faderRelease()); };
 
     modLength_ = makeTrackBar(Qt::Horizontal, 1, 16, modPanel_);
     modLength_->setGeometry(modLengthPlace);
     connect(modLength_, &QSlider::sliderPressed, this, [this] { studio_.instrumentEditor().beginGesture(); });
     connect(modLength_, &QSlider::sliderReleased, this,
-            [this] { actions_.done(studio_.instrumentEditor().endGesture(), modStepName()); });
+            [this] { actions_.done(studio_.instrumentEditor().endGesture()); });
     connect(modLength_, &QSlider::valueChanged, this, [this](int n) {
         if (modLength_->isSliderDown() && !studio_.instrumentEditor().gestureOpen()) return;
-        actions_.done(studio_.instrumentEditor().setModTableLength(n), modStepName());
+        actions_.done(studio_.instrumentEditor().setModTableLength(n));
     });
 
     // Each mode has its own set of bound controls at the same places.
     for (ModTableMode mode : {ModTableMode::vibrato, ModTableMode::arpeggio}) {
         const int group = mode == ModTableMode::vibrato ? groupVibrato : groupArpeggio;
-        const QString prefix = mode == ModTableMode::vibrato ? QStringLiteral("Vibrato ") : QStringLiteral("Arpeggio ");
-        const std::array<std::pair<ModField, const char*>, 3> sliders{
-            {{ModField::delay, "Delay"}, {ModField::times, "Times"}, {ModField::speed, "Speed"}}};
+        const std::array<ModField, 3> sliders{ModField::delay, ModField::times, ModField::speed};
         for (size_t i = 0; i < sliders.size(); ++i) {
-            const C c = *modControl(mode, sliders[i].first);
-            BoundSlider* b = add<BoundSlider>(group, c, prefix + QString::fromLatin1(sliders[i].second), modPanel_,
-                                              QRect(72, modRow(int(i)) + 1, 100, 10), Qt::Horizontal);
+            const C c = *modControl(mode, sliders[i]);
+            BoundSlider* b =
+                add<BoundSlider>(group, c, modPanel_, QRect(72, modRow(int(i)) + 1, 100, 10), Qt::Horizontal);
             b->textPanel = modPanel_;
             b->textAt = QPoint(36, modRow(int(i)));
         }
         struct BoxRow {
             ModField field;
-            const char* stepName;
             QPoint at;
         };
-        const std::array<BoxRow, 5> box{{{ModField::s2Delay, "S2 Delay", {boxX + 32, modRow(1)}},
-                                         {ModField::s2Count, "S2 Times", {boxX + 32, modRow(2)}},
-                                         {ModField::s2Interval, "S2 Speed", {boxX + 32, modRow(3)}},
-                                         {ModField::s2SpeedAdd, "S2 Rate", {rateX + 27, modRow(1)}},
-                                         {ModField::depthAdd, "S2 Depth", {rateX + 27, modRow(2)}}}};
+        const std::array<BoxRow, 5> box{{{ModField::s2Delay, {boxX + 32, modRow(1)}},
+                                         {ModField::s2Count, {boxX + 32, modRow(2)}},
+                                         {ModField::s2Interval, {boxX + 32, modRow(3)}},
+                                         {ModField::s2SpeedAdd, {rateX + 27, modRow(1)}},
+                                         {ModField::depthAdd, {rateX + 27, modRow(2)}}}};
         for (const BoxRow& r : box) {
             const std::optional<C> c = modControl(mode, r.field);
             if (!c) continue;
-            BoundStepper* b = add<BoundStepper>(group, *c, prefix + QString::fromLatin1(r.stepName), modPanel_, r.at);
+            BoundStepper* b = add<BoundStepper>(group, *c, modPanel_, r.at);
             b->textPanel = modPanel_;
             b->textAt = r.at + QPoint(31, 0);
         }
         // The target sits on the title bar, left of the title.
-        add<BoundCycler>(group, *modControl(mode, ModField::target), prefix + QStringLiteral("Target"), modTitle_,
-                         QRect(3, 2, 62, 12));
-        BoundToggle* option = add<BoundToggle>(group, *modControl(mode, ModField::option),
-                                               prefix + QStringLiteral("Option"), modPanel_, QPoint(optionX, modRow(3)));
+        add<BoundCycler>(group, *modControl(mode, ModField::target), modTitle_, QRect(3, 2, 62, 12));
+        BoundToggle* option =
+            add<BoundToggle>(group, *modControl(mode, ModField::option), modPanel_, QPoint(optionX, modRow(3)));
         option->textPanel = modPanel_;
         option->textAt = QPoint(optionX + 16, modRow(3));
     }
@@ -475,11 +453,11 @@ void TablePanels::paintFaders(QPainter& p) {
 // ---- noise bend ----
 
 // A bend panel's row of sliders, one per column, each with its value under it.
-void TablePanels::addBendSliders(DrawnPanel* panel, std::span<const std::pair<C, const char*>> sliders) {
+void TablePanels::addBendSliders(DrawnPanel* panel, std::span<const C> sliders) {
     for (size_t i = 0; i < sliders.size(); ++i) {
         const int centre = bendCentre(int(i));
-        BoundSlider* b = add<BoundSlider>(groupAlways, sliders[i].first, QString::fromLatin1(sliders[i].second), panel,
-                                          QRect(centre - 7, bendSliderTop, 14, bendSliderHeight));
+        BoundSlider* b =
+            add<BoundSlider>(groupAlways, sliders[i], panel, QRect(centre - 7, bendSliderTop, 14, bendSliderHeight));
         b->textPanel = panel;
         b->textAt = QPoint(centre - 10, bendValueY);
     }
@@ -488,26 +466,19 @@ void TablePanels::addBendSliders(DrawnPanel* panel, std::span<const std::pair<C,
 void TablePanels::buildNoiseBend(QWidget* parent, QRect place) {
     DrawnPanel* title = nullptr;
     noisePanel_ = titledPanel(parent, place, QStringLiteral("Noise Bend"), &title);
-    const std::array<std::pair<C, const char*>, 5> sliders{{{C::nbendDelay, "Noise Bend Delay"},
-                                                            {C::nbendTimes, "Noise Bend Times"},
-                                                            {C::nbendRate, "Noise Bend Rate"},
-                                                            {C::nbendSpeed, "Noise Bend Speed"},
-                                                            {C::nbendDepth, "Noise Bend Depth"}}};
+    const std::array<C, 5> sliders{C::nbendDelay, C::nbendTimes, C::nbendRate, C::nbendSpeed, C::nbendDepth};
     addBendSliders(noisePanel_, sliders);
-    BoundChoice* mode = add<BoundChoice>(groupAlways, C::nbendMode, QStringLiteral("Noise Bend Mode"), noisePanel_,
-                                         bendRadios(34, bendRow(0), 3),
+    BoundChoice* mode = add<BoundChoice>(groupAlways, C::nbendMode, noisePanel_, bendRadios(34, bendRow(0), 3),
                                          std::vector<QString>{QStringLiteral("S"), QStringLiteral("O"), QStringLiteral("T")},
                                          chooseControl(C::nbendMode), pressedButton(C::nbendMode));
     mode->textPanel = noisePanel_;
     mode->textAt = QPoint(82, bendRow(0));
-    BoundChoice* way = add<BoundChoice>(groupAlways, C::nbendWay, QStringLiteral("Noise Bend Way"), noisePanel_,
-                                        bendRadios(40, bendRow(1), 2),
+    BoundChoice* way = add<BoundChoice>(groupAlways, C::nbendWay, noisePanel_, bendRadios(40, bendRow(1), 2),
                                         std::vector<QString>{QStringLiteral("D"), QStringLiteral("U")},
                                         chooseControl(C::nbendWay), pressedButton(C::nbendWay));
     way->textPanel = noisePanel_;
     way->textAt = QPoint(72, bendRow(1));
-    BoundStepper* add2 = add<BoundStepper>(groupAlways, C::nbendAdd2Freq, QStringLiteral("Noise Bend Add2 Freq"),
-                                           noisePanel_, QPoint(72, bendRow(2)));
+    BoundStepper* add2 = add<BoundStepper>(groupAlways, C::nbendAdd2Freq, noisePanel_, QPoint(72, bendRow(2)));
     add2->textPanel = noisePanel_;
     add2->textAt = QPoint(102, bendRow(2));
     noisePanel_->setPaintHandler([this](QPainter& p) {
@@ -526,42 +497,32 @@ void TablePanels::buildNoiseBend(QWidget* parent, QRect place) {
 void TablePanels::buildToneBend(QWidget* parent, QRect place) {
     DrawnPanel* title = nullptr;
     tonePanel_ = titledPanel(parent, place, QStringLiteral("Tone Bend"), &title);
-    const std::array<std::pair<C, const char*>, 7> sliders{{{C::tbendDelay, "Tone Bend Delay"},
-                                                            {C::tbendTimes, "Tone Bend Times"},
-                                                            {C::tbendRate, "Tone Bend Rate"},
-                                                            {C::tbendSpeed, "Tone Bend Speed"},
-                                                            {C::tbendDepth, "Tone Bend Depth"},
-                                                            {C::tbendRDelay, "Tone Bend R Delay"},
-                                                            {C::tbendAdd2Freq, "Tone Bend Add2 Freq"}}};
+    const std::array<C, 7> sliders{C::tbendDelay, C::tbendTimes, C::tbendRate, C::tbendSpeed,
+                                   C::tbendDepth, C::tbendRDelay, C::tbendAdd2Freq};
     addBendSliders(tonePanel_, sliders);
     BoundChoice* mode = add<BoundChoice>(
-        groupAlways, C::tbendMode, QStringLiteral("Tone Bend Mode"), tonePanel_, bendRadios(34, bendRow(0), 4),
+        groupAlways, C::tbendMode, tonePanel_, bendRadios(34, bendRow(0), 4),
         std::vector<QString>{QStringLiteral("S"), QStringLiteral("O"), QStringLiteral("T"), QStringLiteral("I")},
         chooseControl(C::tbendMode), pressedButton(C::tbendMode));
     mode->textPanel = tonePanel_;
     mode->textAt = QPoint(96, bendRow(0));
-    BoundChoice* way = add<BoundChoice>(groupAlways, C::tbendWay, QStringLiteral("Tone Bend Way"), tonePanel_,
-                                        bendRadios(40, bendRow(1), 2),
+    BoundChoice* way = add<BoundChoice>(groupAlways, C::tbendWay, tonePanel_, bendRadios(40, bendRow(1), 2),
                                         std::vector<QString>{QStringLiteral("D"), QStringLiteral("U")},
                                         chooseControl(C::tbendWay), pressedButton(C::tbendWay));
     way->textPanel = tonePanel_;
     way->textAt = QPoint(72, bendRow(1));
-    BoundToggle* bound = add<BoundToggle>(groupAlways, C::tbendBound, QStringLiteral("Tone Bend Bound"), tonePanel_,
-                                          QPoint(154, bendRow(1)));
+    BoundToggle* bound = add<BoundToggle>(groupAlways, C::tbendBound, tonePanel_, QPoint(154, bendRow(1)));
     bound->textPanel = tonePanel_;
     bound->textAt = QPoint(170, bendRow(1));
-    BoundToggle* sync = add<BoundToggle>(groupAlways, C::tbendAmpSync, QStringLiteral("Tone Bend Amp Sync"), tonePanel_,
-                                         QPoint(60, bendRow(2)));
+    BoundToggle* sync = add<BoundToggle>(groupAlways, C::tbendAmpSync, tonePanel_, QPoint(60, bendRow(2)));
     sync->textPanel = tonePanel_;
     sync->textAt = QPoint(76, bendRow(2));
-    BoundChoice* add2 = add<BoundChoice>(groupAlways, C::tbendAdd2FreqMode, QStringLiteral("Tone Bend Add2freq"),
-                                         tonePanel_, bendRadios(160, bendRow(2), 3),
+    BoundChoice* add2 = add<BoundChoice>(groupAlways, C::tbendAdd2FreqMode, tonePanel_, bendRadios(160, bendRow(2), 3),
                                          std::vector<QString>{QStringLiteral("0"), QStringLiteral("+"), QStringLiteral("-")},
                                          chooseControl(C::tbendAdd2FreqMode), pressedButton(C::tbendAdd2FreqMode));
     add2->textPanel = tonePanel_;
     add2->textAt = QPoint(206, bendRow(2));
-    add<BoundCycler>(groupAlways, C::tbendTarget, QStringLiteral("Tone Bend Target"), tonePanel_,
-                     QRect(190, bendRow(0), 62, 11));
+    add<BoundCycler>(groupAlways, C::tbendTarget, tonePanel_, QRect(190, bendRow(0), 62, 11));
 
     // The drift box: eight rows of "-"/"+".
     constexpr int driftX = 272;
@@ -582,10 +543,7 @@ void TablePanels::buildToneBend(QWidget* parent, QRect place) {
                                        {C::tbendAdd2FreqDrift, "Add2freq", ": Rate"}}};
     for (size_t i = 0; i < drifts.size(); ++i) {
         const int y = 13 + 12 * int(i);
-        BoundStepper* b = add<BoundStepper>(groupAlways, drifts[i].control,
-                                            QStringLiteral("Tone Bend ") + QString::fromLatin1(drifts[i].parameter) +
-                                                QString::fromLatin1(drifts[i].what).mid(1),
-                                            box, QPoint(86, y));
+        BoundStepper* b = add<BoundStepper>(groupAlways, drifts[i].control, box, QPoint(86, y));
         b->textPanel = box;
         b->textAt = QPoint(116, y);
     }
@@ -738,7 +696,7 @@ void TablePanels::showInstrument() {
 
 void TablePanels::tick() {
     InstrumentEditor& e = studio_.instrumentEditor();
-    actions_.done(e.faderTick(), modStepName());
+    actions_.done(e.faderTick());
     if (e.jogging()) showInstrument();
     if (e.knobs() != shownKnobs_) {
         shownKnobs_ = e.knobs();

@@ -3,7 +3,7 @@
 // and the noise bend and tone bend panels. The grid and the faders draw what
 // the editor model says and send each mouse event to it; the fields are
 // bound controls. A grid stroke, a slider drag and a jog are one undo step
-// each.
+// each, kept by the editor.
 #pragma once
 
 #include <QPoint>
@@ -50,8 +50,8 @@ public:
     };
     TablePanels(Studio& studio, QWidget* parent, const Places& places);
 
-    // After each recorded edit.
-    std::function<void(const InstrumentChange&)> onEdited;
+    // After each kept edit, with what it changed.
+    std::function<void(InstrumentEditorChanges)> onEdited;
 
     // Shows the current instrument from one locked read; writes nothing.
     void showInstrument();
@@ -91,7 +91,7 @@ private:
     void buildModulation(QWidget* parent, QRect place);
     void buildNoiseBend(QWidget* parent, QRect place);
     void buildToneBend(QWidget* parent, QRect place);
-    void addBendSliders(DrawnPanel* panel, std::span<const std::pair<InstrumentControl, const char*>> sliders);
+    void addBendSliders(DrawnPanel* panel, std::span<const InstrumentControl> sliders);
     template <class T, class... A>
     T* add(int group, A&&... args);
     void paintGrid(QPainter& p);
@@ -99,8 +99,6 @@ private:
     void paintTexts(QPainter& p, QWidget* panel) const;
     void showModes();
     bool groupShown(int group) const;
-    QString gridStepName() const;
-    QString modStepName() const;
 
     Studio& studio_;
     InstrumentActions actions_;

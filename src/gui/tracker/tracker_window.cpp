@@ -245,12 +245,12 @@ void TrackerWindow::buildLayout() {
         meters_[size_t(c)] = new ChannelMeter(client_, QRect(meterX[size_t(c)], meterY, meterWidth, meterHeight));
     panels_ = new InstrumentPanels(studio_, client_,
                                    {placeOf(Place::InstrumentType), placeOf(Place::General), placeOf(Place::Envelope)});
-    panels_->onEdited = [this](const InstrumentChange&) { sync(0); };
+    panels_->onEdited = [this](InstrumentEditorChanges c) { showInstrumentEdit(c); };
     for (QWidget* w : panels_->panels()) instrumentPanels_.push_back(w);
     tables_ = new TablePanels(studio_, client_,
                               {placeOf(Place::Amplitude), placeOf(Place::Vibrato), placeOf(Place::NoiseBend),
                                placeOf(Place::ToneBend)});
-    tables_->onEdited = [this](const InstrumentChange&) { sync(0); };
+    tables_->onEdited = [this](InstrumentEditorChanges c) { showInstrumentEdit(c); };
     for (QWidget* w : tables_->panels()) instrumentPanels_.push_back(w);
     for (const RegionPlace& r : places) {
         switch (r.role) {
@@ -527,6 +527,13 @@ void TrackerWindow::showInstrumentViews() {
     if (tables_) tables_->showInstrument();
 }
 
+void TrackerWindow::showInstrumentEdit(InstrumentEditorChanges c) {
+    refreshUndoItems();  // the edit's step is new
+    if (c & instrumentChangeListLine) instrumentList_->showList(options_.instrumentDim);
+    panels_->showInstrument();
+    if (tables_) tables_->showInstrument();
+}
+
 void TrackerWindow::refreshScoreView() {
     ScoreViewInput in;
     in.layout = options_.layout;
@@ -553,12 +560,8 @@ void TrackerWindow::showTick(const ChipSnapshot& snapshot, const QString& positi
     EditorChanges c = 0;
     // Follow: the window's timer moves the cursor onto the playing row.
     if (studio_.followPlayRow()) c |= changeCursorRow | changeRedraw;
-    if (editor.instrumentFollow()) {
-        // Follow moved the instrument: a slider drag on the one before ends as its own step.
-        InstrumentEditor::FollowResult f = studio_.instrumentEditor().takeFollowedInstrument();
-        c |= f.changes;
-        if (f.endedGesture) studio_.instrumentEditor().recordUndo(*f.endedGesture, "Instrument Edit");
-    }
+    // Follow moved the instrument: a slider drag on the one before ends as its own step.
+    if (editor.instrumentFollow()) c |= studio_.instrumentEditor().takeFollowedInstrument();
     // The picture is built anew every tick (a playlist advance or a load may
     // have changed the rows); the view repaints only when it differs.
     sync(c | changeRedraw);

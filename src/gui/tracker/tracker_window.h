@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "desktop/settings.h"
+#include "editing/instrument_editor.h"
 #include "editing/score_key_dispatch.h"
 #include "gui/widgets/file_chooser.h"
 #include "gui/widgets/message_box_prompt.h"
@@ -189,6 +190,8 @@ private:
     void showInstrumentName();
     // The instrument list and panels from the bank (they repaint only what changed).
     void showInstrumentViews();
+    // After an instrument panel's edit: the Edit menu, the panels and, when its tag changed, the list.
+    void showInstrumentEdit(InstrumentEditorChanges changes);
     void storeTitle(int which, const QString& text);
     void nameBoxFocus(NameBox* box, bool in);
     void nameBoxDone(NameBox* box, bool enter);
