@@ -46,7 +46,6 @@ struct Case {
     int cursorAfter;
 };
 
-// clang-format off
 const Case cases[] = {
     // Ctrl+Insert: one empty row at the cursor.
     {"insert row above the mark", Command::insertRow, noMutes, 5, block, blockPlays, {complete, 11, 21}, {11, 22, 16}, 65, 5},
@@ -101,7 +100,6 @@ const Case cases[] = {
     {"delete mark at row 0", Command::deleteMark, noMutes, 40, {complete, 0, 3}, {0, 64, 2}, {none, 0, 0}, {0, 60, 0}, 60, 0},
     {"delete mark, B muted: the places stay", Command::deleteMark, bMuted, 40, block, blockPlays, block, blockPlays, 64, 40},
 };
-// clang-format on
 
 void run(EditorRig& r, Command command) {
     ScriptedPrompt yes;
