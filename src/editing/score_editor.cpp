@@ -151,23 +151,23 @@ EditorChanges ScoreEditor::screenLineUp() {
 }
 
 EditorChanges ScoreEditor::screenLineDown() {
-    if (st_.cursorScreenLine >= (st_.smallView ? 20 : 29)) return 0;
+    if (st_.cursorScreenLine >= scoreViewLines(st_.smallView) - 1) return 0;
     ++st_.cursorScreenLine;
     return changeScreenLine | changeRedraw;
 }
 
 EditorChanges ScoreEditor::setScreenLine(int line) {
-    const int wanted = std::clamp(line, 0, st_.smallView ? 20 : 29);
+    const int wanted = std::clamp(line, 0, scoreViewLines(st_.smallView) - 1);
     if (wanted == st_.cursorScreenLine) return 0;
     st_.cursorScreenLine = wanted;
     return changeScreenLine | changeRedraw;
 }
 
-EditorChanges ScoreEditor::centreScore() { return setScreenLine(st_.smallView ? 10 : 15); }
+EditorChanges ScoreEditor::centreScore() { return setScreenLine(scoreViewLines(st_.smallView) / 2); }
 
 EditorChanges ScoreEditor::setSmallView(bool small) {
     st_.smallView = small;
-    st_.cursorScreenLine = std::min(st_.cursorScreenLine, small ? 20 : 29);
+    st_.cursorScreenLine = std::min(st_.cursorScreenLine, scoreViewLines(small) - 1);
     return changeScreenLine | changeRedraw;
 }
 
@@ -308,8 +308,8 @@ EditorChanges ScoreEditor::clearChannel(bool scoreFocused) {
 // ---------------------------------------------------------------- hex and effects
 
 bool ScoreEditor::effectRecallPlace() const {
-    const int c = st_.cursorColumn;
-    return (c >= 7 && c <= 11 && st_.cursorRow > 0) || (c >= 20 && c <= 24) || (c >= 33 && c <= 37);
+    // Channel A's recall looks from the row above: none on row 0.
+    return inEffectGroup(st_.cursorColumn) && (channelOfColumn(st_.cursorColumn) > 0 || st_.cursorRow > 0);
 }
 
 int ScoreEditor::findEffectRow(int channel, int start) const {

@@ -52,7 +52,7 @@ struct ScoreEditorState {
     int cursorColumn = 0;      // 0..37
     int cursorFieldByte = 0;   // columnTable[cursorColumn].byte
     int cursorDigitKind = 0;   // columnTable[cursorColumn].kind
-    int cursorScreenLine = 16; // 0..29 (0..20 in the small view)
+    int cursorScreenLine = 16; // 0..scoreViewLines(smallView) - 1
     bool smallView = false;
     bool editMode = false;
     bool scoreFollow = false;
