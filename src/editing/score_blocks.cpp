@@ -150,6 +150,14 @@ void ScoreEditor::emptyCellsLocked(Edit& e, int first, int count, const std::arr
 
 // ---------------------------------------------------------------- rows
 
+EditorChanges ScoreEditor::insertEmptyRowsLocked(const char* name, const RowEdit& edit) {
+    Edit e(*score_, name, placeLocked());
+    e.rows.shift(edit.shift(lengthLocked()));
+    emptyCellsLocked(e, edit.at, edit.count, edit.channels);
+    const EditorChanges changes = followRowEditLocked(e, edit);
+    return changes | changeRedraw | changePanel | finishEditLocked(e);
+}
+
 EditorChanges ScoreEditor::deleteRow() {
     LockHolder lock(chip_.chipLock);
     const EditorChanges moved = cursorIntoScoreLocked();
@@ -176,13 +184,11 @@ EditorChanges ScoreEditor::insertRow() {
     const std::array<bool, scoreChannels> taking = takingChannels();
     if (length >= int(maxScoreRows) || !anyOf(taking)) return moved;
     markChanged();
-    Edit e(*score_, "Insert Row", placeLocked());
-    const RowEdit edit{
-        .kind = RowEdit::Kind::insert, .at = st_.cursorRow, .count = 1, .channels = taking, .followWithMutes = true};
-    e.rows.shift(edit.shift(length));
-    emptyCellsLocked(e, edit.at, 1, taking);
-    const EditorChanges changes = followRowEditLocked(e, edit);
-    return moved | changes | changeRedraw | changePanel | finishEditLocked(e);
+    return moved | insertEmptyRowsLocked("Insert Row", {.kind = RowEdit::Kind::insert,
+                                                        .at = st_.cursorRow,
+                                                        .count = 1,
+                                                        .channels = taking,
+                                                        .followWithMutes = true});
 }
 
 EditorChanges ScoreEditor::truncate() {
@@ -211,12 +217,10 @@ EditorChanges ScoreEditor::insertBar() {
     const std::array<bool, scoreChannels> taking = takingChannels();
     // The limit as the menu command has it: one bar short of a full array.
     if (length + n >= int(maxScoreRows) || !anyOf(taking)) return moved;
-    Edit e(*score_, "Insert Bar", placeLocked());
-    const RowEdit edit{.kind = RowEdit::Kind::insert, .at = st_.cursorRow, .count = n, .channels = taking};
-    e.rows.shift(edit.shift(length));
-    emptyCellsLocked(e, edit.at, n, taking);
-    const EditorChanges changes = followRowEditLocked(e, edit);
-    return moved | changes | changeRedraw | changePanel | finishEditLocked(e);
+    return moved | insertEmptyRowsLocked("Insert Bar", {.kind = RowEdit::Kind::insert,
+                                                        .at = st_.cursorRow,
+                                                        .count = n,
+                                                        .channels = taking});
 }
 
 EditorChanges ScoreEditor::insertMark() {

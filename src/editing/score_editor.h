@@ -303,6 +303,8 @@ private:
     // with its rows when `moveRange`; a range whose rows all went becomes the
     // whole score. The play row is kept inside.
     void followPlayRangeLocked(int at, int delta, int lengthBefore, bool moveRange) YM_REQUIRES(chip_.chipLock);
+    // Ctrl+Insert and Insert Bar: edit.count empty rows at edit.at (a recorded command of its own).
+    EditorChanges insertEmptyRowsLocked(const char* name, const RowEdit& edit) YM_REQUIRES(chip_.chipLock);
     // Empties rows first..first+count-1 in the channels given (a recorded patch).
     void emptyCellsLocked(Edit& e, int first, int count, const std::array<bool, scoreChannels>& channels)
         YM_REQUIRES(chip_.chipLock);

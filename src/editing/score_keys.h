@@ -74,7 +74,8 @@ inline constexpr bool inEffectGroup(int column) {
 inline constexpr int nextFieldGroup(int column) {
     for (int c = 0; c < scoreChannels; ++c) {
         if (column < commandColumnOf(c)) return commandColumnOf(c);
-        if (column <= firstColumnOf(c) + lastEffectColumnOffset) return c + 1 < scoreChannels ? firstColumnOf(c + 1) : 0;
+        if (column <= firstColumnOf(c) + lastEffectColumnOffset)
+            return c + 1 < scoreChannels ? firstColumnOf(c + 1) : 0;
     }
     return 0;
 }

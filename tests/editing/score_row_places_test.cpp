@@ -30,7 +30,7 @@ struct Play {
 // The block 10..20 playing at row 15 of a 64-row score, or the whole score
 // looping at row 40.
 constexpr Mark block{complete, 10, 20};
-constexpr Play blockPlays{10, 21, 15}, wholePlays{0, 64, 40};
+constexpr Play blockLoop{10, 21, 15}, wholeLoop{0, 64, 40};
 constexpr int barRows = 4;
 
 struct Case {
@@ -46,59 +46,63 @@ struct Case {
     int cursorAfter;
 };
 
+using enum Command;
 const Case cases[] = {
     // Ctrl+Insert: one empty row at the cursor.
-    {"insert row above the mark", Command::insertRow, noMutes, 5, block, blockPlays, {complete, 11, 21}, {11, 22, 16}, 65, 5},
-    {"insert row on the mark's begin", Command::insertRow, noMutes, 10, block, blockPlays, {complete, 11, 21}, {11, 22, 16}, 65, 10},
-    {"insert row inside the mark", Command::insertRow, noMutes, 12, block, blockPlays, {complete, 10, 21}, {10, 22, 16}, 65, 12},
-    {"insert row at the play row", Command::insertRow, noMutes, 15, block, blockPlays, {complete, 10, 21}, {10, 22, 15}, 65, 15},
-    {"insert row just below the mark", Command::insertRow, noMutes, 21, block, blockPlays, block, blockPlays, 65, 21},
-    {"insert row on the End line", Command::insertRow, noMutes, 64, block, blockPlays, block, blockPlays, 65, 64},
-    {"insert row, the whole score loops", Command::insertRow, noMutes, 5, block, wholePlays, {complete, 11, 21}, {0, 65, 41}, 65, 5},
-    {"insert row, B muted: all still moves", Command::insertRow, bMuted, 5, block, blockPlays, {complete, 11, 21}, {11, 22, 16}, 65, 5},
+    {"insert row above the mark", insertRow, noMutes, 5, block, blockLoop, {complete, 11, 21}, {11, 22, 16}, 65, 5},
+    {"insert row on the begin", insertRow, noMutes, 10, block, blockLoop, {complete, 11, 21}, {11, 22, 16}, 65, 10},
+    {"insert row inside the mark", insertRow, noMutes, 12, block, blockLoop, {complete, 10, 21}, {10, 22, 16}, 65, 12},
+    {"insert row at the play row", insertRow, noMutes, 15, block, blockLoop, {complete, 10, 21}, {10, 22, 15}, 65, 15},
+    {"insert row just below the mark", insertRow, noMutes, 21, block, blockLoop, block, blockLoop, 65, 21},
+    {"insert row on the End line", insertRow, noMutes, 64, block, blockLoop, block, blockLoop, 65, 64},
+    {"insert row, whole loop", insertRow, noMutes, 5, block, wholeLoop, {complete, 11, 21}, {0, 65, 41}, 65, 5},
+    {"insert row, B muted: all moves", insertRow, bMuted, 5, block, blockLoop, {complete, 11, 21}, {11, 22, 16}, 65, 5},
     // Ctrl+Delete: the cursor's row goes (on the End line the last row).
-    {"delete row above the mark", Command::deleteRow, noMutes, 5, block, blockPlays, {complete, 9, 19}, {9, 20, 14}, 63, 5},
-    {"delete row on the mark's begin", Command::deleteRow, noMutes, 10, block, blockPlays, {complete, 10, 19}, {10, 20, 14}, 63, 10},
-    {"delete row inside the mark", Command::deleteRow, noMutes, 12, block, blockPlays, {complete, 10, 19}, {10, 20, 14}, 63, 12},
-    {"delete row at the play row", Command::deleteRow, noMutes, 15, block, blockPlays, {complete, 10, 19}, {10, 20, 15}, 63, 15},
-    {"delete the mark's only row", Command::deleteRow, noMutes, 10, {complete, 10, 10}, {10, 11, 10}, {none, 10, 9}, {0, 63, 10}, 63, 10},
-    {"delete row below the mark", Command::deleteRow, noMutes, 30, block, blockPlays, block, blockPlays, 63, 30},
-    {"delete row on the End line", Command::deleteRow, noMutes, 64, block, blockPlays, block, blockPlays, 63, 63},
-    {"delete row, the whole score loops", Command::deleteRow, noMutes, 5, block, wholePlays, {complete, 9, 19}, {0, 63, 39}, 63, 5},
-    {"delete row, B muted: the length stays", Command::deleteRow, bMuted, 5, block, blockPlays, {complete, 9, 19}, {9, 20, 14}, 64, 5},
+    {"delete row above the mark", deleteRow, noMutes, 5, block, blockLoop, {complete, 9, 19}, {9, 20, 14}, 63, 5},
+    {"delete row on the begin", deleteRow, noMutes, 10, block, blockLoop, {complete, 10, 19}, {10, 20, 14}, 63, 10},
+    {"delete row inside the mark", deleteRow, noMutes, 12, block, blockLoop, {complete, 10, 19}, {10, 20, 14}, 63, 12},
+    {"delete row at the play row", deleteRow, noMutes, 15, block, blockLoop, {complete, 10, 19}, {10, 20, 15}, 63, 15},
+    {"delete the mark's only row", deleteRow, noMutes, 10, {complete, 10, 10}, {10, 11, 10},
+     {none, 10, 9}, {0, 63, 10}, 63, 10},
+    {"delete row below the mark", deleteRow, noMutes, 30, block, blockLoop, block, blockLoop, 63, 30},
+    {"delete row on the End line", deleteRow, noMutes, 64, block, blockLoop, block, blockLoop, 63, 63},
+    {"delete row, whole loop", deleteRow, noMutes, 5, block, wholeLoop, {complete, 9, 19}, {0, 63, 39}, 63, 5},
+    {"delete row, B muted: same length", deleteRow, bMuted, 5, block, blockLoop, {complete, 9, 19}, {9, 20, 14}, 64, 5},
     // Ctrl+End: the score ends at the cursor, whatever is muted.
-    {"truncate above the mark", Command::truncate, noMutes, 5, block, blockPlays, {none, 0, 0}, {0, 5, 0}, 5, 5},
-    {"truncate on the mark's begin", Command::truncate, noMutes, 10, block, blockPlays, {none, 0, 0}, {0, 10, 0}, 10, 10},
-    {"truncate inside the mark", Command::truncate, noMutes, 12, block, blockPlays, {complete, 10, 11}, {10, 12, 10}, 12, 12},
-    {"truncate at the play row", Command::truncate, noMutes, 15, block, blockPlays, {complete, 10, 14}, {10, 15, 10}, 15, 15},
-    {"truncate below the mark", Command::truncate, noMutes, 30, block, blockPlays, block, blockPlays, 30, 30},
-    {"truncate on the End line", Command::truncate, noMutes, 64, block, blockPlays, block, blockPlays, 64, 64},
-    {"truncate, the whole score loops", Command::truncate, noMutes, 30, block, wholePlays, block, {0, 30, 0}, 30, 30},
-    {"truncate, B muted: the same cut", Command::truncate, bMuted, 12, block, blockPlays, {complete, 10, 11}, {10, 12, 10}, 12, 12},
+    {"truncate above the mark", truncate, noMutes, 5, block, blockLoop, {none, 0, 0}, {0, 5, 0}, 5, 5},
+    {"truncate on the begin", truncate, noMutes, 10, block, blockLoop, {none, 0, 0}, {0, 10, 0}, 10, 10},
+    {"truncate inside the mark", truncate, noMutes, 12, block, blockLoop, {complete, 10, 11}, {10, 12, 10}, 12, 12},
+    {"truncate at the play row", truncate, noMutes, 15, block, blockLoop, {complete, 10, 14}, {10, 15, 10}, 15, 15},
+    {"truncate below the mark", truncate, noMutes, 30, block, blockLoop, block, blockLoop, 30, 30},
+    {"truncate on the End line", truncate, noMutes, 64, block, blockLoop, block, blockLoop, 64, 64},
+    {"truncate, whole loop", truncate, noMutes, 30, block, wholeLoop, block, {0, 30, 0}, 30, 30},
+    {"truncate, B muted: a cut too", truncate, bMuted, 12, block, blockLoop, {complete, 10, 11}, {10, 12, 10}, 12, 12},
     // Insert Bar: a bar of empty rows at the cursor.
-    {"insert bar above the mark", Command::insertBar, noMutes, 5, block, blockPlays, {complete, 14, 24}, {14, 25, 19}, 68, 5},
-    {"insert bar on the mark's begin", Command::insertBar, noMutes, 10, block, blockPlays, {complete, 14, 24}, {14, 25, 19}, 68, 10},
-    {"insert bar inside the mark", Command::insertBar, noMutes, 12, block, blockPlays, {complete, 10, 24}, {10, 25, 19}, 68, 12},
-    {"insert bar at the play row", Command::insertBar, noMutes, 15, block, blockPlays, {complete, 10, 24}, {10, 25, 15}, 68, 15},
-    {"insert bar below the mark", Command::insertBar, noMutes, 30, block, blockPlays, block, blockPlays, 68, 30},
-    {"insert bar on the End line", Command::insertBar, noMutes, 64, block, blockPlays, block, blockPlays, 68, 64},
-    {"insert bar, B muted: the places stay", Command::insertBar, bMuted, 5, block, blockPlays, block, blockPlays, 68, 5},
-    {"insert bar, B muted: a whole loop grows", Command::insertBar, bMuted, 5, block, wholePlays, block, {0, 68, 40}, 68, 5},
+    {"insert bar above the mark", insertBar, noMutes, 5, block, blockLoop, {complete, 14, 24}, {14, 25, 19}, 68, 5},
+    {"insert bar on the begin", insertBar, noMutes, 10, block, blockLoop, {complete, 14, 24}, {14, 25, 19}, 68, 10},
+    {"insert bar inside the mark", insertBar, noMutes, 12, block, blockLoop, {complete, 10, 24}, {10, 25, 19}, 68, 12},
+    {"insert bar at the play row", insertBar, noMutes, 15, block, blockLoop, {complete, 10, 24}, {10, 25, 15}, 68, 15},
+    {"insert bar below the mark", insertBar, noMutes, 30, block, blockLoop, block, blockLoop, 68, 30},
+    {"insert bar on the End line", insertBar, noMutes, 64, block, blockLoop, block, blockLoop, 68, 64},
+    {"insert bar, B muted: the places stay", insertBar, bMuted, 5, block, blockLoop, block, blockLoop, 68, 5},
+    {"insert bar, B muted: a whole loop grows", insertBar, bMuted, 5, block, wholeLoop, block, {0, 68, 40}, 68, 5},
     // Insert Mark: a copy of the block at the cursor (never inside the block).
-    {"insert mark above the block", Command::insertMark, noMutes, 5, block, blockPlays, {complete, 21, 31}, {21, 32, 26}, 75, 5},
-    {"insert mark on the block's begin", Command::insertMark, noMutes, 10, block, blockPlays, {complete, 21, 31}, {21, 32, 26}, 75, 10},
-    {"insert mark inside the block is refused", Command::insertMark, noMutes, 15, block, blockPlays, block, blockPlays, 64, 15},
-    {"insert mark at the play row", Command::insertMark, noMutes, 15, {complete, 30, 33}, {0, 64, 15}, {complete, 34, 37}, {0, 68, 15}, 68, 15},
-    {"insert mark just below the block", Command::insertMark, noMutes, 21, block, blockPlays, block, blockPlays, 75, 21},
-    {"insert mark on the End line", Command::insertMark, noMutes, 64, block, blockPlays, block, blockPlays, 75, 64},
-    {"insert mark, B muted: the places stay", Command::insertMark, bMuted, 5, block, blockPlays, block, blockPlays, 75, 5},
+    {"insert mark above the block", insertMark, noMutes, 5, block, blockLoop, {complete, 21, 31}, {21, 32, 26}, 75, 5},
+    {"insert mark on the begin", insertMark, noMutes, 10, block, blockLoop, {complete, 21, 31}, {21, 32, 26}, 75, 10},
+    {"insert mark inside the block is refused", insertMark, noMutes, 15, block, blockLoop, block, blockLoop, 64, 15},
+    {"insert mark at the play row", insertMark, noMutes, 15, {complete, 30, 33}, {0, 64, 15},
+     {complete, 34, 37}, {0, 68, 15}, 68, 15},
+    {"insert mark just below the block", insertMark, noMutes, 21, block, blockLoop, block, blockLoop, 75, 21},
+    {"insert mark on the End line", insertMark, noMutes, 64, block, blockLoop, block, blockLoop, 75, 64},
+    {"insert mark, B muted: the places stay", insertMark, bMuted, 5, block, blockLoop, block, blockLoop, 75, 5},
     // Delete Mark: the block's rows go; the cursor goes to where it began.
-    {"delete mark while it plays", Command::deleteMark, noMutes, 40, block, blockPlays, {none, 0, 0}, {10, 53, 10}, 53, 10},
-    {"delete mark, the play row below", Command::deleteMark, noMutes, 40, block, wholePlays, {none, 0, 0}, {0, 53, 29}, 53, 10},
-    {"delete mark, the play row above", Command::deleteMark, noMutes, 40, block, {0, 64, 5}, {none, 0, 0}, {0, 53, 5}, 53, 10},
-    {"delete mark, a range below it runs to the end", Command::deleteMark, noMutes, 40, block, {30, 40, 35}, {none, 0, 0}, {30, 53, 24}, 53, 10},
-    {"delete mark at row 0", Command::deleteMark, noMutes, 40, {complete, 0, 3}, {0, 64, 2}, {none, 0, 0}, {0, 60, 0}, 60, 0},
-    {"delete mark, B muted: the places stay", Command::deleteMark, bMuted, 40, block, blockPlays, block, blockPlays, 64, 40},
+    {"delete mark while it plays", deleteMark, noMutes, 40, block, blockLoop, {none, 0, 0}, {10, 53, 10}, 53, 10},
+    {"delete mark, the play row below", deleteMark, noMutes, 40, block, wholeLoop, {none, 0, 0}, {0, 53, 29}, 53, 10},
+    {"delete mark, the play row above", deleteMark, noMutes, 40, block, {0, 64, 5}, {none, 0, 0}, {0, 53, 5}, 53, 10},
+    {"delete mark, a range below: to the end", deleteMark, noMutes, 40, block, {30, 40, 35},
+     {none, 0, 0}, {30, 53, 24}, 53, 10},
+    {"delete mark at row 0", deleteMark, noMutes, 40, {complete, 0, 3}, {0, 64, 2}, {none, 0, 0}, {0, 60, 0}, 60, 0},
+    {"delete mark, B muted: the places stay", deleteMark, bMuted, 40, block, blockLoop, block, blockLoop, 64, 40},
 };
 
 void run(EditorRig& r, Command command) {
