@@ -1,8 +1,10 @@
-// The score editor's block and bank commands: Insert Bar, Insert Mark,
-// Delete Mark, Copy Instruments, Delete Instrument, New Score and Clear All.
-// Row commands move only the channels that are not muted (byte 15 never
-// moves) and do nothing with all three muted.
+// The score editor's row and block commands (Ctrl+Insert, Ctrl+Delete,
+// Truncate, Insert Bar, Insert Mark, Delete Mark) with the one rule they all
+// end with, and the bank commands (Copy Instruments, Delete Instrument, New
+// Score, Clear All). Row commands move only the channels that are not muted
+// (byte 15 never moves) and do nothing with all three muted.
 #include <algorithm>
+#include <climits>
 
 #include "editing/file_commands.h"
 #include "editing/score_editor.h"
@@ -19,7 +21,193 @@ const std::string clearScoreAndBankText = "Clear Score and Instrument Bank      
 bool anyOf(const std::array<bool, scoreChannels>& a) { return std::find(a.begin(), a.end(), true) != a.end(); }
 bool allOf(const std::array<bool, scoreChannels>& a) { return std::find(a.begin(), a.end(), false) == a.end(); }
 
+std::array<bool, scoreChannels> othersOf(const std::array<bool, scoreChannels>& a) {
+    return {!a[0], !a[1], !a[2]};
+}
+
+// The first row past the rows a removal takes (a cut takes every row from `at` on).
+int removedEnd(const RowEdit& edit) { return edit.kind == RowEdit::Kind::cut ? INT_MAX : edit.at + edit.count; }
+
 }  // namespace
+
+// ---------------------------------------------------------------- the row rule
+
+// What lies around the rows follows them:
+// - The length: inserted rows always lengthen the score (the muted channels
+//   get empty rows at its end); removed rows shorten it only when every
+//   channel lost them; a cut ends it at the cut.
+// - The mark, the play row and the play range move with the rows, unless a
+//   channel was left out and the command keeps them then (followWithMutes);
+//   a range over the whole score follows the length all the same, and with
+//   the length unchanged too nothing moves at all.
+// - The play range moves as followPlayRangeLocked says; after Delete Mark it
+//   runs on to the new end. A cut moves nothing: the range is only held
+//   inside the shorter score.
+EditorChanges ScoreEditor::followRowEditLocked(Edit& e, const RowEdit& edit) {
+    const bool all = allOf(edit.channels);
+    const int lengthBefore = lengthLocked();
+    int length = lengthBefore;
+    switch (edit.kind) {
+    case RowEdit::Kind::insert: length += edit.count; break;
+    case RowEdit::Kind::remove: length -= all ? edit.count : 0; break;
+    case RowEdit::Kind::cut: length = edit.at; break;
+    }
+    // Stale bytes of a longer score may lie past the end.
+    if (edit.kind == RowEdit::Kind::insert && !all)
+        emptyCellsLocked(e, lengthBefore, edit.count, othersOf(edit.channels));
+    const bool follow = all || edit.followWithMutes;
+    if (!follow && length == lengthBefore) return 0;
+    if (follow) {
+        followMark(edit);
+        followPlayRowLocked(edit);
+    }
+    score_->scoreLength = uint32_t(length);
+    if (edit.rowsOfMark) {
+        score_->playToRow.store(uint32_t(length));
+        keepPlayRangeInScore(*score_);
+        st_.cursorRow = edit.at;
+        return changeCursorRow;
+    }
+    const int delta = edit.kind == RowEdit::Kind::insert ? edit.count : -edit.count;
+    followPlayRangeLocked(edit.at, delta, lengthBefore, follow && edit.kind != RowEdit::Kind::cut);
+    return 0;
+}
+
+// A complete mark that ends on or below `at`: rows inserted on or above its
+// begin move it down, inside it they lengthen it. Rows removed above it move
+// it up; rows of its own go from it, and when all went there is no mark (a
+// cut and Delete Mark forget where it was; Ctrl+Delete leaves begin and
+// begin - 1).
+void ScoreEditor::followMark(const RowEdit& edit) {
+    if (st_.markState != MarkState::Complete || edit.at > st_.markEnd) return;
+    int& begin = st_.markBegin;
+    int& end = st_.markEnd;
+    const int n = edit.count;
+    if (edit.kind == RowEdit::Kind::insert) {
+        if (edit.at <= begin) begin += n;
+        end += n;
+        return;
+    }
+    const int gapEnd = removedEnd(edit);
+    if (gapEnd <= begin) {
+        begin -= n;
+        end -= n;
+        return;
+    }
+    begin = std::min(begin, edit.at);
+    end = end >= gapEnd ? end - n : edit.at - 1;
+    if (end >= begin) return;
+    st_.markState = MarkState::None;
+    if (edit.kind == RowEdit::Kind::cut || edit.rowsOfMark) begin = end = 0;
+}
+
+// Below inserted rows the play row moves with its row (on `at` it plays the
+// new rows next); below removed rows it moves up, on one of them it goes on
+// from where they were. A cut leaves it to the play range.
+void ScoreEditor::followPlayRowLocked(const RowEdit& edit) {
+    const int row = int(score_->playRow.load());
+    if (edit.kind == RowEdit::Kind::insert) {
+        if (row > edit.at) score_->playRow.store(uint32_t(row + edit.count));
+    } else if (edit.kind == RowEdit::Kind::remove) {
+        if (row >= removedEnd(edit)) score_->playRow.store(uint32_t(row - edit.count));
+        else if (row >= edit.at) score_->playRow.store(uint32_t(edit.at));
+    }
+}
+
+void ScoreEditor::followPlayRangeLocked(int at, int delta, int lengthBefore, bool moveRange) {
+    const int length = lengthLocked();
+    int from = int(score_->playFromRow.load()), to = int(score_->playToRow.load());
+    if (from == 0 && to >= lengthBefore) {
+        to = length;
+    } else if (moveRange) {
+        if (delta > 0) {
+            // Rows from `at` on moved down: a range starting there moves, one ending there stays.
+            if (from >= at) from += delta;
+            if (to > at) to += delta;
+        } else {
+            // Rows at..at-delta-1 went: later rows move up, rows inside the gap collapse onto `at`.
+            const int gapEnd = at - delta;
+            from = from >= gapEnd ? from + delta : std::min(from, at);
+            to = to >= gapEnd ? to + delta : std::min(to, at);
+        }
+        if (from >= to) {
+            from = 0;
+            to = length;
+        }
+    }
+    score_->playFromRow.store(uint32_t(std::max(0, from)));
+    score_->playToRow.store(uint32_t(std::clamp(to, 0, length)));
+    keepPlayRangeInScore(*score_);
+}
+
+void ScoreEditor::emptyCellsLocked(Edit& e, int first, int count, const std::array<bool, scoreChannels>& channels) {
+    e.rows.beginPatch(uint32_t(first), uint32_t(count));
+    for (int r = first; r < first + count; ++r)
+        for (int c = 0; c < scoreChannels; ++c)
+            if (channels[size_t(c)]) score_->cell(uint32_t(r), c) = ScoreCell{};
+    e.rows.endPatch();
+}
+
+// ---------------------------------------------------------------- rows
+
+EditorChanges ScoreEditor::insertEmptyRowsLocked(const char* name, const RowEdit& edit) {
+    Edit e(*score_, name, placeLocked());
+    e.rows.shift(edit.shift(lengthLocked()));
+    emptyCellsLocked(e, edit.at, edit.count, edit.channels);
+    const EditorChanges changes = followRowEditLocked(e, edit);
+    return changes | changeRedraw | changePanel | finishEditLocked(e);
+}
+
+EditorChanges ScoreEditor::deleteRow() {
+    LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
+    const int length = lengthLocked();
+    const std::array<bool, scoreChannels> taking = takingChannels();
+    if (length <= 1 || !anyOf(taking)) return moved;
+    markChanged();
+    Edit e(*score_, "Delete Row", placeLocked());
+    // On the End line the last row goes.
+    const RowEdit edit{.kind = RowEdit::Kind::remove,
+                       .at = std::min(st_.cursorRow, length - 1),
+                       .count = 1,
+                       .channels = taking,
+                       .followWithMutes = true};
+    e.rows.shift(edit.shift(length));
+    const EditorChanges changes = followRowEditLocked(e, edit);
+    return moved | changes | changeRedraw | changePanel | finishEditLocked(e);
+}
+
+EditorChanges ScoreEditor::insertRow() {
+    LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
+    const int length = lengthLocked();
+    const std::array<bool, scoreChannels> taking = takingChannels();
+    if (length >= int(maxScoreRows) || !anyOf(taking)) return moved;
+    markChanged();
+    return moved | insertEmptyRowsLocked("Insert Row", {.kind = RowEdit::Kind::insert,
+                                                        .at = st_.cursorRow,
+                                                        .count = 1,
+                                                        .channels = taking,
+                                                        .followWithMutes = true});
+}
+
+EditorChanges ScoreEditor::truncate() {
+    LockHolder lock(chip_.chipLock);
+    const EditorChanges moved = cursorIntoScoreLocked();
+    const int length = lengthLocked();
+    const int row = st_.cursorRow;
+    markChanged();
+    Edit e(*score_, "Truncate", placeLocked());
+    e.rows.beginPatch(uint32_t(row), uint32_t(length - row));
+    for (int r = row; r < length; ++r) score_->row(uint32_t(r)) = ScoreRow{};
+    e.rows.endPatch();
+    // An empty score is allowed: only the End line is left. Mutes play no part.
+    const EditorChanges changes =
+        followRowEditLocked(e, {.kind = RowEdit::Kind::cut, .at = row, .count = length - row});
+    return moved | changes | changeRedraw | changePanel | finishEditLocked(e);
+}
+
+// ---------------------------------------------------------------- blocks
 
 EditorChanges ScoreEditor::insertBar() {
     LockHolder lock(chip_.chipLock);
@@ -29,38 +217,10 @@ EditorChanges ScoreEditor::insertBar() {
     const std::array<bool, scoreChannels> taking = takingChannels();
     // The limit as the menu command has it: one bar short of a full array.
     if (length + n >= int(maxScoreRows) || !anyOf(taking)) return moved;
-    const bool all = allOf(taking);
-    const int row = st_.cursorRow;
-    Edit e(*score_, "Insert Bar", placeLocked());
-    e.rows.shift({uint32_t(row), uint32_t(n), uint32_t(length), taking, true, {}});
-    // The new rows: empty at the cursor for the moving channels, and empty at
-    // the end for the muted ones (the rows that appear there).
-    e.rows.beginPatch(uint32_t(row), uint32_t(n));
-    for (int r = row; r < row + n; ++r)
-        for (int c = 0; c < scoreChannels; ++c)
-            if (taking[size_t(c)]) score_->cell(uint32_t(r), c) = ScoreCell{};
-    e.rows.endPatch();
-    if (!all) {
-        e.rows.beginPatch(uint32_t(length), uint32_t(n));
-        for (int r = length; r < length + n; ++r)
-            for (int c = 0; c < scoreChannels; ++c)
-                if (!taking[size_t(c)]) score_->cell(uint32_t(r), c) = ScoreCell{};
-        e.rows.endPatch();
-    }
-    if (all) {
-        if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
-            if (row > st_.markBegin) {
-                st_.markEnd += n;
-            } else {
-                st_.markBegin += n;
-                st_.markEnd += n;
-            }
-        }
-        if (int(score_->playRow.load()) > row) score_->playRow.fetch_add(uint32_t(n));
-    }
-    score_->scoreLength = uint32_t(length + n);
-    followPlayRangeLocked(row, n, length, all);
-    return moved | changeRedraw | changePanel | finishEditLocked(e);
+    return moved | insertEmptyRowsLocked("Insert Bar", {.kind = RowEdit::Kind::insert,
+                                                        .at = st_.cursorRow,
+                                                        .count = n,
+                                                        .channels = taking});
 }
 
 EditorChanges ScoreEditor::insertMark() {
@@ -75,34 +235,18 @@ EditorChanges ScoreEditor::insertMark() {
     // Every refusal before anything is written: the cursor inside the block,
     // the array's limit, all channels muted.
     if ((row > begin && row <= end) || length + n >= int(maxScoreRows) || !anyOf(taking)) return moved;
-    const bool all = allOf(taking);
     // A block at or below the cursor moves down with the rows; the copy is taken from its new place.
-    const bool blockMoves = begin >= row;
-    const int from = blockMoves ? begin + n : begin;
+    const int from = begin >= row ? begin + n : begin;
     Edit e(*score_, "Insert Mark", placeLocked());
-    e.rows.shift({uint32_t(row), uint32_t(n), uint32_t(length), taking, true, {}});
+    const RowEdit edit{.kind = RowEdit::Kind::insert, .at = row, .count = n, .channels = taking};
+    e.rows.shift(edit.shift(length));
     e.rows.beginPatch(uint32_t(row), uint32_t(n));
     for (int k = 0; k < n; ++k)
         for (int c = 0; c < scoreChannels; ++c)
             if (taking[size_t(c)]) score_->cell(uint32_t(row + k), c) = score_->cell(uint32_t(from + k), c);
     e.rows.endPatch();
-    if (!all) {
-        e.rows.beginPatch(uint32_t(length), uint32_t(n));
-        for (int r = length; r < length + n; ++r)
-            for (int c = 0; c < scoreChannels; ++c)
-                if (!taking[size_t(c)]) score_->cell(uint32_t(r), c) = ScoreCell{};
-        e.rows.endPatch();
-    }
-    if (all) {
-        if (blockMoves) {
-            st_.markBegin = from;
-            st_.markEnd = from + n - 1;
-        }
-        if (int(score_->playRow.load()) > row) score_->playRow.fetch_add(uint32_t(n));
-    }
-    score_->scoreLength = uint32_t(length + n);
-    followPlayRangeLocked(row, n, length, all);
-    return moved | changeRedraw | changePanel | finishEditLocked(e);
+    const EditorChanges changes = followRowEditLocked(e, edit);
+    return moved | changes | changeRedraw | changePanel | finishEditLocked(e);
 }
 
 EditorChanges ScoreEditor::deleteMark(Prompt& prompt) {
@@ -116,25 +260,15 @@ EditorChanges ScoreEditor::deleteMark(Prompt& prompt) {
     const std::array<bool, scoreChannels> taking = takingChannels();
     if (!blockInScoreLocked() || !anyOf(taking)) return 0;
     const int length = lengthLocked();
-    const int begin = st_.markBegin, end = st_.markEnd;
-    const int n = end + 1 - begin;
     Edit e(*score_, "Delete Mark", placeLocked());
-    e.rows.shift({uint32_t(begin), uint32_t(n), uint32_t(length), taking, false, {}});
-    EditorChanges changes = changeRedraw | changePanel;
-    if (allOf(taking)) {
-        score_->scoreLength = uint32_t(length - n);
-        st_.cursorRow = begin;
-        score_->playToRow.store(uint32_t(length - n));
-        // A play row inside the block goes on from where the block was.
-        const int playRow = int(score_->playRow.load());
-        if (playRow > end) score_->playRow.store(uint32_t(playRow - n));
-        else if (playRow >= begin) score_->playRow.store(uint32_t(begin));
-        st_.markState = MarkState::None;
-        st_.markBegin = st_.markEnd = 0;
-        keepPlayRangeInScore(*score_);
-        changes |= changeCursorRow;
-    }
-    return changes | finishEditLocked(e);
+    const RowEdit edit{.kind = RowEdit::Kind::remove,
+                       .at = st_.markBegin,
+                       .count = st_.markEnd + 1 - st_.markBegin,
+                       .channels = taking,
+                       .rowsOfMark = true};
+    e.rows.shift(edit.shift(length));
+    const EditorChanges changes = followRowEditLocked(e, edit);
+    return changes | changeRedraw | changePanel | finishEditLocked(e);
 }
 
 EditorChanges ScoreEditor::copyInstruments() {

@@ -151,23 +151,23 @@ EditorChanges ScoreEditor::screenLineUp() {
 }
 
 EditorChanges ScoreEditor::screenLineDown() {
-    if (st_.cursorScreenLine >= (st_.smallView ? 20 : 29)) return 0;
+    if (st_.cursorScreenLine >= scoreViewLines(st_.smallView) - 1) return 0;
     ++st_.cursorScreenLine;
     return changeScreenLine | changeRedraw;
 }
 
 EditorChanges ScoreEditor::setScreenLine(int line) {
-    const int wanted = std::clamp(line, 0, st_.smallView ? 20 : 29);
+    const int wanted = std::clamp(line, 0, scoreViewLines(st_.smallView) - 1);
     if (wanted == st_.cursorScreenLine) return 0;
     st_.cursorScreenLine = wanted;
     return changeScreenLine | changeRedraw;
 }
 
-EditorChanges ScoreEditor::centreScore() { return setScreenLine(st_.smallView ? 10 : 15); }
+EditorChanges ScoreEditor::centreScore() { return setScreenLine(scoreViewLines(st_.smallView) / 2); }
 
 EditorChanges ScoreEditor::setSmallView(bool small) {
     st_.smallView = small;
-    st_.cursorScreenLine = std::min(st_.cursorScreenLine, small ? 20 : 29);
+    st_.cursorScreenLine = std::min(st_.cursorScreenLine, scoreViewLines(small) - 1);
     return changeScreenLine | changeRedraw;
 }
 
@@ -308,8 +308,8 @@ EditorChanges ScoreEditor::clearChannel(bool scoreFocused) {
 // ---------------------------------------------------------------- hex and effects
 
 bool ScoreEditor::effectRecallPlace() const {
-    const int c = st_.cursorColumn;
-    return (c >= 7 && c <= 11 && st_.cursorRow > 0) || (c >= 20 && c <= 24) || (c >= 33 && c <= 37);
+    // Channel A's recall looks from the row above: none on row 0.
+    return inEffectGroup(st_.cursorColumn) && (channelOfColumn(st_.cursorColumn) > 0 || st_.cursorRow > 0);
 }
 
 int ScoreEditor::findEffectRow(int channel, int start) const {
@@ -508,123 +508,6 @@ EditorChanges ScoreEditor::clearCues() {
     st_.cueList.clear();
     std::fill(st_.rowColours.begin(), st_.rowColours.end(), defaultRowColour);
     return changeRedraw;
-}
-
-// ---------------------------------------------------------------- rows
-
-void ScoreEditor::followPlayRangeLocked(int at, int delta, int lengthBefore, bool moveRange) {
-    const int length = lengthLocked();
-    int from = int(score_->playFromRow.load()), to = int(score_->playToRow.load());
-    if (from == 0 && to >= lengthBefore) {
-        to = length;
-    } else if (moveRange) {
-        if (delta > 0) {
-            // Rows from `at` on moved down: a range starting there moves, one ending there stays.
-            if (from >= at) from += delta;
-            if (to > at) to += delta;
-        } else {
-            // Rows at..at-delta-1 went: later rows move up, rows inside the gap collapse onto `at`.
-            const int gapEnd = at - delta;
-            from = from >= gapEnd ? from + delta : std::min(from, at);
-            to = to >= gapEnd ? to + delta : std::min(to, at);
-        }
-        if (from >= to) {
-            from = 0;
-            to = length;
-        }
-    }
-    score_->playFromRow.store(uint32_t(std::max(0, from)));
-    score_->playToRow.store(uint32_t(std::clamp(to, 0, length)));
-    keepPlayRangeInScore(*score_);
-}
-
-EditorChanges ScoreEditor::deleteRow() {
-    LockHolder lock(chip_.chipLock);
-    const EditorChanges moved = cursorIntoScoreLocked();
-    const int length = lengthLocked();
-    const std::array<bool, scoreChannels> taking = takingChannels();
-    const bool any = std::find(taking.begin(), taking.end(), true) != taking.end();
-    const bool all = std::find(taking.begin(), taking.end(), false) == taking.end();
-    if (length <= 1 || !any) return moved;
-    markChanged();
-    Edit e(*score_, "Delete Row", placeLocked());
-    // On the End line the last row goes.
-    const int row = std::min(st_.cursorRow, length - 1);
-    if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
-        if (row >= st_.markBegin) {
-            if (--st_.markEnd < st_.markBegin) st_.markState = MarkState::None;
-        } else {
-            --st_.markBegin;
-            --st_.markEnd;
-        }
-    }
-    if (int(score_->playRow.load()) > row) score_->playRow.fetch_sub(1);
-    e.rows.shift({uint32_t(row), 1, uint32_t(length), taking, false, {}});
-    if (all) score_->scoreLength = uint32_t(length - 1);
-    followPlayRangeLocked(row, -1, length, true);
-    return moved | changeRedraw | changePanel | finishEditLocked(e);
-}
-
-EditorChanges ScoreEditor::insertRow() {
-    LockHolder lock(chip_.chipLock);
-    const EditorChanges moved = cursorIntoScoreLocked();
-    const int length = lengthLocked();
-    const std::array<bool, scoreChannels> taking = takingChannels();
-    if (length >= int(maxScoreRows) || std::find(taking.begin(), taking.end(), true) == taking.end()) return moved;
-    markChanged();
-    Edit e(*score_, "Insert Row", placeLocked());
-    const int row = st_.cursorRow;
-    if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
-        if (row > st_.markBegin) {
-            ++st_.markEnd;
-        } else {
-            ++st_.markBegin;
-            ++st_.markEnd;
-        }
-    }
-    if (int(score_->playRow.load()) > row) score_->playRow.fetch_add(1);
-    // The row past the end may hold stale bytes (a shorter score loaded over
-    // a longer one): its cells are cleared (byte 15 is never touched).
-    e.rows.beginPatch(uint32_t(length), 1);
-    score_->row(uint32_t(length)).cell = {};
-    e.rows.endPatch();
-    e.rows.shift({uint32_t(row), 1, uint32_t(length), taking, true, {}});
-    e.rows.beginPatch(uint32_t(row), 1);
-    for (int c = 0; c < scoreChannels; ++c)
-        if (taking[size_t(c)]) score_->cell(uint32_t(row), c) = ScoreCell{};
-    e.rows.endPatch();
-    score_->scoreLength = uint32_t(length + 1);
-    followPlayRangeLocked(row, +1, length, true);
-    return moved | changeRedraw | changePanel | finishEditLocked(e);
-}
-
-EditorChanges ScoreEditor::truncate() {
-    LockHolder lock(chip_.chipLock);
-    const EditorChanges moved = cursorIntoScoreLocked();
-    const int length = lengthLocked();
-    const int row = st_.cursorRow;
-    markChanged();
-    Edit e(*score_, "Truncate", placeLocked());
-    e.rows.beginPatch(uint32_t(row), uint32_t(length - row));
-    for (int r = row; r < length; ++r) score_->row(uint32_t(r)) = ScoreRow{};
-    e.rows.endPatch();
-    // A range over the whole score stays the whole (shorter) score; another
-    // range is cut at the new end, and one that lay below it becomes the
-    // whole score. A play row outside goes to the range's start.
-    if (score_->playFromRow.load() == 0 && int(score_->playToRow.load()) >= length)
-        score_->playToRow.store(uint32_t(row));
-    // An empty score is allowed: only the End line is left.
-    score_->scoreLength = uint32_t(row);
-    if (st_.markState == MarkState::Complete && row <= st_.markEnd) {
-        if (row - 1 >= st_.markBegin) {
-            st_.markEnd = row - 1;
-        } else {
-            st_.markState = MarkState::None;
-            st_.markBegin = st_.markEnd = 0;
-        }
-    }
-    keepPlayRangeInScore(*score_);
-    return moved | changeRedraw | changePanel | finishEditLocked(e);
 }
 
 // ---------------------------------------------------------------- instruments

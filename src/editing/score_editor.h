@@ -52,7 +52,7 @@ struct ScoreEditorState {
     int cursorColumn = 0;      // 0..37
     int cursorFieldByte = 0;   // columnTable[cursorColumn].byte
     int cursorDigitKind = 0;   // columnTable[cursorColumn].kind
-    int cursorScreenLine = 16; // 0..29 (0..20 in the small view)
+    int cursorScreenLine = 16; // 0..scoreViewLines(smallView) - 1
     bool smallView = false;
     bool editMode = false;
     bool scoreFollow = false;
@@ -71,6 +71,33 @@ struct ScoreEditorState {
     int copySource = 1;              // the instrument Copy Instruments' first press took
     std::vector<CueEntry> cueList;   // at most maxCues
     std::vector<uint32_t> rowColours = std::vector<uint32_t>(maxScoreRows, defaultRowColour);
+};
+
+// A row command's change of the rows, as the one rule that moves what lies
+// around them (the mark, the play row and range, the length, the muted
+// channels' rows at the end) sees it.
+struct RowEdit {
+    enum class Kind : uint8_t {
+        insert,  // `count` rows at `at`: the rows from there on move down
+        remove,  // rows at..at+count-1 go: the rows below move up
+        cut,     // every row from `at` on goes (Truncate): nothing moves
+    };
+    Kind kind = Kind::insert;
+    int at = 0, count = 0;
+    // The channels whose rows moved; the others keep theirs (muted channels).
+    std::array<bool, scoreChannels> channels{true, true, true};
+    // With a channel left out, the mark, the play row and the play range
+    // still move with the rows (Ctrl+Insert, Ctrl+Delete); the menu's block
+    // commands leave them where they are.
+    bool followWithMutes = false;
+    // The rows removed are the mark's own (Delete Mark): the cursor goes to
+    // where they began and the play range runs on to the new end.
+    bool rowsOfMark = false;
+
+    // The move of the rows in a score of `length` rows (not for a cut).
+    RowShift shift(int length) const {
+        return {uint32_t(at), uint32_t(count), uint32_t(length), channels, kind == Kind::insert, {}};
+    }
 };
 
 // The colours of coloured blocks, in the order they are handed out (0x00RRGGBB).
@@ -263,11 +290,24 @@ private:
     std::array<bool, scoreChannels> takingChannels() const;
     // A complete mark whose rows all lie inside the score.
     bool blockInScoreLocked() const YM_REQUIRES(chip_.chipLock);
+    // The rule every row command ends with, once it has moved and written the
+    // rows (the length still the one before): the length, the muted
+    // channels' rows at the end, the mark, the play row and the play range
+    // follow `edit` (score_blocks.cpp says how). Returns changeCursorRow when
+    // the cursor moved.
+    EditorChanges followRowEditLocked(Edit& e, const RowEdit& edit) YM_REQUIRES(chip_.chipLock);
+    void followMark(const RowEdit& edit);
+    void followPlayRowLocked(const RowEdit& edit) YM_REQUIRES(chip_.chipLock);
     // The play range after rows were inserted (delta > 0) or deleted at `at`:
     // a range over the whole score follows the length; another range moves
     // with its rows when `moveRange`; a range whose rows all went becomes the
     // whole score. The play row is kept inside.
     void followPlayRangeLocked(int at, int delta, int lengthBefore, bool moveRange) YM_REQUIRES(chip_.chipLock);
+    // Ctrl+Insert and Insert Bar: edit.count empty rows at edit.at (a recorded command of its own).
+    EditorChanges insertEmptyRowsLocked(const char* name, const RowEdit& edit) YM_REQUIRES(chip_.chipLock);
+    // Empties rows first..first+count-1 in the channels given (a recorded patch).
+    void emptyCellsLocked(Edit& e, int first, int count, const std::array<bool, scoreChannels>& channels)
+        YM_REQUIRES(chip_.chipLock);
     // New Score and Clear All after their question.
     void startAfreshLocked() YM_REQUIRES(chip_.chipLock);
     EditorChanges hexEntryLocked(int key) YM_REQUIRES(chip_.chipLock);

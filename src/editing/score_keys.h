@@ -1,5 +1,6 @@
-// The score editor's fixed tables: the 38 screen columns of a score line and
-// what the keys mean in them. Keys are Windows virtual-key numbers (the window
+// The score editor's fixed tables: the 38 screen columns of a score line
+// (tracker/score_columns.h lays them out), the view's screen lines and what
+// the keys mean in them. Keys are Windows virtual-key numbers (the window
 // translates its key events into them), so the tables read like the keyboard.
 //
 // Module editing (no Qt). Pure data, read by the score editor and its key
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "tracker/score_columns.h"
 
 namespace ym {
 
@@ -25,8 +28,6 @@ inline constexpr int comma = 188, minus = 189, period = 190, oem3 = 192;
 }  // namespace vk
 
 // ---------------------------------------------------------------- columns
-
-inline constexpr int scoreLineColumns = 38;
 
 // What the cursor is on in a column.
 inline constexpr int kindSeparator = -1, kindNote = 0, kindHighDigit = 1, kindLowDigit = 2;
@@ -53,34 +54,50 @@ inline constexpr std::array<ColumnInfo, scoreLineColumns> columnTable{{
     {1, 14, 36, 37, 35}, {2, 14, 37, 0, 36},
 }};
 
-// Channel 0..2 of a column (separators 12 and 25 count with the channel before them).
-inline constexpr int channelOfColumn(int column) { return column < 13 ? 0 : column < 26 ? 1 : 2; }
+// A channel's fields by their column from the channel's first: the note
+// (0..2), the instrument (4, 5) and the effect group, the command (7) with
+// its two parameters (8..11).
+inline constexpr int instrumentColumnOffset = 4;
+inline constexpr int commandColumnOffset = 7;
+inline constexpr int lastEffectColumnOffset = 11;
+
 // First column of a channel's effect command.
-inline constexpr int commandColumnOf(int channel) { return 7 + 13 * channel; }
+inline constexpr int commandColumnOf(int channel) { return firstColumnOf(channel) + commandColumnOffset; }
 // Whether a column lies in its channel's effect group (command and parameters).
 inline constexpr bool inEffectGroup(int column) {
-    const int offset = column - 13 * channelOfColumn(column);
-    return offset >= 7 && offset <= 11;
+    const int offset = column - firstColumnOf(channelOfColumn(column));
+    return offset >= commandColumnOffset && offset <= lastEffectColumnOffset;
 }
 
-// Ctrl+Right / Ctrl+Left: the next and previous field group.
+// Ctrl+Right: from a note or an instrument to the channel's effect, from an
+// effect to the next channel's note (from C's to A's).
 inline constexpr int nextFieldGroup(int column) {
-    if (column < 7) return 7;
-    if (column <= 11) return 13;
-    if (column <= 19) return 20;
-    if (column <= 24) return 26;
-    if (column <= 32) return 33;
+    for (int c = 0; c < scoreChannels; ++c) {
+        if (column < commandColumnOf(c)) return commandColumnOf(c);
+        if (column <= firstColumnOf(c) + lastEffectColumnOffset)
+            return c + 1 < scoreChannels ? firstColumnOf(c + 1) : 0;
+    }
     return 0;
 }
+// Ctrl+Left: from an instrument or an effect to the channel's note, from a
+// note to the effect of the channel before (from A's to C's); from the
+// note's other characters nowhere.
 inline constexpr int previousFieldGroup(int column) {
-    if (column >= 30) return 26;
-    if (column == 26) return 20;
-    if (column >= 17 && column <= 24) return 13;
-    if (column == 13) return 7;
-    if (column >= 4 && column <= 11) return 0;
-    if (column == 0) return 33;
+    for (int c = 0; c < scoreChannels; ++c) {
+        const int first = firstColumnOf(c);
+        if (column == first) return commandColumnOf(c > 0 ? c - 1 : scoreChannels - 1);
+        if (column >= first + instrumentColumnOffset && column <= first + lastEffectColumnOffset) return first;
+    }
     return column;
 }
+
+// ---------------------------------------------------------------- screen lines
+
+// The score view's lines: 30, or 21 in the small view. The cursor's screen
+// line is one of them.
+inline constexpr int scoreViewLineCount = 30;
+inline constexpr int scoreViewSmallLineCount = 21;
+inline constexpr int scoreViewLines(bool smallView) { return smallView ? scoreViewSmallLineCount : scoreViewLineCount; }
 
 // ---------------------------------------------------------------- keys
 

@@ -113,7 +113,7 @@ int scoreViewCursorRow(const ScoreViewInput& in) {
 }
 
 int scoreViewLineCountFor(const ScoreViewInput& in) {
-    return in.smallView ? scoreViewSmallLineCount : scoreViewLineCount;
+    return scoreViewLines(in.smallView);
 }
 
 std::string scoreViewNoteName(uint8_t note) {

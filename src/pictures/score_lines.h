@@ -57,8 +57,7 @@ inline constexpr ScoreRgb headerCross{255, 0, 0};
 inline constexpr int scoreHighlightLift = 48;
 
 // Geometry: an 8 x 14 character grid; the number column, the channel text.
-inline constexpr int scoreViewLineCount = 30;
-inline constexpr int scoreViewSmallLineCount = 21;
+// (The line counts are the editor's: scoreViewLines.)
 inline constexpr int scoreCharWidth = 8;
 inline constexpr int scoreLineHeight = 14;
 inline constexpr int scoreFirstLineTop = 20;  // text top of line 0

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tracker/score_columns.h"
+
 namespace ym {
 
 namespace {
@@ -63,7 +65,7 @@ void ScorePlayer::rowStage() {
             const uint32_t lastRow = std::min(playRow, maxScoreRows - 1);
             if (follow.instrumentFollow.load(std::memory_order_relaxed)) {
                 const int col = follow.cursorColumn.load(std::memory_order_relaxed);
-                const int fc = col < 12 ? 0 : (col < 25 ? 1 : 2);
+                const int fc = channelOfColumn(col);
                 for (int64_t r = lastRow; r >= 0; --r) {
                     const uint8_t i = score.cell(uint32_t(r), fc).instrument;
                     if (i != 0) {

@@ -144,7 +144,7 @@ struct PlayCursor {
 // Words the tick shares with the tracker window besides the score itself.
 struct TrackerFollowLink {
     std::atomic<bool> instrumentFollow{false};
-    std::atomic<int> cursorColumn{0};          // 0..11 channel A, 12..24 B, else C
+    std::atomic<int> cursorColumn{0};          // the editor's cursor column (channelOfColumn gives its channel)
     std::atomic<int> currentInstrument{1};     // written by the tick while following
     // Counts the tick's writes of currentInstrument: the window adopts the
     // instrument on each new write, even one of the number it already shows,

@@ -306,14 +306,15 @@ void TablePanels::paintGrid(QPainter& p) {
     p.translate(2, 2);
     p.setPen(dimColour());
     for (int r = 1; r <= 8; ++r) p.drawLine(0, 8 * r - 2, 172, 8 * r - 2);
-    for (int k = 0; 11 * k <= 172; ++k) p.drawLine(11 * k, 0, 11 * k, 63);
+    for (int k = 0; gridColumnWidth * k <= 172; ++k) p.drawLine(gridColumnWidth * k, 0, gridColumnWidth * k, 63);
     p.setPen(curve_.dim ? dimColour() : textColour());
     for (int i = 0; i < curve_.length; ++i) {
-        const int y = 4 * curve_.levels[size_t(i)] + 2;
-        const int x0 = i == 0 ? 2 : 11 * i, x1 = i == 15 ? 11 * 15 + 9 : 11 * i + 11;
+        const int y = gridLevelHeight * curve_.levels[size_t(i)] + 2;
+        const int x0 = i == 0 ? 2 : gridColumnWidth * i;
+        const int x1 = i == 15 ? gridColumnWidth * 15 + 9 : gridColumnWidth * (i + 1);
         p.drawLine(x0, y, x1, y);
     }
-    if (curve_.endMark) p.drawLine(11 * curve_.length, 0, 11 * curve_.length, 63);
+    if (curve_.endMark) p.drawLine(gridColumnWidth * curve_.length, 0, gridColumnWidth * curve_.length, 63);
     p.translate(-2, -2);
     if (mouseInGrid_) {
         const GridHover h = gridHover(shown_.record, gridMouse_.x(), gridMouse_.y());
@@ -424,7 +425,7 @@ void TablePanels::paintFaders(QPainter& p) {
     const ModTableMode mode = studio_.instrumentEditor().modTableMode();
     const ModTableShape shape = modTableShape(mode);
     const int length = std::min(modTableLength(shown_.record, mode), shape.size);
-    const int brightEnd = 22 * length + 4;
+    const int brightEnd = faderPitch * length + 4;
     for (int k = 0; k <= 10; ++k) {
         const int y = 7 + 6 * k;
         p.setPen(textColour());
@@ -435,11 +436,11 @@ void TablePanels::paintFaders(QPainter& p) {
     p.setFont(panelFont(9));
     for (int i = 0; i < 16; ++i) {
         const FaderColumnLook look = faderColumnLook(shown_.record, mode, i);
-        drawText(p, QPoint(22 * i + 4, 68), textOf(look.text.view()), !look.bright);
+        drawText(p, QPoint(faderPitch * i + 4, 68), textOf(look.text.view()), !look.bright);
     }
     const std::array<int, 16>& knobs = studio_.instrumentEditor().knobs();
     for (int i = 0; i < 16; ++i) {
-        const int left = 22 * i + 6, right = 22 * i + 26, y = knobs[size_t(i)];
+        const int left = faderPitch * i + 6, right = faderPitch * i + 26, y = knobs[size_t(i)];
         p.fillRect(QRect(QPoint(left, y - 3), QPoint(right - 1, y + 3)), QColor(204, 204, 0));
         p.setPen(QColor(255, 255, 0));
         p.drawLine(left, y - 4, right - 1, y - 4);
