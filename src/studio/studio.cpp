@@ -68,14 +68,8 @@ Status Studio::startScore(const std::string& path, const std::string& bankPath, 
         Lock lock(live_.chip().chipLock);
         clearTrackerLocked();
     }
-    files_.autoLoadInstrumentBank = true;
-    files_.folders.instrumentBankDir = matchingBankFolder(path);
-    files_.folders.trackerScoreDir = folderOf(path);
     TrackerFiles t = trackerFileCommands(prompt);
-    if (Status st = loadTrackerScore(t, path); !st) return st;
-    if (!bankPath.empty()) {
-        if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
-    }
+    if (Status st = loadCommandLineScore(t, path, bankPath); !st) return st;
     Lock lock(live_.chip().chipLock);
     playerLockHeld();
     player_.playFromStart();
