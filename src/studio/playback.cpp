@@ -26,9 +26,18 @@ Playback::Playback(uint32_t noiseSeed) : chip_(std::make_unique<Chip>()), bank_(
 
 Playback::~Playback() = default;
 
-// ---------------------------------------------------------------- putting a piece in place
+// ---------------------------------------------------------------- the piece
 
 void Playback::installSongLocked(Song& fresh) { ym::installSong(song_, fresh, chip(), signals_); }
+
+Status Playback::loadSong(const std::string& path) {
+    Song fresh;
+    if (Status st = readSongFile(path, fresh); !st) return st;
+    Lock lock(chip().chipLock);
+    installSongLocked(fresh);
+    restartPassCountLocked();
+    return Status::success();
+}
 
 void Playback::clearScoreLocked() {
     playerLockHeld();
@@ -37,11 +46,6 @@ void Playback::clearScoreLocked() {
     ym::setScoreLength(score_, 64);
     score_.scoreChanged = false;
     player_->stopScore();
-}
-
-void Playback::installScoreLocked(ScoreContent&& content, const InstrumentBank& bank) {
-    installScoreContent(score_, std::move(content));
-    installBank(*bank_, bank);
 }
 
 void Playback::scoreTakesOverLocked() {
@@ -53,6 +57,43 @@ void Playback::scoreTakesOverLocked() {
     restartPassCountLocked();
 }
 
+void Playback::startScore(const ScoreContent& content, const InstrumentBank& bank) {
+    Lock lock(chip().chipLock);
+    playerLockHeld();
+    clearScoreLocked();
+    installScoreContent(score_, ScoreContent(content));
+    installBank(*bank_, bank);
+    player_->playFromStart();
+    scoreTakesOverLocked();
+}
+
+Status loadCommandLineScore(TrackerFiles& t, const std::string& path, const std::string& bankPath) {
+    t.state.autoLoadInstrumentBank = true;
+    t.state.folders.instrumentBankDir = matchingBankFolder(path);
+    t.state.folders.trackerScoreDir = folderOf(path);
+    if (Status st = loadTrackerScore(t, path); !st) return st;
+    if (!bankPath.empty())
+        if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
+    return Status::success();
+}
+
+Status Playback::startScoreFile(const std::string& path, const std::string& bankPath, Prompt& prompt) {
+    {
+        Lock lock(chip().chipLock);
+        clearScoreLocked();
+    }
+    // The file commands take the lock for each change they make.
+    TrackerFileState files;
+    int instrument = 1;
+    TrackerFiles t = trackerFiles(prompt, files, instrument);
+    if (Status st = loadCommandLineScore(t, path, bankPath); !st) return st;
+    Lock lock(chip().chipLock);
+    playerLockHeld();
+    player_->playFromStart();
+    scoreTakesOverLocked();
+    return Status::success();
+}
+
 // ---------------------------------------------------------------- transport
 
 void Playback::playSongLocked() {
@@ -62,6 +103,11 @@ void Playback::playSongLocked() {
     updatePlayerRegisters(song_, chip(), signals_);  // the chip rebuilt at the position
     signals_.setPlayState(PlayState::Playing);
     restartPassCountLocked();
+}
+
+void Playback::playSong() {
+    Lock lock(chip().chipLock);
+    playSongLocked();
 }
 
 void Playback::stopLocked() {
@@ -95,7 +141,8 @@ void Playback::restartLocked() {
     restartPassCountLocked();
 }
 
-void Playback::setSongEffectsLocked(bool on) {
+void Playback::setSongEffects(bool on) {
+    Lock lock(chip().chipLock);
     if (song_.effectsEnabled == on) return;
     song_.effectsEnabled = on;
     if (!on) {
@@ -105,7 +152,13 @@ void Playback::setSongEffectsLocked(bool on) {
     }
 }
 
-// ---------------------------------------------------------------- rendering
+void Playback::setRenderFormat(int rateIndex, int oversamplingIndex) {
+    chip().outputRateIndex = rateIndex;
+    chip().oversamplingIndex = oversamplingIndex;
+    chip().applyOutputSettings();
+}
+
+// ---------------------------------------------------------------- rendering and the pass count
 
 uint32_t Playback::renderFrameLocked(int16_t* out) {
     const bool tracker = signals_.trackerMode();
@@ -130,27 +183,17 @@ uint32_t Playback::renderFrameLocked(int16_t* out) {
     return n;
 }
 
-bool Playback::scorePassEndedLocked() const {
-    playerLockHeld();
-    // One pass is over once the row after the end of the range was read.
-    return player_->passEnds > passEndsAtStart_ && player_->rowsRead > player_->rowsReadAtPassEnd;
+uint32_t Playback::renderFrame(int16_t* out) {
+    Lock lock(chip().chipLock);
+    return renderFrameLocked(out);
 }
 
 void Playback::applySongFrameLocked() { advanceStreamFrame(song_, chip(), signals_); }
 
-void Playback::ObservedTicks::trackerTick() {
-    player_.trackerTick();
-    if (observer) observer->afterTrackerTick(chip_.registers());
-}
-
-void Playback::observeTrackerTicksLocked(TrackerTickObserver* observer) {
-    if (!observer) {
-        chip().setTickClient(player_.get());
-        return;
-    }
-    if (!observedTicks_) observedTicks_ = std::make_unique<ObservedTicks>(*player_, chip());
-    observedTicks_->observer = observer;
-    chip().setTickClient(observedTicks_.get());
+bool Playback::scorePassEndedLocked() const {
+    playerLockHeld();
+    // One pass is over once the row after the end of the range was read.
+    return player_->passEnds > passEndsAtStart_ && player_->rowsRead > player_->rowsReadAtPassEnd;
 }
 
 void Playback::restartPassCountLocked() {
@@ -159,72 +202,11 @@ void Playback::restartPassCountLocked() {
     passEndsAtStart_ = player_->passEnds;
 }
 
-// ---------------------------------------------------------------- for an owner that renders it alone
+// ---------------------------------------------------------------- register listings
 
-void Playback::setRenderFormat(int rateIndex, int oversamplingIndex) {
-    chip().outputRateIndex = rateIndex;
-    chip().oversamplingIndex = oversamplingIndex;
-    chip().applyOutputSettings();
-}
-
-void Playback::setSongEffects(bool on) {
+std::array<uint8_t, 16> Playback::registers() {
     Lock lock(chip().chipLock);
-    setSongEffectsLocked(on);
-}
-
-Status Playback::loadSong(const std::string& path) {
-    Song fresh;
-    if (Status st = readSongFile(path, fresh); !st) return st;
-    Lock lock(chip().chipLock);
-    installSongLocked(fresh);
-    restartPassCountLocked();
-    return Status::success();
-}
-
-void Playback::playSong() {
-    Lock lock(chip().chipLock);
-    playSongLocked();
-}
-
-void Playback::startScore(const ScoreContent& content, const InstrumentBank& bank) {
-    Lock lock(chip().chipLock);
-    playerLockHeld();
-    clearScoreLocked();
-    installScoreLocked(ScoreContent(content), bank);
-    player_->playFromStart();
-    scoreTakesOverLocked();
-}
-
-Status loadCommandLineScore(TrackerFiles& t, const std::string& path, const std::string& bankPath) {
-    t.state.autoLoadInstrumentBank = true;
-    t.state.folders.instrumentBankDir = matchingBankFolder(path);
-    t.state.folders.trackerScoreDir = folderOf(path);
-    if (Status st = loadTrackerScore(t, path); !st) return st;
-    if (!bankPath.empty())
-        if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
-    return Status::success();
-}
-
-Status Playback::startScoreFile(const std::string& path, const std::string& bankPath, Prompt& prompt) {
-    {
-        Lock lock(chip().chipLock);
-        clearScoreLocked();
-    }
-    // The file commands take the lock for each change they make.
-    TrackerFileState files;
-    int instrument = 1;
-    TrackerFiles t = trackerFiles(prompt, files, instrument);
-    if (Status st = loadCommandLineScore(t, path, bankPath); !st) return st;
-    Lock lock(chip().chipLock);
-    playerLockHeld();
-    player_->playFromStart();
-    scoreTakesOverLocked();
-    return Status::success();
-}
-
-uint32_t Playback::renderFrame(int16_t* out) {
-    Lock lock(chip().chipLock);
-    return renderFrameLocked(out);
+    return chip().registers();
 }
 
 void Playback::applySongFrame() {
@@ -232,19 +214,25 @@ void Playback::applySongFrame() {
     applySongFrameLocked();
 }
 
-std::array<uint8_t, 16> Playback::registers() {
-    Lock lock(chip().chipLock);
-    return chip().registers();
-}
-
 void Playback::watchTicks(TickWatcher* watcher) {
     Lock lock(chip().chipLock);
     chip().setTickWatcher(watcher);
 }
 
+void Playback::ObservedTicks::trackerTick() {
+    player_.trackerTick();
+    if (observer) observer->afterTrackerTick(chip_.registers());
+}
+
 void Playback::observeTrackerTicks(TrackerTickObserver* observer) {
     Lock lock(chip().chipLock);
-    observeTrackerTicksLocked(observer);
+    if (!observer) {
+        chip().setTickClient(player_.get());
+        return;
+    }
+    if (!observedTicks_) observedTicks_ = std::make_unique<ObservedTicks>(*player_, chip());
+    observedTicks_->observer = observer;
+    chip().setTickClient(observedTicks_.get());
 }
 
 void Playback::recordScoreFrame(ScoreStreamRecorder& recorder) {

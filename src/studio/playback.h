@@ -6,9 +6,10 @@
 //
 // Module studio (no Qt). The chip lock guards the song, the score, the bank,
 // the player and the pass bookkeeping; the functions named ...Locked expect
-// it held. The others take it themselves, each one locked step: they serve an
-// owner that renders on its own thread (ymtool, the export, tests), and so do
-// the const views, which nothing else changes while that owner reads them.
+// it held (the studio composes its operations of them), the others take it
+// themselves, each one locked step. The const views are for an owner that
+// renders on its own thread (ymtool, the export, tests): nothing else changes
+// the parts while it reads them.
 #pragma once
 
 #include <array>
@@ -53,7 +54,6 @@ public:
     Chip& chip() const { return *chip_; }
     // Play state, tracker mode and the end requests (atomics, no lock).
     PlaybackSignals& playbackSignals() { return signals_; }
-    const PlaybackSignals& playbackSignals() const { return signals_; }
     Song& songLocked() YM_REQUIRES(chip().chipLock) { return song_; }
     Score& scoreLocked() YM_REQUIRES(chip().chipLock) { return score_; }
     InstrumentBank& bankLocked() YM_REQUIRES(chip().chipLock) { return *bank_; }
@@ -63,21 +63,30 @@ public:
     const InstrumentBank& bank() const YM_NO_THREAD_SAFETY_ANALYSIS { return *bank_; }
     const ScorePlayer& player() const YM_NO_THREAD_SAFETY_ANALYSIS { return *player_; }
 
-    // ---- putting a piece in place (chip lock held) ----
+    // ---- the piece ----
     // Replaces the song with `fresh` (left empty) at frame 0, the chip
     // brought there; a score stops being what plays.
     void installSongLocked(Song& fresh) YM_REQUIRES(chip().chipLock);
+    // Reads a YM or .ymt song and installs it, stopped at frame 0; on failure
+    // the song that was there stays and the message names the file.
+    Status loadSong(const std::string& path);
     // Bank and score cleared (64 rows, unchanged), the player idle.
     void clearScoreLocked() YM_REQUIRES(chip().chipLock);
-    // The score's rows, settings and titles and the bank that goes with it.
-    void installScoreLocked(ScoreContent&& content, const InstrumentBank& bank) YM_REQUIRES(chip().chipLock);
     // A score was put in place and is what plays from now on: the song's
     // timer effects end, tracker mode, the pass count starts again.
     void scoreTakesOverLocked() YM_REQUIRES(chip().chipLock);
+    // A copy of `content` (rows, settings, titles) and of its bank put in
+    // place and played from the start.
+    void startScore(const ScoreContent& content, const InstrumentBank& bank);
+    // A score file started as the command line starts one (see
+    // loadCommandLineScore), played from the start; what the load tells goes
+    // to `prompt`. On failure the score and bank stay cleared.
+    Status startScoreFile(const std::string& path, const std::string& bankPath, Prompt& prompt);
 
-    // ---- transport (chip lock held) ----
+    // ---- transport ----
     // The song plays from its position, the chip rebuilt there.
     void playSongLocked() YM_REQUIRES(chip().chipLock);
+    void playSong();
     // Playback ends: position 0 (a song's chip rebuilt there and silenced),
     // the score player stopped.
     void stopLocked() YM_REQUIRES(chip().chipLock);
@@ -85,20 +94,17 @@ public:
     // range the whole score); playing on when it played.
     void restartLocked() YM_REQUIRES(chip().chipLock);
     // The timer effects and digidrums of YM5!/YM6! songs (on at the start).
-    void setSongEffectsLocked(bool on) YM_REQUIRES(chip().chipLock);
+    void setSongEffects(bool on);
+    // The output rate (row of the rate table) and oversampling; only while
+    // no other thread renders this Playback.
+    void setRenderFormat(int rateIndex, int oversamplingIndex);
 
-    // ---- rendering (chip lock held) ----
+    // ---- rendering and the pass count ----
     // One frame into `out` (samplesPerFrame samples; returned): the score
     // player's ticks or the song's frames, and the pass count.
     uint32_t renderFrameLocked(int16_t* out) YM_REQUIRES(chip().chipLock);
-    // The song's next frame put on the chip as a render would (register
-    // listings: a song's registers change only between frames).
-    void applySongFrameLocked() YM_REQUIRES(chip().chipLock);
-    // `observer` hears the registers after every tracker tick; nullptr: nobody.
-    void observeTrackerTicksLocked(TrackerTickObserver* observer) YM_REQUIRES(chip().chipLock);
-
-    // ---- the pass count ----
-    // Starts it again: a new start of playback.
+    uint32_t renderFrame(int16_t* out);
+    // Starts the count again: a new start of playback.
     void restartPassCountLocked() YM_REQUIRES(chip().chipLock);
     // Frames rendered since the last start (a song's only while it plays),
     // and the length of the first pass once it has been rendered (0 until
@@ -107,28 +113,15 @@ public:
     uint64_t framesSinceStart() const { return framesSinceStart_.load(); }
     uint64_t firstPassFrames() const { return firstPassFrames_.load(); }
 
-    // ---- for an owner that renders it alone (each one locked step) ----
-    // The output rate (row of the rate table) and oversampling; only while
-    // no other thread renders this Playback.
-    void setRenderFormat(int rateIndex, int oversamplingIndex);
-    void setSongEffects(bool on);
-    // Reads a YM or .ymt song and installs it, stopped at frame 0; on failure
-    // the song that was there stays and the message names the file.
-    Status loadSong(const std::string& path);
-    // The song plays from its position.
-    void playSong();
-    // A copy of `content` and `bank` installed and played from the start.
-    void startScore(const ScoreContent& content, const InstrumentBank& bank);
-    // A score file started as the command line starts one (see
-    // loadCommandLineScore), played from the start; what the load tells goes
-    // to `prompt`. On failure the score and bank stay cleared.
-    Status startScoreFile(const std::string& path, const std::string& bankPath, Prompt& prompt);
-    uint32_t renderFrame(int16_t* out);
-    void applySongFrame();
+    // ---- register listings ----
     std::array<uint8_t, 16> registers();
+    // The song's next frame put on the chip as a render would, without the
+    // render (a song's registers change only between frames).
+    void applySongFrame();
     // The registers after every tick of the renders go to `watcher` (the
     // renders then run tick by tick); nullptr: nobody.
     void watchTicks(TickWatcher* watcher);
+    // `observer` hears the registers after every tracker tick; nullptr: nobody.
     void observeTrackerTicks(TrackerTickObserver* observer);
     // The registers after the last frame, as a score recording keeps them.
     void recordScoreFrame(ScoreStreamRecorder& recorder);
@@ -140,6 +133,8 @@ private:
     TrackerFiles trackerFiles(Prompt& prompt, TrackerFileState& files, int& instrument) YM_NO_THREAD_SAFETY_ANALYSIS {
         return {score_, *bank_, *chip_, prompt, files, instrument, nullptr};
     }
+    // A song's frame onto the chip, the one step of both timings.
+    void applySongFrameLocked() YM_REQUIRES(chip().chipLock);
     // Whether the score has ended a pass since the count started.
     bool scorePassEndedLocked() const YM_REQUIRES(chip().chipLock);
 
