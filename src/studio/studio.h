@@ -451,9 +451,10 @@ private:
     // Loads a song file without touching the playlist's export name.
     Status loadSongFile(const std::string& path);
     void setRepeats(int32_t count);
-    // Bank and score cleared (score 64 rows, unchanged), the player idle.
+    // The live Playback's clearScoreLocked, scoreTakesOverLocked and
+    // installSongLocked, each counted as an install; clearing the tracker
+    // also puts the editor back at its start.
     void clearTrackerLocked() YM_REQUIRES(live_.chip().chipLock);
-    // A score was loaded and is the thing that plays now.
     void scoreInstalledLocked() YM_REQUIRES(live_.chip().chipLock);
     void installSongLocked(Song& fresh) YM_REQUIRES(live_.chip().chipLock);
     // Tells the analysis that the player's chip lock is held with ours: the
