@@ -76,9 +76,9 @@ int seedOption(const Args& a, uint32_t& seed);
 // Parses --rate and --oversample into a rate-table row and an oversampling index.
 int formatOptions(const Args& a, int& rateIndex, int& oversample);
 
-// The program started for a command that needs more than one piece played
-// (a playlist) or the program's own loads and saves, without the audio
-// device. A command that plays one song or score runs on a ym::Playback.
+// The program started without the audio device, for a command that needs
+// its playlist or its own song load and save. A command that plays one song
+// or score runs on a ym::Playback instead.
 class OfflineStudio {
 public:
     explicit OfflineStudio(uint32_t seed = ym::defaultNoiseSeed);
