@@ -11,27 +11,20 @@ namespace ym {
 using Lock = LockHolder;
 
 Studio::Studio(WaveOut& device, const StudioOptions& options)
-    : chip_(std::make_unique<Chip>()),
-      bank_(std::make_unique<InstrumentBank>()),
+    : live_(options.noiseSeed),
+      playback_(live_.playbackSignals()),
+      song_(live_.songLocked()),
+      score_(live_.scoreLocked()),
+      bank_(live_.bankLocked()),
+      player_(live_.playerLocked()),
       sampleTap_(std::make_unique<SampleTap>()),
       advanceWaitLimitMs_(options.advanceWaitMs),
       prepareAdvance_(options.prepareAdvance) {
-    player_ = std::make_unique<ScorePlayer>(*chip_, playback_, score_, *bank_);
     // Nothing else runs yet; the lock only keeps the rule simple.
-    Lock lock(chip_->chipLock);
-    playerLockHeld();
-    chip_->makeNoiseTable(options.noiseSeed);
-    chip_->makeFreqList();
-    resetChipUnlessPlaying(*chip_, playback_);
-    clearInstruments(*bank_);
-    // A new score is the cleared one of 64 rows already; clearing it again
-    // would only write its 640 KB of zero rows for nothing.
-    chip_->setTickClient(player_.get());
-    songClock_ = std::make_unique<SongFrameClock>(song_, *chip_, playback_);
-    player_->stopScore();
-    editor_ = std::make_unique<ScoreEditor>(*chip_, playback_, score_, *player_, *bank_, files_);
-    instrumentEditor_ = std::make_unique<InstrumentEditor>(*chip_, *bank_, *editor_);
-    output_ = std::make_unique<AudioOutput>(*chip_, playback_, static_cast<FrameSource&>(*this), device);
+    Lock lock(live_.chip().chipLock);
+    editor_ = std::make_unique<ScoreEditor>(live_.chip(), playback_, score_, player_, bank_, files_);
+    instrumentEditor_ = std::make_unique<InstrumentEditor>(live_.chip(), bank_, *editor_);
+    output_ = std::make_unique<AudioOutput>(live_.chip(), playback_, static_cast<FrameSource&>(*this), device);
     playlist_.mirrorCountTo(&playback_.playlistCount);
 }
 
@@ -51,10 +44,10 @@ Status Studio::loadSong(const std::string& path) {
 Status Studio::loadSongFile(const std::string& path) {
     Song fresh;
     if (Status st = readSongFile(path, fresh); !st) return st;
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     installSongLocked(fresh);
     songPath_ = path;
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
     return Status::success();
 }
 
@@ -62,9 +55,9 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
     exportNameOverride_.clear();
     TrackerFiles t = trackerFileCommands(prompt);
     if (Status st = loadScoreCommand(t, path); !st) return st;
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
-    player_->iniScore();
+    player_.iniScore();
     scoreInstalledLocked();
     return Status::success();
 }
@@ -72,26 +65,20 @@ Status Studio::loadScore(const std::string& path, Prompt& prompt) {
 Status Studio::startScore(const std::string& path, const std::string& bankPath, Prompt& prompt) {
     exportNameOverride_.clear();
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         clearTrackerLocked();
     }
-    files_.autoLoadInstrumentBank = true;
-    files_.folders.instrumentBankDir = matchingBankFolder(path);
-    files_.folders.trackerScoreDir = folderOf(path);
     TrackerFiles t = trackerFileCommands(prompt);
-    if (Status st = loadTrackerScore(t, path); !st) return st;
-    if (!bankPath.empty()) {
-        if (Status st = loadInstrumentBank(t, bankPath); !st) return st;
-    }
-    Lock lock(chip_->chipLock);
+    if (Status st = loadCommandLineScore(t, path, bankPath); !st) return st;
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
-    player_->playFromStart();
+    player_.playFromStart();
     scoreInstalledLocked();
     return Status::success();
 }
 
 void Studio::setSongTexts(const std::string& name, const std::string& composer, const std::string& converter) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     song_.songName = name;
     song_.composerName = composer;
     song_.converterName = converter;
@@ -100,9 +87,9 @@ void Studio::setSongTexts(const std::string& name, const std::string& composer, 
 }
 
 void Studio::installSong(Song& fresh) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     installSongLocked(fresh);
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
 }
 
 namespace {
@@ -139,9 +126,9 @@ Status Studio::openStartFile(const std::string& path, Prompt& prompt) {
         const Status st = loadTrackerScore(t, path);  // tells its own failures
         files_.autoLoadInstrumentBank = autoLoad;
         if (!st) return st;
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         playerLockHeld();
-        player_->iniScore();
+        player_.iniScore();
         score_.playRow = 0;
         score_.playFromRow = 0;
         score_.playToRow = score_.scoreLength;
@@ -165,26 +152,26 @@ Status Studio::saveSong(const std::string& path) {
     // thread: the image is built in one locked step, the file written after.
     std::vector<uint8_t> image;
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         if (!song_.loaded || song_.frameCount == 0) return Status::failure(path + ": no song loaded to save");
-        image = buildYmtImage(song_, chip_->clockMode());
+        image = buildYmtImage(song_, live_.chip().clockMode());
     }
     return writeFileAtomic(path, image);
 }
 
 void Studio::setHold(bool held) {
-    Lock lock(chip_->chipLock);
-    player_->setHold(held);
+    Lock lock(live_.chip().chipLock);
+    player_.setHold(held);
 }
 
 ScoreDefaults Studio::scoreDefaults() {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     return {score_.scoreTempo, score_.soundSpeed, score_.rowHighlight};
 }
 
 void Studio::enterTracker() {
-    Lock lock(chip_->chipLock);
-    chip_->stopTimerWaves();  // the song's timer effects end with it
+    Lock lock(live_.chip().chipLock);
+    live_.chip().stopTimerWaves();  // the song's timer effects end with it
     song_.effects = EffectRun{};
     playback_.setTrackerMode(true);
 }
@@ -199,21 +186,21 @@ void Studio::scoreCommand(ScoreCommand command) {
     case ScoreCommand::TempoUp: (void)editor_->changeTempo(+tempoStep); break;
     default: break;
     }
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
     editor_->chipLockHeld();
     PlayCursor ed = editor_->playCursorLocked();
     switch (command) {
-    case ScoreCommand::PlayFromStart: player_->playFromStart(); break;
-    case ScoreCommand::PlayFromBeginMark: player_->playFromBeginMark(ed); break;
-    case ScoreCommand::PlayFromCursor: player_->playFromCursor(ed); break;
-    case ScoreCommand::PlayFromCursorMark: player_->playFromCursorMark(ed); break;
-    case ScoreCommand::PlayButton: player_->playButton(ed); break;
-    case ScoreCommand::PlayFromCursorButton: player_->playFromCursorButton(ed); break;
-    case ScoreCommand::RewindButton: player_->rewindButton(ed); break;
-    case ScoreCommand::StopPlaying: player_->stopPlaying(ed); break;
-    case ScoreCommand::StopButton: player_->stopButton(ed); break;
-    case ScoreCommand::StopJumpToPosition: player_->stopJumpToPosition(ed); break;
+    case ScoreCommand::PlayFromStart: player_.playFromStart(); break;
+    case ScoreCommand::PlayFromBeginMark: player_.playFromBeginMark(ed); break;
+    case ScoreCommand::PlayFromCursor: player_.playFromCursor(ed); break;
+    case ScoreCommand::PlayFromCursorMark: player_.playFromCursorMark(ed); break;
+    case ScoreCommand::PlayButton: player_.playButton(ed); break;
+    case ScoreCommand::PlayFromCursorButton: player_.playFromCursorButton(ed); break;
+    case ScoreCommand::RewindButton: player_.rewindButton(ed); break;
+    case ScoreCommand::StopPlaying: player_.stopPlaying(ed); break;
+    case ScoreCommand::StopButton: player_.stopButton(ed); break;
+    case ScoreCommand::StopJumpToPosition: player_.stopJumpToPosition(ed); break;
     case ScoreCommand::SoundSpeedDown:
     case ScoreCommand::SoundSpeedUp:
     case ScoreCommand::TempoDown:
@@ -221,35 +208,35 @@ void Studio::scoreCommand(ScoreCommand command) {
     }
     // A range taken from a stale mark or cursor must not point past the score.
     keepPlayRangeInScore(score_);
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
     editor_->takePlayCursorLocked(ed);
 }
 
 void Studio::auditionNote(int channel, uint8_t note, uint8_t instrument) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
-    player_->auditionNote(channel, note, instrument);
+    player_.auditionNote(channel, note, instrument);
 }
 
 // ---------------------------------------------------------------- edits
 
 void Studio::writeRegister(int reg, uint8_t value) {
-    Lock lock(chip_->chipLock);
-    chip_->writeRegister(reg, value);
+    Lock lock(live_.chip().chipLock);
+    live_.chip().writeRegister(reg, value);
 }
 
 void Studio::setChannelMuted(int channel, bool muted) {
     if (channel < 0 || channel > 2) return;
-    chip_->setChannelMuted(channel, muted);
+    live_.chip().setChannelMuted(channel, muted);
 }
 
 // ---------------------------------------------------------------- chip and output settings
 
 int Studio::setClockMode(int mode) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     // Scores are written for the Atari ST clock: no other while one is loaded.
     if (playback_.trackerMode()) mode = 0;
-    return chip_->selectClockMode(mode);
+    return live_.chip().selectClockMode(mode);
 }
 
 void Studio::startAudio() {
@@ -259,8 +246,8 @@ void Studio::startAudio() {
 
 void Studio::startWithSettings(const Settings& s) {
     output_->stopAudioThread();
-    chip_->outputRateIndex = s.outputRateIndex;
-    chip_->oversamplingIndex = s.oversamplingIndex;
+    live_.chip().outputRateIndex = s.outputRateIndex;
+    live_.chip().oversamplingIndex = s.oversamplingIndex;
     output_->setExportRate(s.exportRateIndex);
     output_->setBufferCount(s.bufferCount);
     output_->setPumpSleepMs(s.pumpSleepMs);
@@ -277,8 +264,8 @@ void Studio::startWithSettings(const Settings& s) {
 
 void Studio::storeSettings(Settings& s) const {
     if (!playlist_.folder().empty()) s.playlistDir = playlist_.folder();
-    s.outputRateIndex = chip_->outputRateIndex;
-    s.oversamplingIndex = chip_->oversamplingIndex;
+    s.outputRateIndex = live_.chip().outputRateIndex;
+    s.oversamplingIndex = live_.chip().oversamplingIndex;
     s.exportRateIndex = output_->exportRateIndex();
     s.bufferCount = output_->bufferCount();
     if (const std::optional<std::string> name = output_->selectedDeviceName()) s.deviceName = *name;
@@ -286,7 +273,7 @@ void Studio::storeSettings(Settings& s) const {
     s.instrumentBankDir = files_.folders.instrumentBankDir;
     s.instrumentDir = files_.folders.instrumentDir;
     s.autoLoadInstrumentBank = files_.autoLoadInstrumentBank ? 1 : 0;
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     s.songEffects = song_.effectsEnabled ? 1 : 0;
 }
 
@@ -323,15 +310,13 @@ void Studio::setOutputRate(int rateIndex) {
 
 void Studio::setOversampling(int index) {
     if (!output_->oversamplingAllowed(index)) return;
-    Lock lock(chip_->chipLock);
-    chip_->setOversampling(index);
+    Lock lock(live_.chip().chipLock);
+    live_.chip().setOversampling(index);
 }
 
 void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
     output_->stopAudioThread();
-    chip_->outputRateIndex = rateIndex;
-    chip_->oversamplingIndex = oversamplingIndex;
-    chip_->applyOutputSettings();
+    live_.setRenderFormat(rateIndex, oversamplingIndex);
 }
 
 bool Studio::startExport(Prompt& prompt) {
@@ -346,110 +331,48 @@ bool Studio::startExport(Prompt& prompt) {
 uint32_t Studio::renderNextFrame(int16_t* out) {
     if (!awaitAdvanceAnswer()) {
         // The next entry is not there yet: silence rather than the old song.
-        Lock lock(chip_->chipLock);
-        const uint32_t n = chip_->samplesPerFrame();
+        Lock lock(live_.chip().chipLock);
+        const uint32_t n = live_.chip().samplesPerFrame();
         std::fill(out, out + n, int16_t(0));
         return n;
     }
-    Lock lock(chip_->chipLock);
-    playerLockHeld();
-    if (playback_.trackerMode()) {
-        chip_->setFrameClient(nullptr);
-        const uint32_t n = chip_->renderFrame(out);  // runs the score player
-        const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
-        framesSinceStart_.store(frames, std::memory_order_relaxed);
-        const ScorePlayer& p = *player_;
-        // One pass is over once the row after the end of the range was read.
-        if (firstPassFrames_.load(std::memory_order_relaxed) == 0 && p.passEnds > passEndsAtStart_ &&
-            p.rowsRead > p.rowsReadAtPassEnd)
-            firstPassFrames_.store(frames);
-        noteEntryEndLocked();
-        return n;
-    }
-    if (song_.playerRate != frameRate) {
-        // The song's frames fall inside the render, at its own rate.
-        chip_->setFrameClient(songClock_.get());
-        const bool playing = playback_.playState() == PlayState::Playing;
-        const uint32_t wrapsBefore = song_.wraps;
-        const uint32_t n = chip_->renderFrame(out);
-        if (playing) {
-            const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
-            framesSinceStart_.store(frames, std::memory_order_relaxed);
-            if (song_.wraps != wrapsBefore && firstPassFrames_.load(std::memory_order_relaxed) == 0)
-                firstPassFrames_.store(frames);
-        }
-        noteEntryEndLocked();
-        return n;
-    }
-    chip_->setFrameClient(nullptr);
-    const uint32_t n = chip_->renderFrame(out);
-    const bool playing = playback_.playState() == PlayState::Playing;
-    const uint32_t before = song_.songPosition.load();
-    advanceStreamFrame(song_, *chip_, playback_);
-    if (playing) {
-        const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
-        framesSinceStart_.store(frames, std::memory_order_relaxed);
-        const bool wrapped = song_.songPosition.load() != before + 1;
-        if (wrapped && firstPassFrames_.load(std::memory_order_relaxed) == 0) firstPassFrames_.store(frames);
-    }
+    Lock lock(live_.chip().chipLock);
+    const uint32_t n = live_.renderFrameLocked(out);
     noteEntryEndLocked();
     return n;
 }
 
-void Studio::recordScoreFrame(ScoreStreamRecorder& recorder) {
-    Lock lock(chip_->chipLock);
-    playerLockHeld();
-    recorder.recordFrame(*chip_, *player_);
-}
+void Studio::recordScoreFrame(ScoreStreamRecorder& recorder) { live_.recordScoreFrame(recorder); }
 
-void Studio::advanceSongFrame() {
-    Lock lock(chip_->chipLock);
-    advanceStreamFrame(song_, *chip_, playback_);
-}
+void Studio::advanceSongFrame() { live_.applySongFrame(); }
 
 void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
     // outputRate changes only while the audio thread is stopped.
-    sampleTap_->push(samples, count, frameNumber, chip_->outputRate());
+    sampleTap_->push(samples, count, frameNumber, live_.chip().outputRate());
 }
 
 void Studio::clearTrackerLocked() {
-    playerLockHeld();
     installs_.fetch_add(1);
-    clearInstruments(*bank_);
-    clearTrackerScore(score_);
-    ym::setScoreLength(score_, 64);
-    score_.scoreChanged = false;
-    player_->stopScore();
+    live_.clearScoreLocked();
     editor_->chipLockHeld();
     editor_->resetForNewScoreLocked();
 }
 
 void Studio::installSongLocked(Song& fresh) {
-    ym::installSong(song_, fresh, *chip_, playback_);
+    live_.installSongLocked(fresh);
     installs_.fetch_add(1);
 }
 
 void Studio::scoreInstalledLocked() {
     installs_.fetch_add(1);
-    // The song's timer effects end where a score takes over the chip.
-    chip_->stopTimerWaves();
-    song_.effects = EffectRun{};
-    playback_.setTrackerMode(true);
-    playback_.songChanged.store(true);
-    restartPassCountLocked();
-}
-
-void Studio::restartPassCountLocked() {
-    framesSinceStart_.store(0);
-    firstPassFrames_.store(0);
-    passEndsAtStart_ = player_->passEnds;
+    live_.scoreTakesOverLocked();
 }
 
 // ---------------------------------------------------------------- taps
 
 SongInfo Studio::songInfo() {
     SongInfo info;
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     info.fileName = song_.songFileName;
     info.title = song_.songTitle;
     info.name = song_.songName;
@@ -466,44 +389,30 @@ SongInfo Studio::songInfo() {
 }
 
 ScoreTimes Studio::scoreTimes(uint32_t referenceRow) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     return ym::scoreTimes(score_, referenceRow);
 }
 
-void Studio::ObservedTicks::trackerTick() {
-    player_.trackerTick();
-    if (observer) observer->afterTrackerTick(chip_.registers());
-}
-
-void Studio::observeTrackerTicks(TrackerTickObserver* observer) {
-    Lock lock(chip_->chipLock);
-    if (!observer) {
-        chip_->setTickClient(player_.get());
-        return;
-    }
-    if (!observedTicks_) observedTicks_ = std::make_unique<ObservedTicks>(*player_, *chip_);
-    observedTicks_->observer = observer;
-    chip_->setTickClient(observedTicks_.get());
-}
+void Studio::observeTrackerTicks(TrackerTickObserver* observer) { live_.observeTrackerTicks(observer); }
 
 ChipSnapshot Studio::snapshot() {
     ChipSnapshot s;
-    Lock lock(chip_->chipLock);
-    s.registers = chip_->registers();
+    Lock lock(live_.chip().chipLock);
+    s.registers = live_.chip().registers();
     s.playState = playback_.playState();
     s.trackerMode = playback_.trackerMode();
     s.songPosition = song_.songPosition.load();
     s.frameCount = song_.frameCount;
-    s.envelopeLevel = chip_->envelopeLevel();
-    for (int i = 0; i < 3; ++i) s.channelVolume[size_t(i)] = chip_->channelVolume(i);
+    s.envelopeLevel = live_.chip().envelopeLevel();
+    for (int i = 0; i < 3; ++i) s.channelVolume[size_t(i)] = live_.chip().channelVolume(i);
     s.playRow = score_.playRow.load();
     s.playFromRow = score_.playFromRow.load();
     s.playToRow = score_.playToRow.load();
-    s.followInstrument = player_->follow.currentInstrument.load();
+    s.followInstrument = player_.follow.currentInstrument.load();
     s.scoreLength = score_.scoreLength;
     s.loopFrame = song_.loopFrame;
     s.playerRate = song_.playerRate;
-    s.clockMode = chip_->clockMode();
+    s.clockMode = live_.chip().clockMode();
     return s;
 }
 
@@ -519,7 +428,7 @@ StudioEvents Studio::takeEvents() {
     {
         // Under the lock: a render counts an entry's end in the same locked
         // step that raised it, so what is left here was not raised by one.
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         const AdvanceRequest request = playback_.advanceRequest.exchange(AdvanceRequest::None);
         e.playbackEnded = request == AdvanceRequest::StopPlaying;
         e.entryEnded = request == AdvanceRequest::NextEntry;

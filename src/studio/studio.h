@@ -1,6 +1,7 @@
-// The studio: the one object that owns the program's state (chip, song,
-// score, bank, score player, audio output) and the operations the windows
-// and ymtool perform on it.
+// The studio: the one object that owns the program's state (the live
+// Playback with its chip, song, score, bank and score player; the editors,
+// the playlist, the audio output) and the operations the windows and ymtool
+// perform on it.
 //
 // Module studio (depends on audio, tracker, songs, engine, common; no Qt).
 // It is the only code that takes the chip lock. Threads:
@@ -15,6 +16,7 @@
 // - Song, score, bank and player are guarded by the chip lock (clang checks
 //   it): windows read them through the locked reads (snapshot, songInfo,
 //   scoreTimes); the const views serve programs without an audio thread.
+//   The chip lock is the live Playback's: its chip's chipLock.
 #pragma once
 
 #include <array>
@@ -43,6 +45,7 @@
 #include "songs/song.h"
 #include "songs/trim.h"
 #include "studio/entry_loader.h"
+#include "studio/playback.h"
 #include "studio/playlist.h"
 #include "studio/sample_tap.h"
 #include "studio/score_recorder.h"
@@ -109,14 +112,6 @@ struct StudioEvents {
     bool deviceError = false;    // no usable audio device
 };
 
-// Hears the chip's registers right after each tracker tick (audio thread or
-// the rendering program's thread, chip lock held).
-class TrackerTickObserver {
-public:
-    virtual ~TrackerTickObserver() = default;
-    virtual void afterTrackerTick(const std::array<uint8_t, 16>& registers) = 0;
-};
-
 // The tracker window's transport, speed and tempo commands.
 enum class ScoreCommand {
     PlayFromStart, PlayFromBeginMark, PlayFromCursor, PlayFromCursorMark, PlayButton, PlayFromCursorButton,
@@ -138,13 +133,13 @@ public:
     // thread, so a window that reads them while something plays goes
     // through the locked reads below (songInfo, scoreTimes, snapshot);
     // these views serve programs without an audio thread (ymtool) and tests.
-    const Chip& chip() const { return *chip_; }
+    const Chip& chip() const { return live_.chip(); }
     // Play state, tracker mode and the other words the threads share (read them; the operations change them).
     const PlaybackSignals& playback() const { return playback_; }
-    const Song& song() const YM_NO_THREAD_SAFETY_ANALYSIS { return song_; }
-    const Score& score() const YM_NO_THREAD_SAFETY_ANALYSIS { return score_; }
-    const InstrumentBank& bank() const YM_NO_THREAD_SAFETY_ANALYSIS { return *bank_; }
-    const ScorePlayer& player() const YM_NO_THREAD_SAFETY_ANALYSIS { return *player_; }
+    const Song& song() const { return live_.song(); }
+    const Score& score() const { return live_.score(); }
+    const InstrumentBank& bank() const { return live_.bank(); }
+    const ScorePlayer& player() const { return live_.player(); }
     const AudioOutput& output() const { return *output_; }
     // Window-side state: only the window thread reads and writes it.
     TrackerFileState& trackerFiles() { return files_; }
@@ -157,7 +152,7 @@ public:
     // The tracker's file commands on this studio's score and bank; each
     // change they make is one locked step of their own.
     TrackerFiles trackerFileCommands(Prompt& prompt) YM_NO_THREAD_SAFETY_ANALYSIS {
-        return {score_, *bank_, *chip_, prompt, files_, editor_->instrumentSlot(), editor_.get()};
+        return {score_, bank_, live_.chip(), prompt, files_, editor_->instrumentSlot(), editor_.get()};
     }
 
     // ---- locked reads for the windows ----
@@ -211,8 +206,8 @@ public:
     // "Export channels": one pass of the song or score in memory rendered
     // once per channel, the other two muted, at the export rate, into
     // programDir/"Exported Wav files"/NAME-A.wav, -B.wav and -C.wav (the
-    // three add up to the full render sample by sample). Runs on a chip of
-    // its own: what plays goes on. `written` gets the files. `progress`,
+    // three add up to the full render sample by sample). Runs on Playbacks
+    // of its own: what plays goes on. `written` gets the files. `progress`,
     // when given, hears the frames done of all three (all: 0 when a score's
     // length is not known ahead); its false cancels the export, and the
     // files begun are removed.
@@ -400,8 +395,8 @@ public:
     // Frames rendered since the last start of playback, and the length of the
     // first pass once it has been rendered (0 until then): a song's first end
     // or a score's first pass over its play range.
-    uint64_t framesSinceStart() const { return framesSinceStart_.load(); }
-    uint64_t firstPassFrames() const { return firstPassFrames_.load(); }
+    uint64_t framesSinceStart() const { return live_.framesSinceStart(); }
+    uint64_t firstPassFrames() const { return live_.firstPassFrames(); }
 
 private:
     friend class AdvanceTakeover;
@@ -420,14 +415,9 @@ private:
     // Puts a prepared entry in place (either thread). A failed entry leaves
     // the song or score that was there, back at its start; an entry of
     // another kind changes nothing.
-    void installEntryLocked(PreparedEntry& entry) YM_REQUIRES(chip_->chipLock);
+    void installEntryLocked(PreparedEntry& entry) YM_REQUIRES(live_.chip().chipLock);
     // The window side's end of an install: file names, captions, messages.
     void finishEntry(PreparedEntry& entry, Prompt& prompt);
-    // The song or score that is loaded, back at its start.
-    void restartLoadedLocked() YM_REQUIRES(chip_->chipLock);
-    // Stop without the export: position 0 (a song's chip rebuilt there and
-    // silenced), the score player stopped.
-    void stopLocked() YM_REQUIRES(chip_->chipLock);
     int pickRandomEntry();
     // The live score's settings a loaded file may leave alone (one locked read).
     ScoreDefaults scoreDefaults();
@@ -442,7 +432,7 @@ private:
     // Puts a decided advance in place (audio thread at the entry's end, or
     // the window thread for a late one; the entry's repeats are used up and
     // playback is stopped).
-    void applyAdvanceLocked(PreparedAdvance& advance) YM_REQUIRES(chip_->chipLock);
+    void applyAdvanceLocked(PreparedAdvance& advance) YM_REQUIRES(live_.chip().chipLock);
     // Window thread: the list and the messages follow an advance that was applied.
     void finishAdvance(PreparedAdvance& advance, Prompt& prompt);
     // Window thread: takes an advance the audio thread applied and finishes it.
@@ -450,7 +440,7 @@ private:
     // Audio thread, chip lock held, after each frame: counts an ended
     // entry's repeats and, when they are used up, applies the prepared
     // advance, or (nothing prepared) stops and asks the window side.
-    void noteEntryEndLocked() YM_REQUIRES(chip_->chipLock);
+    void noteEntryEndLocked() YM_REQUIRES(live_.chip().chipLock);
     // Audio thread, before each frame, without the chip lock: while the
     // window side has not answered a late advance, waits for it (at most
     // advanceWaitLimit once per request). False when no answer came: the
@@ -461,59 +451,41 @@ private:
     // Loads a song file without touching the playlist's export name.
     Status loadSongFile(const std::string& path);
     void setRepeats(int32_t count);
-    // Caller holds the chip lock.
-    void restartPassCountLocked() YM_REQUIRES(chip_->chipLock);
-    // Bank and score cleared (score 64 rows, unchanged), the player idle.
-    void clearTrackerLocked() YM_REQUIRES(chip_->chipLock);
-    // A score was loaded and is the thing that plays now.
-    void scoreInstalledLocked() YM_REQUIRES(chip_->chipLock);
-    void installSongLocked(Song& fresh) YM_REQUIRES(chip_->chipLock);
+    // The live Playback's clearScoreLocked, scoreTakesOverLocked and
+    // installSongLocked, each counted as an install; clearing the tracker
+    // also puts the editor back at its start.
+    void clearTrackerLocked() YM_REQUIRES(live_.chip().chipLock);
+    void scoreInstalledLocked() YM_REQUIRES(live_.chip().chipLock);
+    void installSongLocked(Song& fresh) YM_REQUIRES(live_.chip().chipLock);
     // Tells the analysis that the player's chip lock is held with ours: the
-    // player plays on this studio's chip, so they are one mutex.
-    void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
+    // player plays on the live chip, so they are one mutex.
+    void playerLockHeld() const YM_ASSERT_CAPABILITY(player_.chip.chipLock) {}
 
-    std::unique_ptr<Chip> chip_;
-    PlaybackSignals playback_{*chip_};
-    Song song_ YM_GUARDED_BY(chip_->chipLock);
-    // Applies a song's frames inside the render when its player rate is not 50 Hz.
-    std::unique_ptr<SongFrameClock> songClock_;
-    Score score_ YM_GUARDED_BY(chip_->chipLock);
-    std::unique_ptr<InstrumentBank> bank_ YM_PT_GUARDED_BY(chip_->chipLock);
-    std::unique_ptr<ScorePlayer> player_ YM_PT_GUARDED_BY(chip_->chipLock);
-    // Between the chip and the score player while someone observes the ticks.
-    class ObservedTicks final : public TickClient {
-    public:
-        ObservedTicks(ScorePlayer& player, const Chip& chip) : player_(player), chip_(chip) {}
-        void frameStart() override { player_.frameStart(); }
-        void trackerTick() override YM_REQUIRES(player_.chip.chipLock, chip_.chipLock);
-        TrackerTickObserver* observer = nullptr;
-
-    private:
-        ScorePlayer& player_;
-        const Chip& chip_;
-    };
-    std::unique_ptr<ObservedTicks> observedTicks_;
+    // What plays live; its chip's lock is the program's chip lock.
+    Playback live_;
+    PlaybackSignals& playback_;
+    // The live piece's parts under short names, guarded as in the Playback.
+    Song& song_ YM_GUARDED_BY(live_.chip().chipLock);
+    Score& score_ YM_GUARDED_BY(live_.chip().chipLock);
+    InstrumentBank& bank_ YM_GUARDED_BY(live_.chip().chipLock);
+    ScorePlayer& player_ YM_GUARDED_BY(live_.chip().chipLock);
     std::unique_ptr<SampleTap> sampleTap_;
     std::unique_ptr<AudioOutput> output_;
     TrackerFileState files_;
     std::unique_ptr<ScoreEditor> editor_;
     std::unique_ptr<InstrumentEditor> instrumentEditor_;
 
-    // Audio thread's pass bookkeeping (under the chip lock; read through the atomics).
-    std::atomic<uint64_t> framesSinceStart_{0};
     std::atomic<uint64_t> installs_{0};
     std::string songPath_;  // the file the song was loaded from (window thread)
-    std::atomic<uint64_t> firstPassFrames_{0};
-    uint32_t passEndsAtStart_ YM_GUARDED_BY(chip_->chipLock) = 0;  // the player's passEnds when playback last started
 
     Playlist playlist_;  // window thread only
     // Plays left of the current entry and its repeat count as loaded
     // (audio thread and entry loads, under the chip lock).
-    int32_t repeatsLeft_ YM_GUARDED_BY(chip_->chipLock) = 0;
-    int32_t repeatReload_ YM_GUARDED_BY(chip_->chipLock) = 0;
+    int32_t repeatsLeft_ YM_GUARDED_BY(live_.chip().chipLock) = 0;
+    int32_t repeatReload_ YM_GUARDED_BY(live_.chip().chipLock) = 0;
     // The advance for the playing entry's end, made ahead on the window
     // thread; the audio thread applies it and marks it so.
-    std::unique_ptr<PreparedAdvance> prepared_ YM_GUARDED_BY(chip_->chipLock);
+    std::unique_ptr<PreparedAdvance> prepared_ YM_GUARDED_BY(live_.chip().chipLock);
     // Set after a playlist file was loaded: WAV exports of register songs are
     // named after it until a song or score is loaded by hand.
     std::string exportNameOverride_;

@@ -51,17 +51,17 @@ void Studio::keepAdvancePrepared() {
         // No entry can end inside a playlist now; an advance kept from the
         // list as it was goes.
         std::unique_ptr<PreparedAdvance> outdated;
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         if (prepared_ && !prepared_->applied) outdated.swap(prepared_);
         return;
     }
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         if (prepared_ && !prepared_->applied && prepared_->playlistRevision == playlist_.revision()) return;
     }
     std::unique_ptr<PreparedAdvance> fresh = decideAdvance();
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         // An advance applied meanwhile is finished by the next tick; this one
         // was decided from the list as it stood before it and waits for that.
         if (prepared_ && prepared_->applied) return;
@@ -80,11 +80,11 @@ void Studio::applyAdvanceLocked(PreparedAdvance& a) {
             a.listEnds = true;
         } else {
             installEntryLocked(a.entry);
-            if (a.step == PreparedAdvance::Step::FirstEntryAndEnd) stopLocked();
+            if (a.step == PreparedAdvance::Step::FirstEntryAndEnd) live_.stopLocked();
             else playback_.setPlayState(PlayState::Playing);
         }
     }
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
     if (a.listEnds) playback_.advanceRequest.store(AdvanceRequest::StopPlaying);  // the window shows Stop
 }
 
@@ -101,7 +101,7 @@ void Studio::finishAdvance(PreparedAdvance& a, Prompt& prompt) {
 bool Studio::finishAppliedAdvance(Prompt& prompt) {
     std::unique_ptr<PreparedAdvance> done;
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         if (prepared_ && prepared_->applied) done = std::move(prepared_);
     }
     if (!done) return false;
@@ -116,7 +116,7 @@ bool Studio::serviceAdvance(Prompt& prompt) {
         std::unique_ptr<PreparedAdvance> late = decideAdvance();
         HeldMessages held;  // a message box must not keep the audio thread waiting
         {
-            Lock lock(chip_->chipLock);
+            Lock lock(live_.chip().chipLock);
             applyAdvanceLocked(*late);
         }
         finishAdvance(*late, held);

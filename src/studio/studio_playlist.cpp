@@ -49,7 +49,7 @@ PreparedEntry prepareEntry(int index, const std::string& path, int32_t repeatCou
 // ---------------------------------------------------------------- the entry loader
 
 void Studio::setRepeats(int32_t count) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     repeatsLeft_ = count;
     repeatReload_ = count;
 }
@@ -72,7 +72,7 @@ bool Studio::loadEntry(int index, Prompt& prompt) {
     }
     PreparedEntry prepared = prepareEntry(index, entry.name, entry.repeatCount, scoreDefaults(), files_);
     {
-        Lock lock(chip_->chipLock);
+        Lock lock(live_.chip().chipLock);
         installEntryLocked(prepared);
     }
     finishEntry(prepared, prompt);
@@ -85,27 +85,27 @@ void Studio::installEntryLocked(PreparedEntry& e) {
     repeatReload_ = e.repeatCount;
     if (e.kind == EntryKind::Other) return;
     if (!e.status) {
-        restartLoadedLocked();
+        live_.restartLocked();
         return;
     }
     if (e.kind == EntryKind::Song) {
         playback_.setTrackerMode(false);
-        player_->stopScore();
+        player_.stopScore();
         installSongLocked(*e.song);
         // The new song stands at frame 0 with the chip rebuilt there, as Play would start it.
         song_.songPosition.store(0);
-        resetChipUnlessPlaying(*chip_, playback_);
-        updatePlayerRegisters(song_, *chip_, playback_);
+        resetChipUnlessPlaying(live_.chip(), playback_);
+        updatePlayerRegisters(song_, live_.chip(), playback_);
     } else {
-        resetChipUnlessPlaying(*chip_, playback_);  // the song's last registers are not the score's
-        installPreparedScore(score_, *bank_, *chip_, e.score);
+        resetChipUnlessPlaying(live_.chip(), playback_);  // the song's last registers are not the score's
+        installPreparedScore(score_, bank_, live_.chip(), e.score);
         // Possibly on the audio thread: the editor's reset follows in finishEntry.
         editor_->chipLockHeld();
         editor_->scoreReplacedLocked();
-        player_->iniScore();
+        player_.iniScore();
         scoreInstalledLocked();
     }
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
 }
 
 void Studio::finishEntry(PreparedEntry& e, Prompt& prompt) {
@@ -122,22 +122,6 @@ void Studio::finishEntry(PreparedEntry& e, Prompt& prompt) {
     if (!e.status) prompt.tell(errorCaption, e.status.message, MessageIcon::Error);
 }
 
-void Studio::restartLoadedLocked() {
-    playerLockHeld();
-    if (playback_.trackerMode()) {
-        score_.playFromRow = 0;
-        score_.playToRow = score_.scoreLength;
-        score_.playRow = 0;
-        player_->iniScore();
-    } else {
-        song_.streamPosition = 0;
-        song_.songPosition.store(0);
-        resetChipUnlessPlaying(*chip_, playback_);
-        updatePlayerRegisters(song_, *chip_, playback_);
-    }
-    restartPassCountLocked();
-}
-
 // ---------------------------------------------------------------- the transport with a playlist
 
 void Studio::play(Prompt& prompt) {
@@ -150,19 +134,14 @@ void Studio::play(Prompt& prompt) {
     const PlayState state = takeover.pending ? PlayState::Playing : playback_.playState();
     if (!playlist_.empty() && state != PlayState::Paused && playlist_.currentIsEntry()) {
         {
-            Lock lock(chip_->chipLock);
-            chip_->stopWaves();
+            Lock lock(live_.chip().chipLock);
+            live_.chip().stopWaves();
         }
         loadEntry(playlist_.currentIndex(), prompt);
     }
     // The register song's start, also after a score entry was loaded.
-    Lock lock(chip_->chipLock);
-    chip_->stopWaves();
-    playback_.setPlayState(PlayState::Stopped);
-    resetChipUnlessPlaying(*chip_, playback_);
-    updatePlayerRegisters(song_, *chip_, playback_);
-    playback_.setPlayState(PlayState::Playing);
-    restartPassCountLocked();
+    Lock lock(live_.chip().chipLock);
+    live_.playSongLocked();
 }
 
 void Studio::previous(Prompt& prompt) {
@@ -199,9 +178,9 @@ void Studio::next(Prompt& prompt) {
     else if (index > playlist_.count() - 1) index = 0;
     playlist_.setCurrentIndex(index);
     loadEntry(index, prompt);
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playback_.setPlayState(former);
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
 }
 
 Status Studio::playEntry(int index, Prompt& prompt) {

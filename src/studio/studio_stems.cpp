@@ -1,9 +1,9 @@
 // "Export channels": the loaded song or score rendered once per channel.
 #include <filesystem>
 
-#include "audio/waveout.h"
 #include "audio/wavfile.h"
 #include "common/paths.h"
+#include "studio/playback.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
 
@@ -22,12 +22,11 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     auto bank = std::make_unique<InstrumentBank>();
     bool effects = true;
     {
-        Lock lock(chip_->chipLock);
-        playerLockHeld();
+        Lock lock(live_.chip().chipLock);
         name = tracker ? files_.lastScoreName : exportNameOverride_.empty() ? song_.songFileName : exportNameOverride_;
         if (tracker) {
             content = static_cast<const ScoreContent&>(score_);
-            *bank = *bank_;
+            *bank = bank_;
         } else if (song_.loaded && song_.frameCount > 0) {
             copySongForRender(song_, song);
         }
@@ -42,7 +41,7 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     std::filesystem::create_directories(folder, ec);
     if (ec) return Status::failure(folder + ": " + ec.message());
     const int rateIndex = output_->exportRateIndex();
-    const int oversampling = chip_->oversamplingIndex;
+    const int oversampling = live_.chip().oversamplingIndex;
     const uint64_t framesEach = tracker ? 0 : renderFramesOfSong(song);
     uint64_t done = 0;
     // A cancelled export leaves no files behind, not even finished ones.
@@ -53,42 +52,36 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     };
 
     for (int keep = 0; keep < 3; ++keep) {
-        std::unique_ptr<WaveOut> device = makeNullWaveOut();
-        Studio part(*device, StudioOptions{defaultNoiseSeed});
-        part.setRenderFormat(rateIndex, oversampling);
-        part.setSongEffects(effects);
-        for (int c = 0; c < 3; ++c) part.setChannelMuted(c, c != keep);
+        // The channel alone, on a Playback of its own.
+        auto part = std::make_unique<Playback>(defaultNoiseSeed);
+        part->setRenderFormat(rateIndex, oversampling);
+        part->setSongEffects(effects);
+        for (int c = 0; c < 3; ++c) part->chip().setChannelMuted(c, c != keep);
         uint64_t frames = maxPassFrames;
         if (tracker) {
-            Lock lock(part.chip_->chipLock);
-            part.playerLockHeld();
-            part.clearTrackerLocked();
-            installScoreContent(part.score_, ScoreContent(content));
-            installBank(*part.bank_, *bank);
-            part.player_->playFromStart();
-            part.scoreInstalledLocked();
+            part->startScore(content, *bank);
         } else {
             Song fresh;
             copySongForRender(song, fresh);
             {
-                Lock lock(part.chip_->chipLock);
-                part.installSongLocked(fresh);
+                Lock lock(part->chip().chipLock);
+                part->installSongLocked(fresh);
             }
-            part.play();
+            part->playSong();
             frames = framesEach;
         }
         const std::string path = folder + "/" + name + "-" + char('A' + keep) + ".wav";
         WavWriter wav;
-        if (Status st = wav.open(path, part.chip().outputRate(), true); !st) return st;
+        if (Status st = wav.open(path, part->chip().outputRate(), true); !st) return st;
         std::vector<int16_t> buffer(maxSamplesPerFrame);
         for (uint64_t f = 0; f < frames; ++f) {
-            const uint32_t n = part.renderNextFrame(buffer.data());
+            const uint32_t n = part->renderFrame(buffer.data());
             if (Status st = wav.append(buffer.data(), n); !st) {
                 wav.abandon();
                 return st;
             }
             // A score renders one pass (at most an hour when it never ends one).
-            if (tracker && part.firstPassFrames() != 0) break;
+            if (tracker && part->firstPassFrames() != 0) break;
             // Asked every second of sound: the window keeps drawing and may cancel.
             if (progress && ++done % 50 == 0 && !progress(done, framesEach * 3)) {
                 wav.abandon();

@@ -34,7 +34,7 @@ Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
         const uint32_t c = row >= 0 && size_t(row) < colours.size() ? colours[size_t(row)] : defaultRowColour;
         return ScoreRgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
     };
-    LockHolder lock(chip_->chipLock);
+    LockHolder lock(live_.chip().chipLock);
     in.scoreLength = int(score_.scoreLength);
     // A cursor left below a score that got shorter is drawn on the End line.
     in.cursorRow = std::min(st.cursorRow, in.scoreLength);
@@ -42,7 +42,7 @@ Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
     in.rowHighlight = int(score_.rowHighlight);
     in.playRow = int(score_.playRow.load());
     in.playing = playback_.playState() == PlayState::Playing;
-    for (int c = 0; c < scoreChannels; ++c) in.channelMuted[size_t(c)] = chip_->channelMuted(c);
+    for (int c = 0; c < scoreChannels; ++c) in.channelMuted[size_t(c)] = live_.chip().channelMuted(c);
     TrackerViewRead read;
     read.picture = scoreViewPicture(in, score_);
     read.muted = in.channelMuted;
@@ -53,7 +53,7 @@ Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
 
 bool Studio::followPlayRow() {
     PlayCursor cursor = editor_->playCursor();
-    LockHolder lock(chip_->chipLock);
+    LockHolder lock(live_.chip().chipLock);
     editor_->chipLockHeld();
     if (!cursor.scoreFollow || playback_.playState() != PlayState::Playing) return false;
     const uint32_t row = score_.playRow.load();
@@ -64,14 +64,14 @@ bool Studio::followPlayRow() {
 }
 
 Studio::ScoreTitles Studio::scoreTitles() {
-    LockHolder lock(chip_->chipLock);
+    LockHolder lock(live_.chip().chipLock);
     return {score_.songName, score_.composerName, score_.converterName};
 }
 
 InstrumentListPicture Studio::instrumentList(int dimLevel) {
     const InstrumentListInput in = instrumentListInput(editor_->state(), instrumentEditor_->listLine(), dimLevel);
-    LockHolder lock(chip_->chipLock);
-    return instrumentListPicture(in, *bank_);
+    LockHolder lock(live_.chip().chipLock);
+    return instrumentListPicture(in, bank_);
 }
 
 EditorChanges Studio::clickInstrumentList(int y) {

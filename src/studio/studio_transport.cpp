@@ -10,39 +10,35 @@ using Lock = LockHolder;
 
 
 void Studio::play() {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
     if (!playback_.trackerMode()) {
-        chip_->stopWaves();
-        playback_.setPlayState(PlayState::Stopped);
-        resetChipUnlessPlaying(*chip_, playback_);
-        updatePlayerRegisters(song_, *chip_, playback_);  // the chip rebuilt at the position
-        playback_.setPlayState(PlayState::Playing);
-    } else {
-        player_->iniScore();
-        PlayCursor cursor = editor_->playCursor();
-        score_.playFromRow = cursor.cursorRow;
-        score_.playToRow = score_.scoreLength;
-        score_.playRow = 0;
-        cursor.cursorRow = 0;
-        editor_->chipLockHeld();
-        editor_->takePlayCursorLocked(cursor);
-        keepPlayRangeInScore(score_);
-        playback_.setPlayState(PlayState::Playing);
+        live_.playSongLocked();
+        return;
     }
-    restartPassCountLocked();
+    player_.iniScore();
+    PlayCursor cursor = editor_->playCursor();
+    score_.playFromRow = cursor.cursorRow;
+    score_.playToRow = score_.scoreLength;
+    score_.playRow = 0;
+    cursor.cursorRow = 0;
+    editor_->chipLockHeld();
+    editor_->takePlayCursorLocked(cursor);
+    keepPlayRangeInScore(score_);
+    playback_.setPlayState(PlayState::Playing);
+    live_.restartPassCountLocked();
 }
 
 void Studio::pause() {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
     if (!playback_.trackerMode()) {
-        chip_->stopWaves();
+        live_.chip().stopWaves();
         playback_.setPlayState(PlayState::Paused);
-        resetChipUnlessPlaying(*chip_, playback_);  // silent; the position stays
+        resetChipUnlessPlaying(live_.chip(), playback_);  // silent; the position stays
     } else {
         playback_.setPlayState(PlayState::Paused);
-        player_->stopScore();
+        player_.stopScore();
     }
 }
 
@@ -50,33 +46,18 @@ void Studio::stop() {
     AdvanceTakeover takeover(*this);  // a waiting audio thread goes on, stopped
     playback_.advanceRequest.store(AdvanceRequest::None);
     if (output_->exporting()) output_->finishExport();
-    Lock lock(chip_->chipLock);
-    stopLocked();
-}
-
-void Studio::stopLocked() {
-    playerLockHeld();
-    if (!playback_.trackerMode()) {
-        chip_->stopWaves();
-        playback_.setPlayState(PlayState::Stopped);
-        song_.streamPosition = 0;
-        song_.songPosition.store(0);
-        updatePlayerRegisters(song_, *chip_, playback_);
-        resetChipUnlessPlaying(*chip_, playback_);
-    } else {
-        playback_.setPlayState(PlayState::Stopped);
-        player_->stopScore();
-    }
+    Lock lock(live_.chip().chipLock);
+    live_.stopLocked();
 }
 
 void Studio::undoStartupScore() {
     stop();
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     clearTrackerLocked();
     playback_.setTrackerMode(false);
-    resetChipUnlessPlaying(*chip_, playback_);
-    updatePlayerRegisters(song_, *chip_, playback_);
-    resetChipUnlessPlaying(*chip_, playback_);
+    resetChipUnlessPlaying(live_.chip(), playback_);
+    updatePlayerRegisters(song_, live_.chip(), playback_);
+    resetChipUnlessPlaying(live_.chip(), playback_);
     song_.songTitle.clear();
     song_.songName.clear();
     song_.composerName.clear();
@@ -85,67 +66,55 @@ void Studio::undoStartupScore() {
 }
 
 void Studio::seekFrame(uint32_t frame) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     if (playback_.playState() == PlayState::Playing) return;  // the slider is disabled while playing
     if (!playback_.trackerMode()) {
         if (song_.frameCount == 0) return;
         song_.songPosition.store(std::min(frame, song_.frameCount - 1));
         if (playback_.playState() == PlayState::Stopped) {
-            updatePlayerRegisters(song_, *chip_, playback_);
-            resetChipUnlessPlaying(*chip_, playback_);
+            updatePlayerRegisters(song_, live_.chip(), playback_);
+            resetChipUnlessPlaying(live_.chip(), playback_);
         }
     } else if (playback_.playState() == PlayState::Stopped) {
         score_.playRow = std::min(frame, score_.scoreLength - 1);
     }
 }
 
-void Studio::setSongEffects(bool on) {
-    Lock lock(chip_->chipLock);
-    if (song_.effectsEnabled == on) return;
-    song_.effectsEnabled = on;
-    if (!on) {
-        if (!playback_.trackerMode()) stopEffects(song_, *chip_);  // the channels get their stream volumes back
-    } else if (!playback_.trackerMode() && playback_.playState() == PlayState::Playing) {
-        applyEffects(song_, *chip_);  // from the frame in force; a digidrum waits for its next stroke
-    }
-}
+void Studio::setSongEffects(bool on) { live_.setSongEffects(on); }
 
-void Studio::watchTicks(TickWatcher* watcher) {
-    Lock lock(chip_->chipLock);
-    chip_->setTickWatcher(watcher);
-}
+void Studio::watchTicks(TickWatcher* watcher) { live_.watchTicks(watcher); }
 
 bool Studio::songEffects() {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     return song_.effectsEnabled;
 }
 
 void Studio::trimSong(SongTrim trim, uint32_t position) {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     ym::trimSong(song_, trim, position);
     // A stopped song's position follows a shorter end (the slider's maximum).
     if (playback_.playState() == PlayState::Stopped && song_.frameCount > 0 &&
         song_.songPosition.load() >= song_.frameCount) {
         song_.songPosition.store(song_.frameCount - 1);
-        updatePlayerRegisters(song_, *chip_, playback_);
-        resetChipUnlessPlaying(*chip_, playback_);
+        updatePlayerRegisters(song_, live_.chip(), playback_);
+        resetChipUnlessPlaying(live_.chip(), playback_);
     }
 }
 
 void Studio::cutSongStart(uint32_t position) {
     // One locked step: the playlist advance may put another song in place
     // from the audio thread, and the render never sees a stream half rewritten.
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     installCutStart(song_, buildCutStart(song_, position));
     if (playback_.playState() == PlayState::Stopped) {
-        updatePlayerRegisters(song_, *chip_, playback_);
-        resetChipUnlessPlaying(*chip_, playback_);
+        updatePlayerRegisters(song_, live_.chip(), playback_);
+        resetChipUnlessPlaying(live_.chip(), playback_);
     }
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
 }
 
 void Studio::restart() {
-    Lock lock(chip_->chipLock);
+    Lock lock(live_.chip().chipLock);
     playerLockHeld();
     const PlayState former = playback_.playState();
     if (!playback_.trackerMode()) {
@@ -153,17 +122,17 @@ void Studio::restart() {
         // with the chip as it stood.
         if (former == PlayState::Stopped) {
             song_.songPosition.store(0);
-            updatePlayerRegisters(song_, *chip_, playback_);
-            resetChipUnlessPlaying(*chip_, playback_);
+            updatePlayerRegisters(song_, live_.chip(), playback_);
+            resetChipUnlessPlaying(live_.chip(), playback_);
         }
         song_.streamPosition = 0;
         song_.songPosition.store(0);
     } else {
         score_.playRow = 0;
-        player_->iniScore();
+        player_.iniScore();
     }
     playback_.setPlayState(former);
-    restartPassCountLocked();
+    live_.restartPassCountLocked();
 }
 
 }  // namespace ym

@@ -11,11 +11,13 @@ struct StudioProbe {
     static PlaybackSignals& playback(Studio& s) { return s.playback_; }
     // The parts themselves, for tests that set what no operation sets (a
     // probe as the chip's tick client, a flag as an edit leaves it).
-    static Chip& chip(Studio& s) { return *s.chip_; }
-    static ScorePlayer& player(Studio& s) { return *s.player_; }
-    static Score& score(Studio& s) { return s.score_; }
-    static Song& song(Studio& s) { return s.song_; }
-    static InstrumentBank& bank(Studio& s) { return *s.bank_; }
+    static Chip& chip(Studio& s) { return s.live_.chip(); }
+    static ScorePlayer& player(Studio& s) YM_NO_THREAD_SAFETY_ANALYSIS { return s.player_; }
+    static Score& score(Studio& s) YM_NO_THREAD_SAFETY_ANALYSIS { return s.score_; }
+    static Song& song(Studio& s) YM_NO_THREAD_SAFETY_ANALYSIS { return s.song_; }
+    static InstrumentBank& bank(Studio& s) YM_NO_THREAD_SAFETY_ANALYSIS { return s.bank_; }
+    // The Playback the studio plays live.
+    static Playback& live(Studio& s) { return s.live_; }
     // The score editor's state as no key could leave it (a stale cursor or mark).
     static ScoreEditorState& editorState(Studio& s) { return s.editor_->st_; }
     static FrameSource& frameSource(Studio& s) { return s; }

@@ -37,23 +37,23 @@ int parseScoreOptions(const Args& a, ScoreOptions& o) {
 
 // Loads and starts the score; what the loader told (old-format notice, a
 // bank cut short) goes to stderr once the load has succeeded.
-int startScore(const Args& a, const ScoreOptions& o, ym::Studio& s) {
+int startScore(const Args& a, const ScoreOptions& o, ym::Playback& p) {
     HeldPrompt prompt;
-    if (int rc = prompt.report(s.startScore(a.positional[0], o.bankPath, prompt))) return rc;
-    s.setRenderFormat(o.rateIndex, o.oversample);
+    if (int rc = prompt.report(p.startScoreFile(a.positional[0], o.bankPath, prompt))) return rc;
+    p.setRenderFormat(o.rateIndex, o.oversample);
     return 0;
 }
 
 // Renders frames until `frames` (when given) or the end of one pass.
 template <class PerFrame>
-int renderFrames(const ScoreOptions& o, ym::Studio& s, PerFrame&& perFrame) {
+int renderFrames(const ScoreOptions& o, ym::Playback& p, PerFrame&& perFrame) {
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
     const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
     for (uint32_t f = 0; f < limit; ++f) {
         if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
-        const uint32_t n = s.renderNextFrame(buffer.data());
+        const uint32_t n = p.renderFrame(buffer.data());
         if (int rc = perFrame(f, buffer.data(), false, n)) return rc;
-        if (!o.framesGiven && s.firstPassFrames() != 0) break;
+        if (!o.framesGiven && p.firstPassFrames() != 0) break;
     }
     return 0;
 }
@@ -81,16 +81,15 @@ int scoreRender(const Args& a) {
     if (int rc = checkOutput(a, a.get("-o"))) return rc;
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    OfflineStudio studio(o.seed);
-    ym::Studio& s = *studio;
-    applySolo(a, s);
-    if (int rc = startScore(a, o, s)) return rc;
+    ym::Playback p(o.seed);
+    applySolo(a, p);
+    if (int rc = startScore(a, o, p)) return rc;
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(a.get("-o"), s.chip().outputRate(), true);
+    ym::Status st = wav.open(a.get("-o"), p.chip().outputRate(), true);
     if (!st) return fail(st.message);
     const bool progress = isatty(2) != 0;
-    int rc = renderFrames(o, s, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
+    int rc = renderFrames(o, p, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
         if (before) return 0;
         st = wav.append(samples, n);
         if (!st) return fail(st.message);
@@ -110,23 +109,22 @@ int scoreRender(const Args& a) {
 int scoreRegisters(const Args& a) {
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    OfflineStudio studio(o.seed);
-    ym::Studio& s = *studio;
-    if (int rc = startScore(a, o, s)) return rc;
+    ym::Playback p(o.seed);
+    if (int rc = startScore(a, o, p)) return rc;
 
     const bool perTick = a.has("--per-tick");
     TickRecorder recorder;
-    if (perTick) s.observeTrackerTicks(&recorder);
+    if (perTick) p.observeTrackerTicks(&recorder);
     uint64_t printed = 0;
-    int rc = renderFrames(o, s, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
-        if (!perTick) return before ? printLine(f, s.snapshot().registers) : 0;
+    int rc = renderFrames(o, p, [&](uint32_t f, const int16_t*, bool before, uint32_t) {
+        if (!perTick) return before ? printLine(f, p.registers()) : 0;
         if (before) return 0;
         for (const auto& r : recorder.ticks)
             if (int e = printLine(printed++, r)) return e;
         recorder.ticks.clear();
         return 0;
     });
-    s.observeTrackerTicks(nullptr);
+    p.observeTrackerTicks(nullptr);
     if (rc) return rc;
     if (std::fflush(stdout) != 0) return fail("cannot write the output");
     return 0;
@@ -137,18 +135,17 @@ int scoreConvertToYmt(const Args& a) {
     if (int rc = checkOutput(a, a.get("-o"))) return rc;
     ScoreOptions o;
     if (int rc = parseScoreOptions(a, o)) return rc;
-    OfflineStudio studio(o.seed);
-    ym::Studio& s = *studio;
-    if (int rc = startScore(a, o, s)) return rc;
+    ym::Playback p(o.seed);
+    if (int rc = startScore(a, o, p)) return rc;
 
     ym::ScoreStreamRecorder recorder;
-    int rc = renderFrames(o, s, [&](uint32_t, const int16_t*, bool before, uint32_t) {
-        if (!before) s.recordScoreFrame(recorder);
+    int rc = renderFrames(o, p, [&](uint32_t, const int16_t*, bool before, uint32_t) {
+        if (!before) p.recordScoreFrame(recorder);
         return 0;
     });
     if (rc) return rc;
     ym::Song song;
-    recorder.finish(s.score(), song);
+    recorder.finish(p.score(), song);
     const uint32_t frames = recorder.frames;
     ym::Status st = ym::saveYmt(song, 0, a.get("-o"));
     if (!st) return fail(st.message);

@@ -14,10 +14,12 @@ namespace ymtool {
 
 namespace {
 
-// Loads the song with nothing playing, as the program's load menu does.
-int loadSong(ym::Studio& studio, const std::string& path) {
-    if (ym::Status st = studio.loadSong(path); !st) return fail(st.message);
-    if (const std::string& w = studio.song().loadWarning; !w.empty()) std::fprintf(stderr, "ymtool: warning: %s\n", w.c_str());
+// Loads the song with nothing playing, as the program's load menu does, into
+// a studio or a Playback.
+template <class Host>
+int loadSong(Host& host, const std::string& path) {
+    if (ym::Status st = host.loadSong(path); !st) return fail(st.message);
+    if (const std::string& w = host.song().loadWarning; !w.empty()) std::fprintf(stderr, "ymtool: warning: %s\n", w.c_str());
     return 0;
 }
 
@@ -75,22 +77,22 @@ int songRender(const Args& a) {
     int rateIndex = 0, oversample = 3;
     if (int rc = formatOptions(a, rateIndex, oversample)) return rc;
 
-    OfflineStudio studio(seed);
-    studio->setRenderFormat(rateIndex, oversample);
-    if (a.has("--no-effects")) studio->setSongEffects(false);
-    applySolo(a, *studio);
-    if (int rc = loadSong(*studio, a.positional[0])) return rc;
+    ym::Playback playback(seed);
+    playback.setRenderFormat(rateIndex, oversample);
+    if (a.has("--no-effects")) playback.setSongEffects(false);
+    applySolo(a, playback);
+    if (int rc = loadSong(playback, a.positional[0])) return rc;
     uint32_t frames = 0;
-    if (!framesOption(a, studio->song(), frames)) return fail("--frames must be a number");
+    if (!framesOption(a, playback.song(), frames)) return fail("--frames must be a number");
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(out, studio->chip().outputRate(), true);
+    ym::Status st = wav.open(out, playback.chip().outputRate(), true);
     if (!st) return fail(st.message);
-    studio->play();
+    playback.playSong();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
     const bool progress = isatty(2) && frames >= 50 * 60;
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint32_t n = studio->renderNextFrame(buffer.data());
+        const uint32_t n = playback.renderFrame(buffer.data());
         st = wav.append(buffer.data(), n);
         if (!st) {
             wav.abandon();
@@ -132,51 +134,51 @@ public:
 }  // namespace
 
 int songRegisters(const Args& a) {
-    OfflineStudio studio;
-    if (a.has("--no-effects")) studio->setSongEffects(false);
-    if (int rc = loadSong(*studio, a.positional[0])) return rc;
+    ym::Playback playback;
+    if (a.has("--no-effects")) playback.setSongEffects(false);
+    if (int rc = loadSong(playback, a.positional[0])) return rc;
     const bool perTick = a.has("--per-tick");
-    uint32_t frames = studio->song().frameCount;
+    uint32_t frames = playback.song().frameCount;
     if (perTick) {
-        if (!framesOption(a, studio->song(), frames)) return fail("--frames must be a number");
+        if (!framesOption(a, playback.song(), frames)) return fail("--frames must be a number");
     } else if (a.has("--frames")) {
         unsigned long long v = 0;
         if (!parseNumber(a.get("--frames"), 0xFFFFFFFFull, v)) return fail("--frames must be a number");
         frames = uint32_t(v);
     }
-    studio->play();
+    playback.playSong();
     if (!perTick) {
         // One line per song frame, as the frame leaves the registers; no
         // render is needed for that.
         for (uint32_t f = 0; f < frames; ++f) {
-            if (int rc = printRegisters(std::to_string(f).c_str(), studio->snapshot().registers)) return rc;
-            studio->advanceSongFrame();
+            if (int rc = printRegisters(std::to_string(f).c_str(), playback.registers())) return rc;
+            playback.applySongFrame();
         }
     } else {
         // The chip's registers whenever they change inside the renders: the
         // song's frames at its player rate and the effects' writes. Frame 0
         // starts with the registers as play left them.
         ChangeRecorder recorder;
-        recorder.last = studio->snapshot().registers;
+        recorder.last = playback.registers();
         if (int rc = printRegisters("0 0", recorder.last)) return rc;
-        studio->watchTicks(&recorder);
+        playback.watchTicks(&recorder);
         std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
         for (uint32_t f = 0; f < frames; ++f) {
-            studio->renderNextFrame(buffer.data());
+            playback.renderFrame(buffer.data());
             for (const auto& [tick, regs] : recorder.changes)
                 if (int rc = printRegisters((std::to_string(f) + " " + std::to_string(tick)).c_str(), regs)) return rc;
             recorder.changes.clear();
         }
-        studio->watchTicks(nullptr);
+        playback.watchTicks(nullptr);
     }
     if (std::fflush(stdout) != 0) return fail("cannot write the output");
     return 0;
 }
 
-void applySolo(const Args& a, ym::Studio& studio) {
+void applySolo(const Args& a, ym::Playback& playback) {
     if (!a.has("solo")) return;
     const int keep = a.get("solo")[0] - 'A';
-    for (int c = 0; c < 3; ++c) studio.setChannelMuted(c, c != keep);
+    for (int c = 0; c < 3; ++c) playback.chip().setChannelMuted(c, c != keep);
 }
 
 int renderStems(const Args& a, bool tracker) {

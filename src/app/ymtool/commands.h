@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/waveout.h"
+#include "studio/playback.h"
 #include "studio/studio.h"
 
 namespace ymtool {
@@ -75,7 +76,9 @@ int seedOption(const Args& a, uint32_t& seed);
 // Parses --rate and --oversample into a rate-table row and an oversampling index.
 int formatOptions(const Args& a, int& rateIndex, int& oversample);
 
-// The program started for a command that renders without the audio device.
+// The program started without the audio device, for a command that needs
+// its playlist or its own song load and save. A command that plays one song
+// or score runs on a ym::Playback instead.
 class OfflineStudio {
 public:
     explicit OfflineStudio(uint32_t seed = ym::defaultNoiseSeed);
@@ -93,12 +96,12 @@ int songRender(const Args& a);
 int songRegisters(const Args& a);
 int songConvert(const Args& a);
 
-// render --stems: the render once per channel, the other two muted, into
-// OUT-A, OUT-B and OUT-C beside OUT.
+// render --stems: the render once per channel, each on a Playback of its
+// own with the other two channels muted, into OUT-A, OUT-B and OUT-C beside OUT.
 int renderStems(const Args& a, bool tracker);
 // The channel a stem render keeps alone (Args option "solo", set by
 // renderStems only); the other two are muted.
-void applySolo(const Args& a, ym::Studio& studio);
+void applySolo(const Args& a, ym::Playback& playback);
 
 // Tracker files.
 int trackerInfo(const Args& a);
