@@ -188,6 +188,49 @@ TEST(InstrumentEditor, KeyLockWritesItsTranspositions) {
     }
 }
 
+TEST(InstrumentEditor, ATypeChangeLeavesAPlayableWaveTransposition) {
+    // Key lock on a standard instrument stores the relative 0; a wave type
+    // reads the same byte as a fixed note, and note 0 plays at tone period 0.
+    struct Case {
+        const char* name;
+        uint8_t type, keyLock, waveTranspose;
+        int pressed;
+        uint8_t waveTransposeAfter;
+    };
+    const Case cases[] = {
+        {"locked standard to synth", 0, 1, 0, 1, 1},
+        {"locked standard to sample", 0, 1, 0, 2, 1},
+        {"locked standard with a shift to synth", 0, 1, 0xfb, 1, 1},
+        {"locked synth to sample keeps its note", 1, 1, 40, 2, 40},
+        {"locked sample to synth keeps the top note", 2, 1, 97, 1, 97},
+        {"locked synth from a file without a note", 1, 1, 0, 2, 1},
+        {"locked synth from a file past the top", 1, 1, 98, 2, 1},
+        {"locked synth to standard: no shift", 1, 1, 40, 0, 0},
+        {"unlocked standard keeps its shift", 0, 0, 0xfb, 1, 0xfb},
+        {"unlocked synth keeps its shift", 1, 0, 12, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentRig rig;
+        InstrumentRecord r{};
+        r.instType = c.type;
+        r.keyLock = c.keyLock;
+        r.waveTranspose = c.waveTranspose;
+        rig.setLive(r);
+        ASSERT_TRUE(rig.ie.chooseType(c.pressed));
+        EXPECT_EQ(rig.live().waveTranspose, c.waveTransposeAfter);
+        const ControlLook w = controlLook(rig.live(), C::waveTranspose);
+        if (c.keyLock && c.pressed != instTypeStandard) {
+            EXPECT_EQ(w.position, 97 - c.waveTransposeAfter);
+            EXPECT_EQ(w.text.str(), noteName(c.waveTransposeAfter));
+            EXPECT_NE(w.text.str(), noteName(0));
+        }
+        // One step: its undo puts the type and the transposition back together.
+        ASSERT_TRUE(rig.ed.undo());
+        EXPECT_EQ(rig.live(), r);
+    }
+}
+
 TEST(InstrumentEditor, AClickThatChangesNothingRecordsNothing) {
     InstrumentRig rig;
     rig.live().instVolume = 15;

@@ -204,6 +204,33 @@ TEST_F(TrackerInstrumentPanels, KeyLockGivesTheTranspositionItsNoteForm) {
     EXPECT_EQ(transpose->maximum(), 72);
 }
 
+TEST_F(TrackerInstrumentPanels, KeyLockThenAWaveTypeGivesAPlayableWaveNote) {
+    testEdits::editInstrument(studio, 2, [](InstrumentRecord& r) {
+        r.instType = instTypeStandard;
+        r.buzzerOn = 0;
+        r.keyLock = 0;
+        r.waveTranspose = 0;
+    });
+    openOn(2);
+    testkit::click(panels()->toggle(C::keyLock)->button());
+    ASSERT_NE(live().keyLock, 0);
+    BoundSlider* wave = panels()->slider(C::waveTranspose);
+    for (int type : {instTypeSynth, instTypeSample}) {
+        SCOPED_TRACE(type);
+        testkit::click(panels()->typeChoice()->button(type));
+        tick();
+        ASSERT_EQ(live().instType, type);
+        EXPECT_EQ(wave->slider()->maximum(), 96);
+        EXPECT_EQ(wave->slider()->value(), 96);
+        EXPECT_EQ(wave->look().text.str(), noteName(1));
+        // The wave sounds at note 1's pitch, not at note 0's tone period 0.
+        studio.auditionNote(0, 40, 2);
+        std::vector<int16_t> frame(maxSamplesPerFrame);
+        studio.renderNextFrame(frame.data());
+        EXPECT_EQ(StudioProbe::player(studio).channel[0].waveNote, 1);
+    }
+}
+
 TEST_F(TrackerInstrumentPanels, FollowEndsADragAsItsOwnStepAndTheRestWritesNothing) {
     openOn(3);
     const InstrumentRecord twelve = live(12);
