@@ -4,6 +4,7 @@
 // panels' radios and cyclers write what their buttons say.
 #include <QSlider>
 #include <cstring>
+#include <functional>
 
 #include "gui/tracker/bound_controls.h"
 #include "gui/tracker/editor_panel.h"
@@ -179,6 +180,38 @@ TEST_F(TrackerInstrumentTables, ModeButtonsSwitchTitlesAndControls) {
     testkit::click(tables()->ampModeButton(AmpPanelMode::amplitude));
     EXPECT_FALSE(tables()->generatorButton(WaveGenerator::ramp)->isVisible());
     EXPECT_TRUE(tables()->stepper(C::ampS2Delay)->plusButton()->isVisible());
+}
+
+TEST_F(TrackerInstrumentTables, AClickOnTheModeAlreadyDownKeepsItDown) {
+    openOn(3);
+    struct Pair {
+        const char* name;
+        StepButton* down;
+        StepButton* other;
+        std::function<bool()> modeIsDown;
+    };
+    InstrumentEditor& e = studio.instrumentEditor();
+    const Pair pairs[] = {
+        {"A", tables()->ampModeButton(AmpPanelMode::amplitude), tables()->ampModeButton(AmpPanelMode::wave),
+         [&e] { return e.ampPanelMode() == AmpPanelMode::amplitude; }},
+        {"W", tables()->ampModeButton(AmpPanelMode::wave), tables()->ampModeButton(AmpPanelMode::amplitude),
+         [&e] { return e.ampPanelMode() == AmpPanelMode::wave; }},
+        {"V", tables()->modModeButton(ModTableMode::vibrato), tables()->modModeButton(ModTableMode::arpeggio),
+         [&e] { return e.modTableMode() == ModTableMode::vibrato; }},
+        {"A of the faders", tables()->modModeButton(ModTableMode::arpeggio),
+         tables()->modModeButton(ModTableMode::vibrato), [&e] { return e.modTableMode() == ModTableMode::arpeggio; }},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        testkit::click(p.down);
+        for (int again = 0; again < 2; ++again) {
+            testkit::click(p.down);
+            tick();
+            EXPECT_TRUE(p.down->isChecked());
+            EXPECT_FALSE(p.other->isChecked());
+            EXPECT_TRUE(p.modeIsDown());
+        }
+    }
 }
 
 TEST_F(TrackerInstrumentTables, AJogRunsWhileTheMouseIsHeldAndStopsOnRelease) {

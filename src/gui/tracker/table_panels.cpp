@@ -163,6 +163,8 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
     const int right = place.width() - 3;
     ampModeButton_ = textButton(QStringLiteral("A"), ampTitle_, QRect(right - 28, 2, 12, 12), true);
     waveModeButton_ = textButton(QStringLiteral("W"), ampTitle_, QRect(right - 14, 2, 12, 12), true);
+    ampModeGroup_.addButton(ampModeButton_);
+    ampModeGroup_.addButton(waveModeButton_);
     connect(ampModeButton_, &QAbstractButton::clicked, this, [this] {
         studio_.instrumentEditor().setAmpPanelMode(AmpPanelMode::amplitude);
         showInstrument();
@@ -333,6 +335,8 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
     const int right = place.width() - 3;
     vibModeButton_ = textButton(QStringLiteral("V"), modTitle_, QRect(right - 28, 2, 12, 12), true);
     arpModeButton_ = textButton(QStringLiteral("A"), modTitle_, QRect(right - 14, 2, 12, 12), true);
+    modModeGroup_.addButton(vibModeButton_);
+    modModeGroup_.addButton(arpModeButton_);
     const auto setMode = [this](ModTableMode m) {
         actions_.done(studio_.instrumentEditor().setModTableMode(m));
         showInstrument();

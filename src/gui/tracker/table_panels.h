@@ -6,6 +6,7 @@
 // each, kept by the editor.
 #pragma once
 
+#include <QButtonGroup>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -111,6 +112,7 @@ private:
     QSlider* ampLength_ = nullptr;
     StepButton* ampModeButton_ = nullptr;
     StepButton* waveModeButton_ = nullptr;
+    QButtonGroup ampModeGroup_;  // exactly one mode is down: a click on it keeps it down
     std::array<StepButton*, 4> generators_{};
     StepButton* merge_ = nullptr;
     StepButton* invert_ = nullptr;
@@ -125,6 +127,7 @@ private:
     QSlider* modLength_ = nullptr;
     StepButton* vibModeButton_ = nullptr;
     StepButton* arpModeButton_ = nullptr;
+    QButtonGroup modModeGroup_;
 
     DrawnPanel* noisePanel_ = nullptr;
     DrawnPanel* tonePanel_ = nullptr;
