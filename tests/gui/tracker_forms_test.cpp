@@ -98,6 +98,26 @@ TEST_F(TrackerForms, TaskbarItemChangesCaptionOnly) {
     EXPECT_EQ(tracker.menu().taskbar->text(), QStringLiteral("Hide Taskbar"));
 }
 
+TEST_F(TrackerForms, TheTaskbarCaptionFollowsItsStateAcrossAClose) {
+    const auto clickTaskbar = [this] {
+        QMenuBar* bar = tracker.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tracker.menu().taskbar).center());
+    };
+    openTracker();
+    clickTaskbar();
+    ASSERT_TRUE(tracker.taskbarHidden());
+    tracker.close();  // a close shows the taskbar again
+    EXPECT_FALSE(tracker.taskbarHidden());
+    openTracker();
+    EXPECT_EQ(tracker.menu().taskbar->text(), QStringLiteral("Hide Taskbar"));
+    clickTaskbar();
+    EXPECT_TRUE(tracker.taskbarHidden());
+    EXPECT_EQ(tracker.menu().taskbar->text(), QStringLiteral("Show Taskbar"));
+    clickTaskbar();
+    EXPECT_FALSE(tracker.taskbarHidden());
+    EXPECT_EQ(tracker.menu().taskbar->text(), QStringLiteral("Hide Taskbar"));
+}
+
 TEST_F(TrackerForms, StepModeStartsUncheckedAndIsNotSaved) {
     openTracker();
     EXPECT_FALSE(tracker.menu().stepMode->isChecked());

@@ -244,6 +244,8 @@ void TrackerWindow::refreshMenuChecks() {
         menu_.scoreDim[size_t(level)]->setChecked(options_.scoreDim == level);
         menu_.instrumentDim[size_t(level)]->setChecked(options_.instrumentDim == level);
     }
+    // A close shows the taskbar again: the caption follows the state, not the last click.
+    menu_.taskbar->setText(taskbarHidden_ ? QStringLiteral("Show Taskbar") : QStringLiteral("Hide Taskbar"));
 }
 
 // ---- view options ----
@@ -425,7 +427,7 @@ void TrackerWindow::toggleSmallForm() {
 void TrackerWindow::toggleTaskbar() {
     // The desktop's taskbar is left alone: only the state and the caption change.
     taskbarHidden_ = !taskbarHidden_;
-    menu_.taskbar->setText(taskbarHidden_ ? QStringLiteral("Show Taskbar") : QStringLiteral("Hide Taskbar"));
+    refreshMenuChecks();
 }
 
 void TrackerWindow::toggleFullScreen() {
