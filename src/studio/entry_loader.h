@@ -6,9 +6,11 @@
 // Module studio (no Qt).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/prompt.h"
 #include "common/status.h"
@@ -18,6 +20,11 @@
 namespace ym {
 
 enum class EntryKind { Song, Score, Other };
+
+// The extensions an entry plays by, in lower case: songs, then scores. The
+// playlist's "Add" dialog offers exactly these.
+inline constexpr std::array<std::string_view, 3> songExtensions{"ymt", "ym", "bin"};
+inline constexpr std::array<std::string_view, 2> scoreExtensions{"sco", "mco"};
 
 // By the lower-case extension: .ymt/.ym/.bin songs, .sco/.mco scores.
 EntryKind entryKind(const std::string& path);

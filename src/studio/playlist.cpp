@@ -227,16 +227,19 @@ Status Playlist::save(const std::string& path, Prompt& prompt) {
 std::string Playlist::shownName(int index) const {
     if (index < 0 || index >= count()) return {};
     const std::string& name = entries_[size_t(index)].name;
-    // Four characters, not bytes: a UTF-8 character is its lead byte and up
-    // to three continuation bytes.
-    size_t pos = name.size();
-    int hidden = 0;
-    for (; hidden < 4 && pos > 0; ++hidden) {
-        --pos;
-        for (int c = 0; c < 3 && pos > 0 && (uint8_t(name[pos]) & 0xC0) == 0x80 && uint8_t(name[pos - 1]) >= 0x80; ++c)
-            --pos;
-    }
-    return name.substr(0, pos) + std::string(size_t(hidden), ' ');
+    // The file's own name starts after the last separator of either system
+    // (a list may come from Windows, with C:\Music\tune.ymt); a dot that
+    // starts it begins no extension.
+    const size_t separator = name.find_last_of("/\\");
+    const size_t fileStart = separator == std::string::npos ? 0 : separator + 1;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= fileStart) return name;
+    // One space per character, not per byte: a UTF-8 character is its lead
+    // byte and its continuation bytes.
+    size_t hidden = 0;
+    for (size_t i = dot; i < name.size(); ++i)
+        if (!(i > dot && (uint8_t(name[i]) & 0xC0) == 0x80 && uint8_t(name[i - 1]) >= 0x80)) ++hidden;
+    return name.substr(0, dot) + std::string(hidden, ' ');
 }
 
 std::string Playlist::lineText(int line) const {

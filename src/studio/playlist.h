@@ -159,7 +159,8 @@ public:
     // last four characters turned into spaces (the extension hidden), "" for
     // a blank line. Line 6 shows the current entry and is drawn highlighted.
     std::string lineText(int line) const;
-    // An entry's name as the list shows it (last four characters -> spaces).
+    // An entry's name as the list shows it: whole, its extension (the dot
+    // and what follows it in the file's own name) turned into spaces.
     std::string shownName(int index) const;
     // "Repeats : 07        " for the current entry ("Repeats : 00        " without one).
     std::string repeatsCaption() const;

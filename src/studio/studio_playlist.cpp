@@ -15,8 +15,9 @@ using Lock = LockHolder;
 
 EntryKind entryKind(const std::string& path) {
     const std::string ext = extensionLower(path);
-    if (ext == "ymt" || ext == "ym" || ext == "bin") return EntryKind::Song;
-    if (ext == "sco" || ext == "mco") return EntryKind::Score;
+    const auto listed = [&ext](const auto& list) { return std::find(list.begin(), list.end(), ext) != list.end(); };
+    if (listed(songExtensions)) return EntryKind::Song;
+    if (listed(scoreExtensions)) return EntryKind::Score;
     return EntryKind::Other;
 }
 

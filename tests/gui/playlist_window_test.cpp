@@ -125,9 +125,11 @@ TEST_F(PlaylistWindowTest, AddedFilesGoBeforeTheCurrentEntry) {
     EXPECT_EQ(list().entry(2).name, "/music/song2.ymt");
     EXPECT_EQ(list().currentIndex(), 0);
     EXPECT_EQ(window.scrollBar()->maximum(), 2);
-    // The dialog offers songs and scores in both cases.
+    // The dialog offers every kind an entry plays, in both cases.
     const QString filters = chooser.requests.back().filters;
-    for (const char* pattern : {"*.ymt", "*.YMT", "*.bin", "*.BIN", "*.sco", "*.SCO"})
+    EXPECT_TRUE(filters.startsWith(QLatin1String("Ymt ym Files / tracker score ("))) << filters.toStdString();
+    for (const char* pattern :
+         {"*.ymt", "*.YMT", "*.ym ", "*.YM ", "*.bin", "*.BIN", "*.sco", "*.SCO", "*.mco", "*.MCO)"})
         EXPECT_TRUE(filters.contains(QLatin1String(pattern))) << pattern;
 
     click(Button::Clear);
@@ -163,7 +165,7 @@ TEST_F(PlaylistWindowTest, NamesAreShownWithoutTheirExtension) {
         int line;
         QString shows;
     } lines[] = {
-        {6, QStringLiteral("/m/Tun    ")},  // ".ym" takes the character before it along
+        {6, QStringLiteral("/m/Tune   ")},  // whole: ".ym" hides three characters and no letter
         {7, QStringLiteral(u"/m/Caf\u00E9 \u20AC    ")},
         {8, QStringLiteral("/m/Tune    ")},
         {9, QStringLiteral(u"C:\\Caf\u00E9    ")},

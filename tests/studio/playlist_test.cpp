@@ -315,15 +315,24 @@ TEST(Playlist, RepeatCountStopsAt0And99) {
     EXPECT_EQ(empty.repeatsCaption(), "Repeats : 00        ");
 }
 
-TEST(Playlist, ShownNamesHideTheLastFourCharacters) {
+TEST(Playlist, ShownNamesAreWholeWithoutTheirExtension) {
+    // The extension, whatever its length, turns into spaces; no letter of
+    // the name goes with it (".ym" names used to lose the one before the dot).
     struct Case {
         std::string name, shown;
     };
     const Case cases[] = {
         {"/m/tune.ymt", "/m/tune    "},
-        {"/m/tune.ym", "/m/tun    "},   // the character before the dot goes too
-        {"/m/caf\xc3\xa9.ym", "/m/caf    "},  // characters, not bytes
-        {"ab", "  "},
+        {"/m/Sanxion.ym", "/m/Sanxion   "},
+        {"/m/Sanxion.YM", "/m/Sanxion   "},
+        {"/m/dump.bin", "/m/dump    "},
+        {"/m/old.mco", "/m/old    "},
+        {"/m/caf\xc3\xa9.ym", "/m/caf\xc3\xa9   "},
+        {"/m/tune.\xc3\xa9t", "/m/tune   "},  // characters, not bytes
+        {"/m/a.b/tune", "/m/a.b/tune"},      // a dot in a folder is no extension
+        {"/m/.hidden", "/m/.hidden"},
+        {"C:\\Music\\Tune.sco", "C:\\Music\\Tune    "},
+        {"ab", "ab"},
     };
     Playlist p;
     ScriptedPrompt prompt;

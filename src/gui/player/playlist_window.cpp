@@ -278,6 +278,22 @@ QString PlaylistWindow::lineText(int line) const { return shownPath(playlist_.li
 
 QString PlaylistWindow::repeatsText() const { return repeatsPanel_->caption(); }
 
+const QString& PlaylistWindow::songFilter() {
+    static const QString filter = [] {
+        QStringList patterns;
+        const auto add = [&patterns](const auto& extensions) {
+            for (std::string_view e : extensions) {
+                const QString lower = QString::fromLatin1(e.data(), qsizetype(e.size()));
+                patterns << QStringLiteral("*.") + lower << QStringLiteral("*.") + lower.toUpper();
+            }
+        };
+        add(songExtensions);
+        add(scoreExtensions);
+        return QStringLiteral("Ymt ym Files / tracker score (%1)").arg(patterns.join(QLatin1Char(' ')));
+    }();
+    return filter;
+}
+
 // ---- handlers ----
 
 void PlaylistWindow::onAddClicked() {
@@ -285,7 +301,7 @@ void PlaylistWindow::onAddClicked() {
     FileRequest request;
     request.caption = QStringLiteral("Add Score");
     request.folder = !addFolder_.isEmpty() || !settings_ ? addFolder_ : nativeToQt(settings_->ymFilesDir);
-    request.filters = songFilter;
+    request.filters = songFilter();
     const QStringList chosen = chooser_->openFiles(this, request);
     if (chosen.isEmpty()) return;
     addFolder_ = QFileInfo(chosen.front()).absolutePath();

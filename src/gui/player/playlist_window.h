@@ -52,8 +52,8 @@ public:
     static constexpr int lineHeight = 12;
     static constexpr int listTop = 4;
     // The dialogs' filters (both cases: the file system tells them apart).
-    static inline const QString songFilter =
-        QStringLiteral("Ymt ym Files / tracker score (*.ymt *.YMT *.bin *.BIN *.sco *.SCO)");
+    // "Add" offers every kind of file an entry plays.
+    static const QString& songFilter();
     static inline const QString playlistFilter = QStringLiteral("Playlist (*.pls *.PLS)");
 
     enum class Button { Add, Delete, Load, Save, Clear, RepeatsDown, RepeatsUp, Normal, Repeat, Random };
