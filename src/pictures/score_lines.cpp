@@ -116,6 +116,11 @@ int scoreViewLineCountFor(const ScoreViewInput& in) {
     return scoreViewLines(in.smallView);
 }
 
+int scoreViewCursorLine(const ScoreViewInput& in) {
+    if (!in.smallView) return in.cursorScreenLine;
+    return std::min(in.cursorScreenLine, std::max(0, scoreViewCursorRow(in)));
+}
+
 std::string scoreViewNoteName(uint8_t note) {
     // An end marker inside the rows is stale (the view draws its own End line).
     return note == noteEnd ? "???" : noteName(note);
@@ -170,7 +175,8 @@ ScoreViewPicture scoreViewPicture(const ScoreViewInput& in, const ScoreContent& 
     const int cursorRow = scoreViewCursorRow(in);
     const int barSize = std::max(1, in.barSize);
     const int length = std::clamp(in.scoreLength, 0, int(maxScoreRows));
-    const int firstRow = cursorRow - in.cursorScreenLine;
+    const int cursorLine = scoreViewCursorLine(in);
+    const int firstRow = cursorRow - cursorLine;
     picture.lines.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         ScoreLine& line = picture.lines[size_t(i)];
@@ -180,14 +186,14 @@ ScoreViewPicture scoreViewPicture(const ScoreViewInput& in, const ScoreContent& 
             line.row = r;
             line.numberText = endLineText;
             line.text = scoreViewColours::endText;
-            line.cursorLine = i == in.cursorScreenLine;
+            line.cursorLine = i == cursorLine;
             continue;
         }
         if (r < 0 || r > length) continue;
         const int rowInBar = r % barSize;
         line.kind = ScoreLineKind::row;
         line.row = r;
-        line.cursorLine = i == in.cursorScreenLine;
+        line.cursorLine = i == cursorLine;
         line.numberText = scoreNumberText(r / barSize, rowInBar, in.lineNumbers);
         line.channelText = scoreChannelText(score.row(uint32_t(r)), in.layout);
         const LineColours c = rowColours(in, r, rowInBar, line.cursorLine);
@@ -200,12 +206,12 @@ ScoreViewPicture scoreViewPicture(const ScoreViewInput& in, const ScoreContent& 
         const ColumnInfo& kind = columnTable[size_t(column)];
         if (cursorRow >= 0 && cursorRow < length) {
             if (kind.kind == 0)
-                addBoxPair(picture.boxes, scoreCharWidth * kind.anchor, in.cursorScreenLine, kind.anchor, 3);
+                addBoxPair(picture.boxes, scoreCharWidth * kind.anchor, cursorLine, kind.anchor, 3);
             else if (kind.kind > 0)
-                addBoxPair(picture.boxes, scoreCharWidth * column, in.cursorScreenLine, column, 1);
+                addBoxPair(picture.boxes, scoreCharWidth * column, cursorLine, column, 1);
         } else if (cursorRow == length) {
             for (int x : endBoxX)
-                addBoxPair(picture.boxes, x, in.cursorScreenLine, (x + 46 - scoreChannelX) / scoreCharWidth, 3);
+                addBoxPair(picture.boxes, x, cursorLine, (x + 46 - scoreChannelX) / scoreCharWidth, 3);
         }
     }
     return picture;
@@ -224,7 +230,7 @@ ScoreClick scoreClickAt(const ScoreViewInput& in, int x, int y) {
     // left of column 0 still count as line 0 and column 0.
     const int line = (y - scoreFirstLineTop) / scoreLineHeight;
     if (line < 0 || line >= scoreViewLineCountFor(in)) return click;
-    const int row = scoreViewCursorRow(in) + (line - in.cursorScreenLine);
+    const int row = scoreViewCursorRow(in) + (line - scoreViewCursorLine(in));
     if (row < 0 || row >= in.scoreLength) return click;  // nor the End line
     click.moves = true;
     click.row = row;

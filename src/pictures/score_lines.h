@@ -130,6 +130,11 @@ struct ScoreViewPicture {
 // Row drawn on the cursor line: the playing row while following the player.
 int scoreViewCursorRow(const ScoreViewInput& in);
 int scoreViewLineCountFor(const ScoreViewInput& in);
+// The line the cursor row is drawn on: the editor's screen line, except that
+// in the small view it never lies below the row itself. Its 21 lines are too
+// few to leave half of them blank before row 0: near the start the view
+// begins at row 0, and the cursor comes down to its line as it moves on.
+int scoreViewCursorLine(const ScoreViewInput& in);
 
 // Text of a note byte: "---", "C-0" .. "B-F" (octave digits 0..9, A..F, up to
 // note 192), "STP", "Rel", "Rst", "???" for the rest.

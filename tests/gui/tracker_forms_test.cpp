@@ -3,6 +3,7 @@
 #include <QMenuBar>
 
 #include "common/profile_file.h"
+#include "gui/tracker/editor_panel.h"
 #include "gui/tracker_test_rig.h"
 
 namespace ym::gui {
@@ -35,6 +36,46 @@ TEST_F(TrackerForms, SmallFormShowsTwentyOneLinesAndComesBack) {
     EXPECT_EQ(view()->picture().lines.size(), 30u);
     EXPECT_EQ(editor().state().cursorScreenLine, 15);
     EXPECT_TRUE(tracker.songNameBox()->isVisible());
+}
+
+TEST_F(TrackerForms, TheSmallFormFillsItsLinesAndShowsNothingPastItsEdge) {
+    const auto clickMinimize = [this] {
+        QMenuBar* bar = tracker.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tracker.menu().minimize).center());
+    };
+    openTracker();
+    ASSERT_EQ(editor().state().cursorRow, 0);
+    ASSERT_GE(studio.score().scoreLength, 22u);
+    clickMinimize();
+    ASSERT_TRUE(tracker.smallForm());
+    QApplication::processEvents();
+    // At the score's start all 21 lines show rows, from row 0, the cursor on the first.
+    const ScoreViewPicture& small = view()->picture();
+    ASSERT_EQ(small.lines.size(), 21u);
+    for (size_t i = 0; i < small.lines.size(); ++i) {
+        EXPECT_EQ(small.lines[i].kind, ScoreLineKind::row) << i;
+        EXPECT_EQ(small.lines[i].row, int(i)) << i;
+    }
+    EXPECT_TRUE(small.lines[0].cursorLine);
+    // Every widget still shown lies inside the small client area: no sliver of
+    // the instrument editor at the right edge.
+    const QRect client(0, 0, TrackerWindow::smallClientWidth, TrackerWindow::smallClientHeight);
+    for (QWidget* w : tracker.centralWidget()->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QRect at(w->mapTo(tracker.centralWidget(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(client.contains(at)) << w->metaObject()->className() << " at " << at.x() << "," << at.y()
+                                         << " " << at.width() << "x" << at.height();
+    }
+    EXPECT_FALSE(tracker.instrumentPanels()->typeChoice()->button(0)->isVisible());
+    // Typing moves the cursor down to its line before the score scrolls.
+    for (int i = 0; i < 12; ++i) type(Qt::Key_Down);
+    tracker.showTick(studio.snapshot(), QString(), QString());
+    EXPECT_TRUE(view()->picture().lines[10].cursorLine);
+    EXPECT_EQ(view()->picture().lines[10].row, 12);
+    clickMinimize();  // now "Maximize"
+    EXPECT_FALSE(tracker.smallForm());
+    EXPECT_TRUE(tracker.instrumentPanels()->typeChoice()->button(0)->isVisible());
+    EXPECT_TRUE(tracker.tablePanels()->grid()->isVisible());
 }
 
 TEST_F(TrackerForms, FullScreenIsRefusedOnASmallScreen) {

@@ -283,15 +283,68 @@ TEST(ScoreLines, SmallViewAndBothLayoutsInThePicture) {
     in.lineNumbers = ScoreLineNumbers::decimal;
     ScoreViewPicture p = scoreViewPicture(in, *score);
     ASSERT_EQ(p.lines.size(), 21u);
-    EXPECT_EQ(p.lines[10].row, 3);
-    EXPECT_EQ(p.lines[10].numberText, "  03  ");
-    EXPECT_EQ(p.lines[10].channelText, "C-3 .5 V...F --- .. ..... --- .. ..... ");
+    // Row 3 is nearer the start than line 10: it is drawn on line 3, row 0 on line 0.
+    EXPECT_EQ(p.lines[3].row, 3);
+    EXPECT_TRUE(p.lines[3].cursorLine);
+    EXPECT_EQ(p.lines[3].numberText, "  03  ");
+    EXPECT_EQ(p.lines[3].channelText, "C-3 .5 V...F --- .. ..... --- .. ..... ");
     in.layout = ScoreViewLayout::zeros;
     in.lineNumbers = ScoreLineNumbers::hex;
     p = scoreViewPicture(in, *score);
-    EXPECT_EQ(p.lines[10].numberText, "  03");
-    EXPECT_EQ(p.lines[10].channelText, "C-3 05 V000F --- 00 -0000 --- 00 -0000 ");
-    EXPECT_EQ(p.lines[20].row, 13);
+    EXPECT_EQ(p.lines[3].numberText, "  03");
+    EXPECT_EQ(p.lines[3].channelText, "C-3 05 V000F --- 00 -0000 --- 00 -0000 ");
+    EXPECT_EQ(p.lines[20].row, 20);
+}
+
+TEST(ScoreLines, TheSmallViewShowsNoBlankLinesBeforeRowZero) {
+    // The cursor's line is the editor's, but in the small view never below
+    // the cursor's row: a 32-row score at its start fills all 21 lines.
+    struct Case {
+        const char* name;
+        bool small;
+        int row, screenLine, length;
+        int cursorLine, firstRow;
+    };
+    const Case cases[] = {
+        {"small, row 0", true, 0, 10, 32, 0, 0},
+        {"small, row 4", true, 4, 10, 32, 4, 0},
+        {"small, row 10 on its line", true, 10, 10, 32, 10, 0},
+        {"small, further on", true, 25, 10, 32, 10, 15},
+        {"small, a line above the middle", true, 3, 2, 32, 2, 1},
+        {"small, an empty score", true, 0, 10, 0, 0, 0},
+        {"full, row 0 on line 16", false, 0, 16, 32, 16, -16},
+        {"full, row 4", false, 4, 15, 32, 15, -11},
+    };
+    const auto score = std::make_unique<ScoreContent>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreViewInput in = viewAt(c.row, c.screenLine, c.length);
+        in.smallView = c.small;
+        EXPECT_EQ(scoreViewCursorLine(in), c.cursorLine);
+        const ScoreViewPicture p = scoreViewPicture(in, *score);
+        for (size_t i = 0; i < p.lines.size(); ++i) {
+            const int row = c.firstRow + int(i);
+            const ScoreLineKind kind = row < 0 || row > c.length ? ScoreLineKind::empty
+                                       : row == c.length         ? ScoreLineKind::end
+                                                                 : ScoreLineKind::row;
+            EXPECT_EQ(p.lines[i].kind, kind) << i;
+            if (kind != ScoreLineKind::empty) {
+                EXPECT_EQ(p.lines[i].row, row) << i;
+            }
+            EXPECT_EQ(p.lines[i].cursorLine, int(i) == c.cursorLine) << i;
+        }
+        ASSERT_FALSE(p.boxes.empty());
+        EXPECT_EQ(p.boxes.front().line, c.cursorLine);
+        // A click lands on the row drawn under it.
+        for (int line : {0, 7, 20}) {
+            const ScoreClick click = scoreClickAt(in, 60, scoreFirstLineTop + scoreLineHeight * line);
+            const int row = c.firstRow + line;
+            EXPECT_EQ(click.moves, row >= 0 && row < c.length) << line;
+            if (click.moves) {
+                EXPECT_EQ(click.row, row) << line;
+            }
+        }
+    }
 }
 
 TEST(ScoreLines, CursorBoxes) {

@@ -272,6 +272,8 @@ void TrackerWindow::placeRegions() {
     for (NameBox* w : nameBoxes_) w->setVisible(!small);
     analyzer_->setVisible(!small);
     for (ChannelMeter* w : meters_) w->setVisible(!small);
+    // The instrument editor stays where it is; the small form's right edge would show a sliver of it.
+    for (QWidget* w : instrumentPanels_) w->setVisible(!small);
     if (!small) {
         scoreView_->setGeometry(placeOf(Place::ScoreView));
         scoreScroll_->setGeometry(placeOf(Place::ScoreScroll));
