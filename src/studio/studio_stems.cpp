@@ -44,11 +44,12 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     const int oversampling = live_.chip().oversamplingIndex;
     const uint64_t framesEach = tracker ? 0 : renderFramesOfSong(song);
     uint64_t done = 0;
-    // A cancelled export leaves no files behind, not even finished ones.
-    auto cancel = [&written]() {
-        for (const std::string& f : written) std::filesystem::remove(f);
+    // A cancelled or failed export leaves no files behind, not even finished ones.
+    auto discard = [&written](Status why) {
+        std::error_code removeError;
+        for (const std::string& f : written) std::filesystem::remove(f, removeError);
         written.clear();
-        return Status::failure("The export was cancelled");
+        return why;
     };
 
     for (int keep = 0; keep < 3; ++keep) {
@@ -72,23 +73,23 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
         }
         const std::string path = folder + "/" + name + "-" + char('A' + keep) + ".wav";
         WavWriter wav;
-        if (Status st = wav.open(path, part->chip().outputRate(), true); !st) return st;
+        if (Status st = wav.open(path, part->chip().outputRate(), true); !st) return discard(st);
         std::vector<int16_t> buffer(maxSamplesPerFrame);
         for (uint64_t f = 0; f < frames; ++f) {
             const uint32_t n = part->renderFrame(buffer.data());
             if (Status st = wav.append(buffer.data(), n); !st) {
                 wav.abandon();
-                return st;
+                return discard(st);
             }
             // A score renders one pass (at most an hour when it never ends one).
             if (tracker && part->firstPassFrames() != 0) break;
             // Asked every second of sound: the window keeps drawing and may cancel.
             if (progress && ++done % 50 == 0 && !progress(done, framesEach * 3)) {
                 wav.abandon();
-                return cancel();
+                return discard(Status::failure("The export was cancelled"));
             }
         }
-        if (Status st = wav.finish(); !st) return st;
+        if (Status st = wav.finish(); !st) return discard(st);
         written.push_back(path);
     }
     return Status::success();

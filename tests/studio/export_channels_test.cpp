@@ -129,6 +129,60 @@ TEST(ExportChannels, ProgressAndCancel) {
     }
 }
 
+// A stem that cannot be written ends the export as a cancel does: the stems
+// finished before it are removed too. The failures are real ones: the stem's
+// name is a link to a full device, or a folder stands in its place.
+TEST(ExportChannels, AFailedStemRemovesTheStemsAlreadyWritten) {
+    namespace fs = std::filesystem;
+    ymtest::TempDir dir;
+    // A name of its own: the export folder is shared with the other tests running at once.
+    const std::string path = dir.file("Failing Song.ym");
+    ASSERT_TRUE(writeFileAtomic(path, sidSong()).ok);
+    StudioRig rig;
+    ASSERT_TRUE(rig.studio->loadSong(path).ok);
+    const std::string folder = programDir() + "/Exported Wav files";
+    fs::create_directories(folder);
+    for (char stem : {'A', 'B', 'C'}) fs::remove_all(folder + "/Failing Song-" + stem + ".wav");  // an earlier run's
+    struct Case {
+        const char* name;
+        char stem;
+        bool folderInTheWay;  // else a link to /dev/full
+    };
+    const Case cases[] = {
+        {"stem B into a full device", 'B', false},
+        {"stem C into a full device", 'C', false},
+        {"a folder where stem B goes", 'B', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path obstacle = folder + "/Failing Song-" + c.stem + ".wav";
+        if (c.folderInTheWay)
+            fs::create_directory(obstacle);
+        else
+            fs::create_symlink("/dev/full", obstacle);
+        std::vector<std::string> written;
+        int progressCalls = 0;
+        const Status st = rig.studio->exportChannels(written, [&](uint64_t, uint64_t) { return ++progressCalls > 0; });
+        EXPECT_FALSE(st.ok);
+        EXPECT_FALSE(st.message.empty());
+        EXPECT_NE(st.message, "The export was cancelled");
+        EXPECT_GT(progressCalls, 0);  // stem A was rendered before the failure
+        EXPECT_TRUE(written.empty());
+        // Nothing of the export is left; what stood in the way is as it was.
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path() == obstacle) continue;
+            EXPECT_EQ(entry.path().filename().string().rfind("Failing Song", 0), std::string::npos) << entry.path();
+        }
+        if (c.folderInTheWay) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(obstacle)));
+        } else {
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(obstacle)));
+            EXPECT_EQ(fs::read_symlink(obstacle), "/dev/full");
+        }
+        fs::remove(obstacle);
+    }
+}
+
 TEST(ExportChannels, ScoreStemsAddUpToTheFullRender) {
     const std::string score = std::string(YM_SOURCE_DIR) + "/data/Tracker Score/Startup.sco";
     const std::string bank = std::string(YM_SOURCE_DIR) + "/data/Instruments Bank/Startup.bnk";
