@@ -15,12 +15,6 @@ bool validWaveSlot(int slot) { return slot >= 0 && slot < synthWaveSlots; }
 // The buzzer holds the volume envelope, the volume and the amplitude fields.
 bool heldNow(const InstrumentRecord& r, const ControlBinding& b) { return b.heldByBuzzer && buzzerIsOn(r); }
 
-// A transposition's neutral setting in the form the record shows it in: the
-// fixed note 1 (the slider's bottom), or no transposition (its centre).
-uint8_t neutralTransposition(const InstrumentRecord& r, const ControlBinding& b) {
-    return noteFormActive(r, b) ? 1 : 0;
-}
-
 }  // namespace
 
 InstrumentEditor::InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor)
@@ -157,8 +151,10 @@ InstrumentEditorChanges InstrumentEditor::toggle(InstrumentControl control) {
         }
         r.bytes()[b.offset] = toggledByte(r, b);
         if (control == C::keyLock) {
-            r.transpose = neutralTransposition(r, bindingOf(C::transpose));
-            r.waveTranspose = neutralTransposition(r, bindingOf(C::waveTranspose));
+            // The transpositions take the new form's neutral setting: the
+            // fixed note 1, or no transposition.
+            r.transpose = on ? 0 : 1;
+            r.waveTranspose = (!on && r.instType != instTypeStandard) ? 1 : 0;
         }
     });
 }
@@ -200,11 +196,12 @@ InstrumentEditorChanges InstrumentEditor::chooseType(int type) {
         // With the key locked the wave transposition is a fixed note on the
         // wave types and a relative one on the standard type: crossing between
         // them, or holding no note a wave can play, takes the new form's
-        // neutral setting (left as it was, 0 would play at tone period 0).
+        // neutral setting, as Key Lock gives it: note 1 (the slider's bottom)
+        // or 0 (its centre). Left as it was, 0 would play at tone period 0.
         const bool isNote = noteFormActive(r, wave);
         const ValueRange notes = valueRange(r, wave);
         if (isNote != wasNote || (isNote && (r.waveTranspose < notes.minValue || r.waveTranspose > notes.maxValue)))
-            r.waveTranspose = neutralTransposition(r, wave);
+            r.waveTranspose = isNote ? 1 : 0;
     });
 }
 
