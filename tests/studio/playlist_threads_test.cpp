@@ -147,13 +147,13 @@ TEST(PlaylistThreads, TheFrameThatEndsTheListReachesTheExportWhenTheWindowStopsF
         Studio studio(device, patientOptions());
         ScriptedPrompt prompt;
         ASSERT_TRUE(studio.playlist().addFiles({a}, prompt));
+        device.writeDelay = std::chrono::milliseconds(20);
         studio.startAudio();
         const uint64_t firstPass = uint64_t(studio.output().bufferCount());
         waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
         const std::string wav = dir.file("list.wav");
         ASSERT_TRUE(studio.exportToPath(wav));
         studio.play(prompt);
-        device.writeDelay = std::chrono::milliseconds(30);
         if (c.readAhead) {
             studio.serviceAdvance(prompt);
             bool ended = false;
