@@ -180,6 +180,9 @@ void AudioOutput::unlockRates() {
 
 void AudioOutput::startAudioThread() {
     if (audioThreadRunning()) return;
+    // A render without the thread (a program that renders on its own) leaves
+    // no pass behind that would ever take its frame.
+    exportAwaitsFrame_.store(false);
     soundThread_ = std::make_unique<SoundThread>(*this);
     soundThread_->start();
 }

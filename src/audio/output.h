@@ -198,6 +198,10 @@ public:
     // with this frame, so the export takes it and nothing after it (the
     // window side finishes the file when it sees the end).
     void endExportAfterThisFrame() { exportEndsAfterFrame_.store(true); }
+    // Audio thread, from inside the render of a frame: an entry ended with
+    // this frame, and the window side may stop the export on seeing that
+    // before the pump has written the frame; finishExport then waits for it.
+    void exportAwaitsThisFrame() { exportAwaitsFrame_.store(true); }
     // Window side: after the audio thread hit a write error, finishes the
     // export (rate restore, menus) and tells the user. True when it did.
     bool pollExportError(Prompt& prompt);
@@ -214,6 +218,7 @@ private:
     int16_t* slot(int i) { return sampleBuffer_.get() + size_t(i) * slotSamples_; }
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
+    void releaseAwaitedFrame();
     Status beginExport(const std::string& path, int rateIndex);
     void finishExportFile();
 
@@ -255,6 +260,8 @@ private:
     std::string exportError_;          // under exportLock_
     std::atomic<int> exportFailed_{0};  // set by the audio thread on a write error
     std::atomic<bool> exportEndsAfterFrame_{false};  // see endExportAfterThisFrame
+    std::atomic<bool> exportAwaitsFrame_{false};     // see exportAwaitsThisFrame; cleared under exportLock_
+    std::condition_variable exportFrameTaken_;       // with exportLock_: exportAwaitsFrame_ went false
     bool exportHeld_ = false;                        // under exportLock_: frames no longer appended
     int exportRateIndex_ = 0;
     int savedOutputRateIndex_ = 0;

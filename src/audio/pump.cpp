@@ -100,6 +100,7 @@ void AudioOutput::pumpAudio() {
         const uint64_t frameNumber = framesHandedOver_.fetch_add(1, std::memory_order_relaxed);
 
         if (playback_.wavExporting.load()) appendToExport(out, samples);
+        if (exportAwaitsFrame_.load()) releaseAwaitedFrame();
         source_.frameHandedOver(out, samples, frameNumber);
 
         if (++ringIndex_ >= count) ringIndex_ = 0;

@@ -44,6 +44,14 @@ void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     exportFailed_.store(1);
 }
 
+void AudioOutput::releaseAwaitedFrame() {
+    {
+        std::lock_guard<std::mutex> g(exportLock_);
+        exportAwaitsFrame_.store(false);
+    }
+    exportFrameTaken_.notify_all();
+}
+
 void AudioOutput::toggleOneShot() { playback_.oneShot.store(!playback_.oneShot.load()); }
 bool AudioOutput::oneShot() const { return playback_.oneShot.load(); }
 bool AudioOutput::exporting() const { return playback_.wavExporting.load(); }
@@ -113,7 +121,11 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
 
 void AudioOutput::finishExportFile() {
     // Exclusive with the pump's append: no pass writes after this.
-    std::lock_guard<std::mutex> g(exportLock_);
+    std::unique_lock<std::mutex> g(exportLock_);
+    // The frame an entry ended with belongs to the file, also when the window
+    // side saw that end before the pump got to write the frame. The pump is
+    // past its render then and waits for nobody: this wait is short.
+    if (audioThreadRunning()) exportFrameTaken_.wait(g, [this] { return !exportAwaitsFrame_.load(); });
     playback_.wavExporting.store(false);
     if (wavFile_.isOpen()) {
         Status st = wavFile_.finish();

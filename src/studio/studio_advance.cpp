@@ -139,6 +139,7 @@ void Studio::noteEntryEndLocked() {
     if (--repeatsLeft_ >= 0) return;
     playback_.setPlayState(PlayState::Stopped);
     repeatsLeft_ = repeatReload_;
+    output_->exportAwaitsThisFrame();  // the window side may stop the export on this end
     if (prepared_ && !prepared_->applied) {
         applyAdvanceLocked(*prepared_);
         if (prepared_->listEnds) output_->endExportAfterThisFrame();

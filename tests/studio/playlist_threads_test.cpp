@@ -68,6 +68,9 @@ TEST(PlaylistThreads, ExportOfAPlaylistWhileTheAudioThreadAsksAndTheWindowLoads)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
     }
+    // The end may have been made after this tick's serviceAdvance and seen by
+    // its takeEvents: the window's next tick finishes it.
+    if (studio.serviceAdvance(prompt)) ++serviced;
     studio.stopAudio();
     EXPECT_EQ(serviced, 3);  // b, c, and the end of the list
     EXPECT_TRUE(prompt.messages.empty());
@@ -126,6 +129,59 @@ TEST(PlaylistThreads, AnEntryReadAheadPlaysOnWithoutTheWindow) {
     ASSERT_EQ(got.size(), expected.size());
     const auto mismatch = std::mismatch(got.begin(), got.end(), expected.begin());
     EXPECT_EQ(mismatch.first - got.begin(), std::ptrdiff_t(got.size()));
+}
+
+TEST(PlaylistThreads, TheFrameThatEndsTheListReachesTheExportWhenTheWindowStopsFirst) {
+    // The device takes its time over every write, which comes between the
+    // render and the export's append: the window sees the end of the list
+    // and stops (closing the file) while the last frame is still on its way.
+    struct Case {
+        const char* name;
+        bool readAhead;  // the end of the list prepared, or served late by the window
+    };
+    for (const Case& c : {Case{"read ahead", true}, Case{"served late", false}}) {
+        SCOPED_TRACE(c.name);
+        ymtest::TempDir dir;
+        const std::string a = writeSong(dir, "a.ymt", 1, 6);
+        FakeWaveOut device;
+        Studio studio(device, patientOptions());
+        ScriptedPrompt prompt;
+        ASSERT_TRUE(studio.playlist().addFiles({a}, prompt));
+        device.writeDelay = std::chrono::milliseconds(20);
+        studio.startAudio();
+        const uint64_t firstPass = uint64_t(studio.output().bufferCount());
+        waitUntil([&] { return studio.output().handedOverFrames() == firstPass; });
+        const std::string wav = dir.file("list.wav");
+        ASSERT_TRUE(studio.exportToPath(wav));
+        studio.play(prompt);
+        if (c.readAhead) {
+            studio.serviceAdvance(prompt);
+            bool ended = false;
+            while (!ended) {
+                device.playNext(1);
+                studio.serviceAdvance(prompt);
+                if (studio.takeEvents().playbackEnded) {
+                    ended = true;
+                    studio.stop();
+                }
+            }
+        } else {
+            waitUntil([&] {
+                device.playNext(1);
+                return studio.advancePending();
+            });
+            EXPECT_TRUE(studio.serviceAdvance(prompt));  // the first entry again, and the export closed
+            EXPECT_TRUE(studio.takeEvents().playbackEnded);
+        }
+        EXPECT_FALSE(studio.output().exporting());
+        device.playNext(4);
+        studio.stopAudio();
+        EXPECT_TRUE(prompt.messages.empty());
+        const std::vector<int16_t> got = wavSamples(ymtest::readBytes(wav));
+        const std::vector<int16_t> expected = renderOneAfterAnother({{a, 6}}, int(firstPass));
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected);
+    }
 }
 
 TEST(PlaylistThreads, StoppingTheAudioThreadReleasesAWaitingPump) {
