@@ -57,7 +57,10 @@ bool Studio::undoStartupScore() {
     files_.trackerCaption.clear();
     // Edited meanwhile (the tracker can be opened while the splash shows):
     // the edits are the user's and stay.
-    if (score_.scoreChanged.load()) return false;
+    {
+        Lock lock(live_.chip().chipLock);
+        if (score_.scoreChanged.load()) return false;
+    }
     stop();
     Lock lock(live_.chip().chipLock);
     clearTrackerLocked();
