@@ -20,11 +20,18 @@ std::string programDir() {
     return dir + "/.local/share/ymstudio";
 }
 
-
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
+
+std::string asRememberedFolder(const std::string& dir) {
+    if (dir.empty()) return dir;
+    const size_t end = dir.find_last_not_of('/');
+    return end == std::string::npos ? "/" : dir.substr(0, end + 1) + "/";
+}
+
+std::string rememberedFolderOf(const std::string& path) { return asRememberedFolder(folderOf(path)); }
 
 std::string fileNameOnly(const std::string& path) {
     size_t slash = path.find_last_of('/');

@@ -9,8 +9,15 @@ namespace ym {
 // else ~/.local/share/ymstudio.
 std::string programDir();
 
-// "dir/name" (just name when dir is empty).
+// "dir/name" (just name when dir is empty); dir may end with "/" or not.
+// Every path made of a folder and a name is made here.
 std::string joinPath(const std::string& dir, const std::string& name);
+
+// A folder as the program remembers it (settings, dialogs' start folders):
+// ending in exactly one "/". "" stays "" (not set); "/" stays "/".
+std::string asRememberedFolder(const std::string& dir);
+// The remembered form of a file's folder: "/a/b/name.ext" -> "/a/b/".
+std::string rememberedFolderOf(const std::string& path);
 
 // "name.ext" -> "name"; "/a/b/name.ext" -> "name" (folder and extension removed).
 std::string baseNameNoExtension(const std::string& path);

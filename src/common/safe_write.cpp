@@ -79,6 +79,16 @@ Status refusedKind(const std::string& path, mode_t mode) {
     return Status::failure(path + ": is " + kindText(mode) + "; give a file name for the output");
 }
 
+// A file whose permissions forbid us to write it. The rename of a save needs
+// only the folder's permission, so without this a protected file would be
+// replaced where a plain write would be refused. Root may write anything; a
+// file nobody may write counts as protected for root too (as a file nobody
+// may run is not run by root either).
+bool writeProtected(const std::string& target, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 // Finds where the data goes. An existing file is named by its real path (a
 // symbolic link's target is replaced and the link kept); a pipe or device is
 // opened as given (this also covers /proc/self/fd links to pipes); a dangling
@@ -98,6 +108,9 @@ Status inspect(const std::string& path, Inspection& out) {
         if (!real) return Status::failure(path + ": cannot follow the link: " + std::strerror(errno));
         out.target = real;
         std::free(real);
+        if (writeProtected(out.target, out.st))
+            return Status::failure(path + ": the file is write-protected and was left as it is; save under another "
+                                          "name, or make the file writable first");
         return Status::success();
     }
     const int statError = errno;

@@ -9,7 +9,9 @@
 // SIGINT/SIGTERM handlers installed by removeTemporaryFilesOnSignals()) can
 // delete it. A new file's mode follows the umask; a replaced file keeps its
 // mode. A symbolic link is followed and its target replaced; the link stays.
-// A named pipe or a character device is written straight into.
+// A named pipe or a character device is written straight into. A file whose
+// permissions forbid writing it (for root: a file nobody may write) is never
+// replaced: the save is refused with a message saying so.
 //
 // Thread safety: a SafeWriter belongs to one thread; the signal registry may
 // be used from any thread.
@@ -31,7 +33,7 @@ public:
     SafeWriter& operator=(const SafeWriter&) = delete;
 
     // Looks at path (refusing folders, block devices, names ending in "/",
-    // missing folders) and opens what the data will go to. Opening a named
+    // missing folders, write-protected files) and opens what the data will go to. Opening a named
     // pipe waits for a reader, as a shell's redirection does.
     Status open(const std::string& path);
     // Appends all of data; errno-style message naming the path on failure.
@@ -68,7 +70,8 @@ private:
 Status writeFileSafely(const std::string& path, const void* data, size_t size);
 
 // Checks, before any work, that path can name an output file: not a folder,
-// not ending in "/", in a folder that exists. The file itself need not exist.
+// not ending in "/", in a folder that exists, not a write-protected file.
+// The file itself need not exist.
 Status checkOutputPath(const std::string& path);
 
 // True when both paths name the same existing file (same device and inode,

@@ -46,7 +46,7 @@ FolderResets checkFolders(Settings& settings, const std::string& programDir) {
         const bool created = std::filesystem::create_directories(path, ec);  // a failure is not reported
         if (created && folder == RememberedFolder::Tracker) newScoreFolder = path;
         if (created && folder == RememberedFolder::InstrumentsBank) newBankFolder = path;
-        value = path + "/";
+        value = asRememberedFolder(path);
         resets[size_t(i)] = true;
     }
     // A folder made just now gets its part of the start-up tune; like the

@@ -25,6 +25,7 @@ struct SettingKey {
     const char* writeKey;
     int32_t Settings::*number;      // set for integer keys
     std::string Settings::*text;    // set for string keys
+    bool folder = false;            // a remembered folder: read and written in one form
 };
 
 constexpr SettingKey intKey(const char* section, const char* readKey, const char* writeKey, int32_t Settings::*field) {
@@ -32,6 +33,9 @@ constexpr SettingKey intKey(const char* section, const char* readKey, const char
 }
 constexpr SettingKey textKey(const char* section, const char* key, std::string Settings::*field) {
     return {section, key, key, nullptr, field};
+}
+constexpr SettingKey folderKey(const char* key, std::string Settings::*field) {
+    return {folderSection, key, key, nullptr, field, true};
 }
 
 // In the order the keys are read and written.
@@ -55,11 +59,11 @@ const std::array<SettingKey, 25> settingKeys = {{
     intKey(trackerSection, "Tracker Window Y Position", "Tracker Window y Position", &Settings::trackerWindowY),
     intKey(optionsSection, "Associate file with the program", "Associate file with the program", &Settings::associateOption),
     intKey(optionsSection, "program first time", "program first time", &Settings::splashDisabled),
-    textKey(folderSection, "Ym Files", &Settings::ymFilesDir),
-    textKey(folderSection, "PlayList", &Settings::playlistDir),
-    textKey(folderSection, "Tracker", &Settings::trackerScoreDir),
-    textKey(folderSection, "Instruments Bank", &Settings::instrumentBankDir),
-    textKey(folderSection, "Instrument", &Settings::instrumentDir),
+    folderKey("Ym Files", &Settings::ymFilesDir),
+    folderKey("PlayList", &Settings::playlistDir),
+    folderKey("Tracker", &Settings::trackerScoreDir),
+    folderKey("Instruments Bank", &Settings::instrumentBankDir),
+    folderKey("Instrument", &Settings::instrumentDir),
     textKey(folderSection, "Sample", &Settings::sampleDir),
 }};
 
@@ -93,6 +97,9 @@ Settings settingsFromProfile(const ProfileFile& profile) {
             s.*key.number = profile.readInt(key.section, key.readKey, defaults.*key.number);
         else
             s.*key.text = profile.readString(key.section, key.readKey, defaults.*key.text);
+        // A folder written with or without its trailing separator (older
+        // files have both) is held in the one form the program uses.
+        if (key.folder) s.*key.text = asRememberedFolder(s.*key.text);
     }
     // The program's own rule: the reset changes the values only; the file
     // stays until the end of the run rewrites it.
@@ -120,7 +127,8 @@ void writeSettings(const Settings& settings, ProfileFile& profile) {
         else if (key.number)
             profile.writeInt(key.section, key.writeKey, settings.*key.number);
         else
-            profile.writeString(key.section, key.writeKey, settings.*key.text);
+            profile.writeString(key.section, key.writeKey,
+                                key.folder ? asRememberedFolder(settings.*key.text) : settings.*key.text);
     }
     profile.writeInt(ownSection, songEffectsKey, settings.songEffects != 0 ? 1 : 0);
 }

@@ -39,7 +39,7 @@ struct Settings {
     // [Options]
     int32_t associateOption = 0;     // "Associate file with the program": 1 = file types associated
     int32_t splashDisabled = 0;      // "program first time": 1 = no splash window at start
-    // [Directorys]: folders last used; empty = not set
+    // [Directorys]: folders last used, each ending in "/" (asRememberedFolder); empty = not set
     std::string ymFilesDir;          // "Ym Files"
     std::string playlistDir;         // "PlayList"
     std::string trackerScoreDir;     // "Tracker"
@@ -69,10 +69,12 @@ std::string deviceNameToMatch(const Settings& settings);
 // - "SampleRate" above 10 resets rate to 0, oversampling to 3 and buffers to 4;
 // - an index outside its table (rate, oversampling, export rate) becomes 0;
 // - "Buffers" is held to 3..127;
-// - pumpSleepMs is "Cpu Allocations", at least 1.
+// - pumpSleepMs is "Cpu Allocations", at least 1;
+// - the five remembered folders end in one "/", whichever form the file has.
 Settings settingsFromProfile(const ProfileFile& profile);
 // Writes all 25 keys in order with the writer's spellings ("Buffers" held to
-// 3..127), then our own section; the profile's other lines stay.
+// 3..127, the five folders ending in one "/"), then our own section; the
+// profile's other lines stay.
 void writeSettings(const Settings& settings, ProfileFile& profile);
 
 // settingsFromProfile of the file at path. No file gives the defaults and no

@@ -26,6 +26,8 @@ Status writeIfAbsent(const std::string& folder, const char* name, const std::vec
 
 }  // namespace
 
+std::string startupScorePath(const std::string& scoreFolder) { return joinPath(scoreFolder, startupScoreFileName); }
+
 Status writeStartupTune(const std::string& scoreFolder, const std::string& bankFolder) {
     if (scoreFolder.empty() && bankFolder.empty()) return Status::success();
     // Built as the content generator builds it: a new bank, then the tune.

@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "common/fileio.h"
+#include "common/paths.h"
+#include "common/safe_write.h"
 #include "editing/score_editor.h"
 #include "engine/chip.h"
 #include "tracker/bank_file.h"
@@ -84,6 +86,12 @@ Status saveScore(TrackerFiles& t, const std::string& path) {
     t.score.scoreChanged = false;
 
     const std::string bankPath = joinPath(t.state.folders.instrumentBankDir, baseNameNoExtension(path) + ".bnk");
+    // A bank that cannot be written (protected, its folder gone) is said
+    // before any question about it.
+    if (Status st = checkOutputPath(bankPath); !st) {
+        t.state.saveAllMode = SaveAllMode::Off;
+        return told(t.prompt, st);
+    }
     bool save = true;
     if (t.state.saveAllMode == SaveAllMode::Off) {
         const std::string question = fileExists(bankPath) ? overwriteBankText + quoted(bankPath) + std::string(17, ' ')
@@ -97,10 +105,11 @@ Status saveScore(TrackerFiles& t, const std::string& path) {
 Status saveScoreAs(TrackerFiles& t, const std::string& path) {
     if (t.score.scoreLength < 1) return saveScore(t, path);  // refused there, with the message
     const std::string target = hasExtension(path) ? path : path + ".sco";
+    if (Status st = checkOutputPath(target); !st) return told(t.prompt, st);  // no question it could not honour
     if (fileExists(target) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(target) + std::string(17, ' ')))
         return Status::success();
     t.state.saveAllMode = SaveAllMode::Off;
-    t.state.folders.trackerScoreDir = folderOf(target);
+    t.state.folders.trackerScoreDir = rememberedFolderOf(target);
     return saveScore(t, target);
 }
 
@@ -129,7 +138,7 @@ Status loadScoreCommand(TrackerFiles& t, const std::string& chosen) {
         t.prompt.tell(informationCaption, fileNotFoundText, MessageIcon::Information);
         return Status::failure(path + ": file was not found");
     }
-    t.state.folders.trackerScoreDir = folderOf(path);
+    t.state.folders.trackerScoreDir = rememberedFolderOf(path);
     return loadTrackerScore(t, path);
 }
 
@@ -257,9 +266,10 @@ Status saveInstrument(TrackerFiles& t, const std::string& chosen) {
     if (rec.instType != instTypeStandard && rec.instType != instTypeSynth) return Status::success();
     const bool synth = rec.instType == instTypeSynth;
     const std::string path = synth ? withExtension(chosen, ".sns") : (hasExtension(chosen) ? chosen : chosen + ".ins");
+    if (Status st = checkOutputPath(path); !st) return told(t.prompt, st);
     if (fileExists(path) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(path) + std::string(18, ' ')))
         return Status::success();
-    t.state.folders.instrumentDir = folderOf(path);
+    t.state.folders.instrumentDir = rememberedFolderOf(path);
     const std::vector<uint8_t> image =
         buildInstrumentImage(rec, t.bank.instrumentNames[size_t(n)], synth ? &t.bank.synthWave(rec.waveNumber) : nullptr);
     return told(t.prompt, writeFileAtomic(path, image));
@@ -279,7 +289,7 @@ Status loadInstrument(TrackerFiles& t, const std::string& path) {
         t.prompt.tell(informationCaption, fileNotFoundText, MessageIcon::Information);
         return Status::failure(path + ": file was not found");
     }
-    t.state.folders.instrumentDir = folderOf(path);
+    t.state.folders.instrumentDir = rememberedFolderOf(path);
     const std::string ext = extensionExact(path);
     if (ext != ".ins" && ext != ".sns") return Status::success();
     const bool synth = ext == ".sns";
@@ -328,9 +338,10 @@ Status saveInstrumentBank(TrackerFiles& t, const std::string& path) {
 
 Status saveInstrumentBankAs(TrackerFiles& t, const std::string& chosen) {
     const std::string path = hasExtension(chosen) ? chosen : chosen + ".bnk";
+    if (Status st = checkOutputPath(path); !st) return told(t.prompt, st);
     if (fileExists(path) && !t.prompt.ask(confirmCaption, overwriteFileText + quoted(path) + std::string(18, ' ')))
         return Status::success();
-    t.state.folders.instrumentBankDir = folderOf(path);
+    t.state.folders.instrumentBankDir = rememberedFolderOf(path);
     return saveInstrumentBank(t, path);
 }
 
@@ -350,7 +361,7 @@ Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
 bool confirmClearAllInstruments(TrackerFiles& t) { return t.prompt.ask(confirmCaption, clearAllInstrumentsText); }
 
 Status loadInstrumentBankCommand(TrackerFiles& t, const std::string& path) {
-    t.state.folders.instrumentBankDir = folderOf(path);
+    t.state.folders.instrumentBankDir = rememberedFolderOf(path);
     return loadInstrumentBank(t, path);
 }
 

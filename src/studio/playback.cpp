@@ -69,8 +69,8 @@ void Playback::startScore(const ScoreContent& content, const InstrumentBank& ban
 
 Status loadCommandLineScore(TrackerFiles& t, const std::string& path, const std::string& bankPath) {
     t.state.autoLoadInstrumentBank = true;
-    t.state.folders.instrumentBankDir = matchingBankFolder(path);
-    t.state.folders.trackerScoreDir = folderOf(path);
+    t.state.folders.instrumentBankDir = asRememberedFolder(matchingBankFolder(path));
+    t.state.folders.trackerScoreDir = rememberedFolderOf(path);
     if (Status st = loadTrackerScore(t, path); !st) return st;
     if (!bankPath.empty())
         if (Status st = loadInstrumentBank(t, bankPath); !st) return st;

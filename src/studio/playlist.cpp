@@ -198,7 +198,7 @@ Status Playlist::load(const std::string& path, Prompt& prompt) {
         prompt.tell(loadPlaylistCaption, playlistNotFoundText, MessageIcon::Information);
         return Status::failure(path + ": file was not found");
     }
-    folder_ = folderOf(path);
+    folder_ = rememberedFolderOf(path);
     std::vector<uint8_t> bytes;
     if (Status st = readWholeFile(path, bytes, playlistFileLimit); !st) {
         prompt.tell(loadPlaylistCaption, st.message, MessageIcon::Error);
@@ -216,7 +216,7 @@ bool Playlist::confirmSave(const std::string& path, Prompt& prompt) {
 }
 
 Status Playlist::save(const std::string& path, Prompt& prompt) {
-    folder_ = folderOf(path);
+    folder_ = rememberedFolderOf(path);
     Status st = writeFileAtomic(path, buildPlaylistImage(entries_));
     if (!st) prompt.tell(savePlaylistCaption, st.message, MessageIcon::Error);
     return st;

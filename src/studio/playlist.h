@@ -100,7 +100,7 @@ public:
     // as the window's bar would be set (count - 1 after an add or a load,
     // count after a delete, 0 after a clear).
     int scrollMaximum() const { return scrollMaximum_; }
-    // The folder of the last playlist loaded or saved (the dialogs start there).
+    // The folder of the last playlist loaded or saved, ending in "/" (the dialogs start there).
     const std::string& folder() const { return folder_; }
     void setFolder(const std::string& folder) { folder_ = folder; }
     // Changes on every change of the list, the current entry or the mode

@@ -223,8 +223,11 @@ public:
     // it loaded is still there.
     uint64_t installCount() const { return installs_.load(); }
     // Takes the start-up score away again when its splash closes: stopped,
-    // score and instruments cleared, the chip silent, the song's texts empty.
-    void undoStartupScore();
+    // score and instruments cleared (names empty), the chip silent, the
+    // score's titles and the song's texts empty. Its file name is forgotten
+    // in any case, so a first save asks for a name; a score edited since it
+    // was loaded stays as it is (false: nothing was taken away).
+    bool undoStartupScore();
     // Previous without a playlist: back to the start of the song or score,
     // playing on when it played.
     void restart();

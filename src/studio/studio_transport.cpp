@@ -50,10 +50,26 @@ void Studio::stop() {
     live_.stopLocked();
 }
 
-void Studio::undoStartupScore() {
+bool Studio::undoStartupScore() {
+    // The start-up tune keeps no file name: a first save asks for one, and
+    // never writes over the bundled file by itself.
+    files_.lastScoreName.clear();
+    files_.trackerCaption.clear();
+    // Edited meanwhile (the tracker can be opened while the splash shows):
+    // the edits are the user's and stay.
+    {
+        Lock lock(live_.chip().chipLock);
+        if (score_.scoreChanged.load()) return false;
+    }
     stop();
     Lock lock(live_.chip().chipLock);
     clearTrackerLocked();
+    // Nothing of the tune is left for a first save to take along: neither
+    // its titles nor its instruments' names and waves.
+    score_.songName.clear();
+    score_.composerName.clear();
+    score_.converterName.clear();
+    clearMainInstrumentBank(bank_);
     playback_.setTrackerMode(false);
     resetChipUnlessPlaying(live_.chip(), playback_);
     updatePlayerRegisters(song_, live_.chip(), playback_);
@@ -63,6 +79,7 @@ void Studio::undoStartupScore() {
     song_.composerName.clear();
     song_.converterName.clear();
     playback_.songChanged.store(true);
+    return true;
 }
 
 void Studio::seekFrame(uint32_t frame) {

@@ -191,6 +191,38 @@ TEST(YmtoolWrite, OutputTargets) {
              return "render " + quoted(song) + " -o /dev/full --frames 5";
          },
          false, 1, "/dev/full: write error: No space left on device", nullptr},
+        {"write-protected output (chmod a-w)",
+         [](const ymtest::TempDir& d, const std::string& song) {
+             ::chmod(d.write("old.wav", {1}).c_str(), 0444);
+             return "render " + quoted(song) + " -o " + quoted(d.file("old.wav")) + " --frames 5";
+         },
+         false, 1, "old.wav: the file is write-protected",
+         [](const ymtest::TempDir& d) {
+             EXPECT_EQ(ymtest::readBytes(d.file("old.wav")), std::vector<uint8_t>{1});
+             EXPECT_EQ(modeOf(d.file("old.wav")), 0444u);
+         }},
+        // --stems names its three files after OUT, and OUT passes the plain render's checks first.
+        {"stems into a name ending in /",
+         [](const ymtest::TempDir& d, const std::string& song) {
+             fs::create_directory(d.file("out"));
+             return "render " + quoted(song) + " --stems -o " + quoted(d.file("out") + "/") + " --frames 5";
+         },
+         false, 1, "ends with \"/\"", [](const ymtest::TempDir& d) { EXPECT_TRUE(fs::is_empty(d.file("out"))); }},
+        {"stems into an existing folder",
+         [](const ymtest::TempDir& d, const std::string& song) {
+             fs::create_directory(d.file("out"));
+             return "render " + quoted(song) + " --stems -o " + quoted(d.file("out")) + " --frames 5";
+         },
+         false, 1, "is a folder", [](const ymtest::TempDir& d) { EXPECT_TRUE(fs::is_empty(d.file("out"))); }},
+        {"stems into the full device",
+         [](const ymtest::TempDir&, const std::string& song) {
+             return "render " + quoted(song) + " --stems -o /dev/full --frames 5";
+         },
+         false, 1, "/dev/full: is not a regular file",
+         [](const ymtest::TempDir&) {
+             for (const char* stem : {"/dev/full-A.wav", "/dev/full-B.wav", "/dev/full-C.wav"})
+                 EXPECT_FALSE(fs::exists(fs::symlink_status(stem))) << stem;
+         }},
         {"info into a full device",
          [](const ymtest::TempDir& d, const std::string& song) {
              return quoted(ymtest::ymtoolPath()) + " info " + quoted(song) + " >/dev/full 2>" + quoted(d.file("err.txt"));

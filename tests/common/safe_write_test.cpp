@@ -82,6 +82,24 @@ TEST(SafeWrite, TargetsWithEachKindOfTemporaryFile) {
          "is a folder", nullptr},
         {"trailing slash", 022, [](const ymtest::TempDir& d) { return d.file("f") + "/"; }, "ends with \"/\"", nullptr},
         {"missing folder", 022, [](const ymtest::TempDir& d) { return d.file("f/a"); }, "the folder", nullptr},
+        // The rename would only need the folder's permission; the file's own says no.
+        {"write-protected file (chmod a-w)", 022,
+         [](const ymtest::TempDir& d) {
+             ::chmod(d.write("a", {'o', 'l', 'd'}).c_str(), 0444);
+             return d.file("a");
+         },
+         "a: the file is write-protected",
+         [](const ymtest::TempDir& d) {
+             EXPECT_EQ(text(d.file("a")), "old");
+             EXPECT_EQ(modeOf(d.file("a")), 0444u);
+         }},
+        {"link to a write-protected file", 022,
+         [](const ymtest::TempDir& d) {
+             ::chmod(d.write("target", {'o', 'l', 'd'}).c_str(), 0400);
+             fs::create_symlink("target", d.file("link"));
+             return d.file("link");
+         },
+         "link: the file is write-protected", [](const ymtest::TempDir& d) { EXPECT_EQ(text(d.file("target")), "old"); }},
         {"full device", 022, [](const ymtest::TempDir&) { return std::string("/dev/full"); },
          "write error: No space left on device", nullptr},
     };

@@ -208,6 +208,31 @@ TEST(Settings, CpuAllocationsChoice) {
 // The two keys whose spellings differ only in case are one key each: read in
 // the reader's spelling, rewritten in place in the writer's, never doubled.
 // Lines that are not ours stay where they were, byte for byte.
+// The five remembered folders come in either form (older files end some
+// with the separator and some without) and go out in one: ending in one "/".
+// "Sample" is used by nothing and stays as it was read.
+TEST(Settings, RememberedFoldersReadInEitherFormAndWrittenInOne) {
+    ymtest::TempDir tmp;
+    const std::string path = tmp.file("YM2149.INI");
+    writeText(path,
+              "[Directorys]\nYm Files=/songs\nPlayList=/lists/\nTracker=/home/u/Tracker Score\n"
+              "Instruments Bank=/banks//\nInstrument=\nSample=/samples\n");
+    Settings s = loadSettings(path);
+    EXPECT_EQ(s.ymFilesDir, "/songs/");
+    EXPECT_EQ(s.playlistDir, "/lists/");
+    EXPECT_EQ(s.trackerScoreDir, "/home/u/Tracker Score/");
+    EXPECT_EQ(s.instrumentBankDir, "/banks/");
+    EXPECT_EQ(s.instrumentDir, "") << "not set stays not set";
+    EXPECT_EQ(s.sampleDir, "/samples");
+
+    s.trackerScoreDir = "/elsewhere/Scores";  // as a folder without its separator would come back
+    ASSERT_TRUE(saveSettings(path, s).ok);
+    const std::string text = readText(path);
+    for (const char* line : {"\nYm Files=/songs/\n", "\nTracker=/elsewhere/Scores/\n", "\nInstruments Bank=/banks/\n",
+                             "\nInstrument=\n", "\nSample=/samples\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+}
+
 TEST(Settings, SaveRewritesInPlaceAndKeepsOtherLines) {
     ymtest::TempDir tmp;
     const std::string path = tmp.file("YM2149.INI");

@@ -103,7 +103,7 @@ TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     EXPECT_TRUE(fs::exists(bank));
     EXPECT_FALSE(r.sc.scoreChanged);
     EXPECT_EQ(r.state.lastScoreName, "tune");
-    EXPECT_EQ(r.state.folders.trackerScoreDir, (r.dir / "scores").string());
+    EXPECT_EQ(r.state.folders.trackerScoreDir, (r.dir / "scores").string() + "/");  // remembered folders end in "/"
 
     // Again: both files exist now; keep the old bank.
     r.bank.instrumentNames[1] = "Changed";
@@ -124,6 +124,63 @@ TEST(ScoreCommands, SaveOffersTheBankWithTheRightQuestion) {
     ASSERT_TRUE(parseBankImage(readBytes(bank), bank, *saved, info));
     EXPECT_EQ(saved->instrumentNames[1], "Changed");
     EXPECT_EQ(r.state.saveAllMode, SaveAllMode::Off);
+}
+
+// A score or bank the user made read-only is never replaced, although the
+// folder would let a save rename over it: each save refuses with a message,
+// asks nothing it could not honour, and leaves the protected file byte for
+// byte (the score stays changed when its own file was the protected one).
+TEST(ScoreCommands, WriteProtectedFilesAreRefusedNotReplaced) {
+    enum class Protect { Score, Bank };
+    struct Case {
+        const char* name;
+        Protect protect;
+        Status (*save)(Rig& r);
+        bool scoreWritten;  // the score's own file was written (only the bank refused)
+        size_t questions;   // the writable score's own "Overwrite old file" only
+    };
+    const Case cases[] = {
+        {"Save All, score protected", Protect::Score, [](Rig& r) { return saveAll(r.t); }, false, 0},
+        {"Save All, bank protected", Protect::Bank, [](Rig& r) { return saveAll(r.t); }, true, 0},
+        {"Save Score As onto it", Protect::Score, [](Rig& r) { return saveScoreAs(r.t, r.score("tune.sco")); }, false,
+         0},
+        {"Save Score As, its bank protected", Protect::Bank,
+         [](Rig& r) { return saveScoreAs(r.t, r.score("tune.sco")); }, true, 1},
+        {"Save Instrument Bank onto it", Protect::Bank,
+         [](Rig& r) { return saveInstrumentBankAs(r.t, r.bankFile("tune.bnk")); }, false, 0},
+    };
+    const Bytes old{'o', 'l', 'd'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.bank.instrumentNames[1] = "Lead";
+        r.sc.cell(0, 0) = {13, 1, 0, 0, 0};
+        r.sc.scoreChanged = true;
+        r.state.lastScoreName = "tune";
+        const std::string score = r.score("tune.sco"), bank = r.bankFile("tune.bnk");
+        writeAll(score, old);
+        writeAll(bank, old);
+        const std::string& locked = c.protect == Protect::Score ? score : bank;
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);  // chmod a-w
+
+        EXPECT_FALSE(c.save(r).ok);
+        ASSERT_EQ(r.prompt.questions.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(r.prompt.questions[0].rfind("Overwrite old file \"" + score, 0), 0u);
+        }
+        ASSERT_EQ(r.prompt.messages.size(), 1u);
+        EXPECT_NE(r.prompt.messages[0].find(locked + ": the file is write-protected"), std::string::npos)
+            << r.prompt.messages[0];
+        EXPECT_EQ(readBytes(locked), old);
+        EXPECT_EQ(fs::status(locked).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (c.protect == Protect::Bank) {
+            EXPECT_EQ(readBytes(score) != old, c.scoreWritten);
+        } else {
+            EXPECT_TRUE(r.sc.scoreChanged);
+        }
+        EXPECT_EQ(r.state.saveAllMode, SaveAllMode::Off);
+    }
 }
 
 TEST(ScoreCommands, LoadRunsTheCommonEnd) {

@@ -296,7 +296,7 @@ TEST_F(PlaylistWindowTest, SaveLoadAndClearAskAsTheyShould) {
     EXPECT_EQ(prompt.messages.back(), "file was not found                   ");
     EXPECT_EQ(list().count(), 4);
     window.loadPlaylistCommand();
-    EXPECT_EQ(chooser.requests.back().folder, QString::fromStdString(dir.path()));
+    EXPECT_EQ(chooser.requests.back().folder, QString::fromStdString(dir.path() + "/"));  // remembered folders end in "/"
     EXPECT_EQ(list().count(), 3);
     EXPECT_EQ(list().currentIndex(), 0);
     EXPECT_EQ(window.lineText(6), QStringLiteral("/music/song0    "));

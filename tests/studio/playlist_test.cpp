@@ -134,7 +134,7 @@ TEST(Playlist, ThreeEntriesSaveAs780BytesAndLoadBack) {
     std::vector<uint8_t> expected = record("/a/one.ymt");
     for (auto& r : {record("/a/two.sco", 2), record("/a/thr\xc3\xa9\x65.ym")}) expected.insert(expected.end(), r.begin(), r.end());
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(p.folder(), dir.path());
+    EXPECT_EQ(p.folder(), dir.path() + "/");  // remembered folders end in "/"
 
     Playlist q;
     ASSERT_TRUE(q.load(path, prompt));

@@ -32,6 +32,7 @@
 #include "common/paths.h"
 #include "desktop/folders.h"
 #include "desktop/settings.h"
+#include "desktop/startup_tune.h"
 #include "gui/player/about_window.h"
 #include "gui/player/main_window.h"
 #include "gui/widgets/message_box_prompt.h"
@@ -159,15 +160,14 @@ int main(int argc, char** argv) {
             // The about window as a splash, with the start-up tune under it
             // when the score folder holds it. Closing the splash takes the tune
             // away again, once, and only while it is still what is loaded.
-            const std::string startup = settings.trackerScoreDir + "Startup.sco";
+            const std::string startup = ym::startupScorePath(settings.trackerScoreDir);
             std::error_code ec;
             bool loaded = false;
             if (std::filesystem::is_regular_file(startup, ec)) loaded = studio.openStartFile(startup, prompt).ok;
             const uint64_t installed = studio.installCount();
             aboutWindow.showAsSplash([&studio, &window, loaded, installed] {
                 if (!loaded || studio.installCount() != installed) return;
-                studio.undoStartupScore();
-                window.showStartupUndone();
+                if (studio.undoStartupScore()) window.showStartupUndone();
             });
         }
         // Up and running: for whoever waits on the program (tests, scripts).

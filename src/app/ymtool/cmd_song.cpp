@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -184,9 +185,18 @@ void applySolo(const Args& a, ym::Playback& playback) {
 int renderStems(const Args& a, bool tracker) {
     if (!needOutput(a)) return fail("render needs -o OUT.wav");
     const std::string out = a.get("-o");
+    // OUT itself passes the plain render's checks (no folder, no name ending
+    // in "/"), and must be a file name the three can be named after: a
+    // device or a pipe gives none (/dev/full-A.wav would be a new file in /dev).
+    if (int rc = checkOutput(a, out)) return rc;
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(out + ": is not a regular file; --stems names its three files after OUT, so give a file name");
     const std::string::size_type slash = out.find_last_of('/');
+    const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string::size_type dot = out.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    // A name that starts with its only dot (".wav") is all name: its stems are .wav-A.wav ...
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
     const std::string stem = hasExtension ? out.substr(0, dot) : out;
     const std::string extension = hasExtension ? out.substr(dot) : ".wav";
     Args each[3] = {a, a, a};

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/paths.h"
 #include "desktop/association.h"
 #include "editing/file_commands.h"
 #include "gui/player/about_window.h"
@@ -29,12 +30,7 @@ namespace {
 QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// A remembered folder ends with a separator, as the folder check writes it.
-std::string folderOfFile(const QString& path) {
-    std::string folder = qtToNative(QFileInfo(path).absolutePath());
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
+std::string folderOfFile(const QString& path) { return asRememberedFolder(qtToNative(QFileInfo(path).absolutePath())); }
 
 QAction* addItem(QMenu* menu, const char* text, const QKeySequence& shortcut = {}) {
     QAction* a = menu->addAction(QString::fromLatin1(text));

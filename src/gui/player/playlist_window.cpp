@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "gui/widgets/controls.h"
 #include "gui/widgets/drawn_panel.h"
 #include "gui/widgets/palette.h"
@@ -414,10 +415,7 @@ void PlaylistWindow::drawList(QPainter& p) {
 
 void PlaylistWindow::rememberFolder() {
     if (!settings_ || playlist_.folder().empty()) return;
-    // Remembered folders end with a separator, as the folder check writes them.
-    std::string folder = playlist_.folder();
-    if (folder.back() != '/') folder += '/';
-    settings_->playlistDir = folder;
+    settings_->playlistDir = asRememberedFolder(playlist_.folder());
 }
 
 int PlaylistWindow::lineAt(int y) const {

@@ -574,7 +574,8 @@ void TrackerWindow::showTick(const ChipSnapshot& snapshot, const QString& positi
     analyzer_->showRegisters(snapshot.registers);
     tables_->tick();
     showTitles();
-    if (editor.state().currentInstrument != shownInstrument_) showInstrumentName();
+    // Also when the name changed under the same number (a load, the start-up tune taken away).
+    showInstrumentName();
 }
 
 void TrackerWindow::setRemaining(bool remaining) { transport_->setRemaining(remaining); }
@@ -605,10 +606,10 @@ void TrackerWindow::storeTitle(int which, const QString& text) {
 }
 
 void TrackerWindow::showInstrumentName() {
-    shownInstrument_ = studio_.editor().state().currentInstrument;
     NameBox* box = nameBoxes_[3];
     if (box->hasFocus()) return;
-    box->setText(fromWindows1252(studio_.editor().instrumentName()));
+    const QString name = fromWindows1252(studio_.editor().instrumentName());
+    if (box->text() != name) box->setText(name);
 }
 
 void TrackerWindow::nameBoxFocus(NameBox* box, bool in) {

@@ -260,7 +260,6 @@ private:
     bool viewStale_ = true;
     Studio::ScoreTitles shownTitles_;
     bool titlesShown_ = false;
-    int shownInstrument_ = -1;
     // The instrument that was current when the instrument name box took the keys.
     int nameBoxInstrument_ = 1;
     bool fullScreen_ = false;       // wanted (the setting)
