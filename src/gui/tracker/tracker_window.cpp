@@ -444,7 +444,7 @@ bool TrackerWindow::eventFilter(QObject* watched, QEvent* event) {
 bool TrackerWindow::handleKey(QKeyEvent* event) {
     ScoreEditor& editor = studio_.editor();
     if (editor.state().textEditing) return false;  // the name box types
-    const TranslatedKey t = translateKey(*event);
+    const TranslatedKey t = keys_.translate(*event);
     if (t.altGr) return true;  // AltGr symbols never reach the score
     if (!t.valid) return false;
     if (event->type() == QEvent::KeyRelease) {
