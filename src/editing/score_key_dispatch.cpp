@@ -136,6 +136,7 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
     editor.setCoarseStep(input.ctrl ? 1 : input.alt ? 2 : 0);
     const KeyContext k{editor, germanSwap(editor, input.key), modifiers, scoreFocused};
     KeyOutcome out;
+    if (isCentreScoreKey(k.key, modifiers)) return {true, editor.centreScore()};
     switch (modifiers) {
     case 1:  // Shift: its own keys, then the plain ones (which then never advance)
         out = runTable(shiftTable, k);
@@ -154,10 +155,7 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
     case 5:  // Shift+Ctrl: hold (fast forward) while held
         editor.setFastForward(true);
         break;
-    case 6:
-        out.consumed = true;
-        if (k.key == vk::up || k.key == vk::down) out.changes = k.editor.centreScore();
-        break;
+    case 6: out.consumed = true; break;  // Ctrl+Alt: only the centring keys above
     default: break;
     }
     // A focused control must not also move on Left and Right.

@@ -144,6 +144,21 @@ inline constexpr bool isNoteKey(int key) {
 inline constexpr uint8_t noteOfKey(int key) { return key >= 0 && key < 256 ? noteKeyTable[size_t(key)] : 0; }
 inline constexpr int hexOfKey(int key) { return key >= 0 && key < 256 ? hexKeyTable[size_t(key)] : -1; }
 
+// The keys that centre the score's cursor line (modifier value: Shift 1,
+// Alt 2, Ctrl 4). Window managers take Ctrl+Alt+Up and Down for switching
+// desktops, so Ctrl+Home does it too (Shift+Alt+arrows move windows there,
+// and Shift+Ctrl already holds fast forward).
+struct KeyChord {
+    int key;
+    int modifiers;
+};
+inline constexpr std::array<KeyChord, 3> centreScoreKeys{{{vk::up, 6}, {vk::down, 6}, {vk::home, 4}}};
+inline constexpr bool isCentreScoreKey(int key, int modifiers) {
+    for (const KeyChord& k : centreScoreKeys)
+        if (k.key == key && k.modifiers == modifiers) return true;
+    return false;
+}
+
 // Effect command letters; P toggles between U and D.
 inline constexpr int effectKeyToggle = 16;
 namespace detail {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <map>
 
 #include "gui/tracker/tracker_keys.h"
 #include "gui/tracker_test_rig.h"
@@ -33,8 +34,7 @@ const TranslationCase translations[] = {
     {"keypad minus", QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, 82, 109, false, false, false},
     {"keypad Enter is Enter", QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, 104, 13, false, false, false},
     {"comma", QEvent::KeyPress, Qt::Key_Comma, {}, 59, 188, false, false, false},
-    {"Shift+comma on a US layout", QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, 59, 188, true, false, false},
-    {"Shift+comma on a German layout", QEvent::KeyPress, Qt::Key_Semicolon, Qt::ShiftModifier, 59, 188, true, false, false},
+    {"Shift+comma as a test sends it", QEvent::KeyPress, Qt::Key_Comma, Qt::ShiftModifier, 0, 188, true, false, false},
     {"minus", QEvent::KeyPress, Qt::Key_Minus, {}, 20, 189, false, false, false},
     {"period", QEvent::KeyPress, Qt::Key_Period, {}, 60, 190, false, false, false},
     {"key left of 1 on a US layout", QEvent::KeyPress, Qt::Key_QuoteLeft, {}, 49, 192, false, false, false},
@@ -51,7 +51,7 @@ TEST(TrackerKeys, TranslatesKeysAndModifiersAtTheEvent) {
     for (const TranslationCase& c : translations) {
         SCOPED_TRACE(c.what);
         const QKeyEvent e(c.type, c.qtKey, c.mods, c.scanCode, 0, 0);
-        const TranslatedKey t = translateKey(e);
+        const TranslatedKey t = translateKey(e, nullptr);
         EXPECT_TRUE(t.valid);
         EXPECT_FALSE(t.altGr);
         EXPECT_EQ(t.input.key, c.key);
@@ -63,12 +63,106 @@ TEST(TrackerKeys, TranslatesKeysAndModifiersAtTheEvent) {
 
 TEST(TrackerKeys, AltGrIsEatenAndAutoRepeatIsKept) {
     const QKeyEvent altGr(QEvent::KeyPress, Qt::Key_Q, Qt::GroupSwitchModifier, 24, 0, 0, QStringLiteral("@"));
-    EXPECT_TRUE(translateKey(altGr).altGr);
-    EXPECT_FALSE(translateKey(altGr).valid);
+    EXPECT_TRUE(translateKey(altGr, nullptr).altGr);
+    EXPECT_FALSE(translateKey(altGr, nullptr).valid);
     const QKeyEvent held(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"), true);
-    EXPECT_TRUE(translateKey(held).input.autoRepeat);
+    EXPECT_TRUE(translateKey(held, nullptr).input.autoRepeat);
     // A symbol Qt made from Shift and a digit without a scan code has no key number.
-    EXPECT_FALSE(translateKey(QKeyEvent(QEvent::KeyPress, Qt::Key_At, Qt::ShiftModifier)).valid);
+    EXPECT_FALSE(translateKey(QKeyEvent(QEvent::KeyPress, Qt::Key_At, Qt::ShiftModifier), nullptr).valid);
+}
+
+// ---- the punctuation keys by layout ----
+
+// A layout as the X server's mapping gives it: the unshifted character of
+// each physical key (X key codes of a pc105 keyboard).
+class TableLayout final : public KeyboardLayout {
+public:
+    explicit TableLayout(std::map<quint32, char32_t> keys) : keys_(std::move(keys)) {}
+    std::optional<char32_t> unshiftedCharacter(quint32 scanCode, quint32) const override {
+        const auto it = keys_.find(scanCode);
+        return it == keys_.end() ? char32_t(0) : it->second;
+    }
+
+private:
+    std::map<quint32, char32_t> keys_;
+};
+
+// Key codes: 20 right of 0, 35 right of P, 47 right of L, 49 left of 1, 51
+// right of the quote key, 59..61 right of M, 94 left of Z.
+const TableLayout usLayout({{20, U'-'}, {35, U']'}, {47, U';'}, {49, U'`'}, {51, U'\\'},
+                            {59, U','}, {60, U'.'}, {61, U'/'}, {94, U'<'}});
+const TableLayout germanLayout({{20, U'\u00df'}, {35, U'+'}, {47, U'\u00f6'}, {49, 0 /* dead circumflex */}, {51, U'#'},
+                                {59, U','}, {60, U'.'}, {61, U'-'}, {94, U'<'}});
+
+struct LayoutCase {
+    const char* what;
+    const TableLayout* layout;
+    int qtKey;
+    Qt::KeyboardModifiers mods;
+    quint32 scanCode;
+    uint8_t note;  // what the key enters before the octave, 0 for nothing
+};
+
+const LayoutCase layoutCases[] = {
+    {"US ; is not a note key", &usLayout, Qt::Key_Semicolon, {}, 47, 0},
+    {"US : is not a note key", &usLayout, Qt::Key_Colon, Qt::ShiftModifier, 47, 0},
+    {"US comma", &usLayout, Qt::Key_Comma, {}, 59, 13},
+    {"US Shift+comma (<)", &usLayout, Qt::Key_Less, Qt::ShiftModifier, 59, 13},
+    {"US period", &usLayout, Qt::Key_Period, {}, 60, 15},
+    {"US Shift+period (>)", &usLayout, Qt::Key_Greater, Qt::ShiftModifier, 60, 15},
+    {"US minus", &usLayout, Qt::Key_Minus, {}, 20, noteKeyStop},
+    {"US Shift+minus (_)", &usLayout, Qt::Key_Underscore, Qt::ShiftModifier, 20, noteKeyStop},
+    {"US grave", &usLayout, Qt::Key_QuoteLeft, {}, 49, 16},
+    {"US Shift+grave (~)", &usLayout, Qt::Key_AsciiTilde, Qt::ShiftModifier, 49, 16},
+    {"US slash", &usLayout, Qt::Key_Slash, {}, 61, 0},
+    {"US < left of Z", &usLayout, Qt::Key_Less, {}, 94, 0},
+    {"US ]", &usLayout, Qt::Key_BracketRight, {}, 35, 0},
+    {"German < is not a note key", &germanLayout, Qt::Key_Less, {}, 94, 0},
+    {"German > is not a note key", &germanLayout, Qt::Key_Greater, Qt::ShiftModifier, 94, 0},
+    {"German comma", &germanLayout, Qt::Key_Comma, {}, 59, 13},
+    {"German Shift+comma (;)", &germanLayout, Qt::Key_Semicolon, Qt::ShiftModifier, 59, 13},
+    {"German period", &germanLayout, Qt::Key_Period, {}, 60, 15},
+    {"German Shift+period (:)", &germanLayout, Qt::Key_Colon, Qt::ShiftModifier, 60, 15},
+    {"German minus, right of period", &germanLayout, Qt::Key_Minus, {}, 61, noteKeyStop},
+    {"German Shift+minus (_)", &germanLayout, Qt::Key_Underscore, Qt::ShiftModifier, 61, noteKeyStop},
+    {"German sharp s, where US has minus", &germanLayout, Qt::Key_ssharp, {}, 20, 0},
+    {"German o umlaut", &germanLayout, Qt::Key_Odiaeresis, {}, 47, 16},
+    {"German Shift+o umlaut", &germanLayout, Qt::Key_Odiaeresis, Qt::ShiftModifier, 47, 16},
+    {"German circumflex left of 1", &germanLayout, Qt::Key_Dead_Circumflex, {}, 49, 0},
+    {"German #", &germanLayout, Qt::Key_NumberSign, {}, 51, 0},
+    {"German +", &germanLayout, Qt::Key_Plus, {}, 35, 0},
+};
+
+TEST(TrackerKeys, PunctuationKeysAreTheUnshiftedCharactersOfTheLayout) {
+    for (const LayoutCase& c : layoutCases) {
+        SCOPED_TRACE(c.what);
+        const QKeyEvent e(QEvent::KeyPress, c.qtKey, c.mods, c.scanCode, 0, 0);
+        const TranslatedKey t = translateKey(e, c.layout);
+        EXPECT_EQ(t.input.shift, c.mods.testFlag(Qt::ShiftModifier));
+        // A key that is not a note key has no number at all, or one the note table does not hold.
+        const uint8_t note = t.valid && isNoteKey(t.input.key) ? noteOfKey(t.input.key) : 0;
+        EXPECT_EQ(note, c.note) << "key number " << t.input.key;
+    }
+}
+
+TEST(TrackerKeys, WithoutALayoutOnlyUnshiftedCharactersNameTheKeys) {
+    // Offscreen and on Wayland nothing tells which key gave a shifted character.
+    EXPECT_EQ(translateKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Semicolon, {}, 47, 0, 0), nullptr).input.key, 0);
+    EXPECT_EQ(translateKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0), nullptr).input.key, 0);
+    EXPECT_EQ(translateKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Period, {}, 60, 0, 0), nullptr).input.key, vk::period);
+}
+
+TEST(TrackerKeys, AKeyUpIsTheNumberItsPhysicalKeyWentDownAs) {
+    KeyTranslator keys(nullptr);
+    // Comma down, then Shift: its release arrives as "<".
+    EXPECT_EQ(keys.translate(QKeyEvent(QEvent::KeyPress, Qt::Key_Comma, {}, 59, 0, 0)).input.key, vk::comma);
+    const QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0, QString(), true);
+    EXPECT_EQ(keys.translate(repeated).input.key, vk::comma);
+    const TranslatedKey up = keys.translate(QKeyEvent(QEvent::KeyRelease, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0));
+    EXPECT_TRUE(up.valid);
+    EXPECT_EQ(up.input.key, vk::comma);
+    // Released: the key is read anew.
+    EXPECT_FALSE(keys.translate(QKeyEvent(QEvent::KeyRelease, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0)).valid);
 }
 
 // ---- through the window ----
@@ -238,6 +332,73 @@ TEST_F(TrackerKeyboard, CtrlAltUpCentresAndAltDigitsMute) {
     type(Qt::Key_2, Qt::AltModifier);
     EXPECT_TRUE(studio.chip().channelMuted(1));
     EXPECT_TRUE(view()->mutes()[1]);
+}
+
+TEST_F(TrackerKeyboard, CentringHasASecondBindingAndAMenuItem) {
+    openTracker();
+    const QString text = tracker.menu().centreScore->text();
+    struct Binding {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Binding bindings[] = {
+        {"Ctrl+Alt+Up", Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier},
+        {"Ctrl+Alt+Down", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+    };
+    for (const Binding& b : bindings) {
+        SCOPED_TRACE(b.what);
+        EXPECT_TRUE(text.contains(QKeySequence(b.key | b.mods).toString(QKeySequence::NativeText))) << text.toStdString();
+        for (int i = 0; i < 4; ++i) type(Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_NE(editor().state().cursorScreenLine, 15);
+        type(b.key, b.mods);
+        EXPECT_EQ(editor().state().cursorScreenLine, 15);
+        EXPECT_EQ(editor().state().cursorRow, 0);
+    }
+    for (int i = 0; i < 4; ++i) type(Qt::Key_PageDown, Qt::ControlModifier);
+    tracker.menu().centreScore->trigger();
+    EXPECT_EQ(editor().state().cursorScreenLine, 15);
+}
+
+// Keys as X delivers them, with the key code of the physical key.
+void sendKey(QWidget* to, QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode) {
+    QKeyEvent e(type, qtKey, mods, scanCode, 0, 0);
+    QApplication::sendEvent(to, &e);
+}
+
+TEST_F(TrackerKeyboard, OnlyTheNoteKeysOfTheLayoutEnterNotes) {
+    openTracker();
+    type(Qt::Key_Backspace);
+    type(Qt::Key_Left, Qt::AltModifier);  // key jump 0: every key on row 0
+    ASSERT_EQ(editor().state().keyJump, 0);
+    struct Typed {
+        const char* what;
+        const TableLayout* layout;
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        quint32 scanCode;
+        uint8_t note;  // 0: nothing entered
+    };
+    const Typed typed[] = {
+        {"US ;", &usLayout, Qt::Key_Semicolon, {}, 47, 0},
+        {"US :", &usLayout, Qt::Key_Colon, Qt::ShiftModifier, 47, 0},
+        {"US Shift+comma", &usLayout, Qt::Key_Less, Qt::ShiftModifier, 59, 13 + 36},
+        {"German <", &germanLayout, Qt::Key_Less, {}, 94, 0},
+        {"German >", &germanLayout, Qt::Key_Greater, Qt::ShiftModifier, 94, 0},
+        {"German Shift+period", &germanLayout, Qt::Key_Colon, Qt::ShiftModifier, 60, 15 + 36},
+        {"German o umlaut", &germanLayout, Qt::Key_Odiaeresis, {}, 47, 16 + 36},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.what);
+        tracker.setKeyboardLayout(t.layout);
+        sendKey(view(), QEvent::KeyPress, t.qtKey, t.mods, t.scanCode);
+        sendKey(view(), QEvent::KeyRelease, t.qtKey, t.mods, t.scanCode);
+        EXPECT_EQ(cell(0, 0).note, t.note);
+        EXPECT_EQ(editor().state().heldKeys[0], 0);
+        type(Qt::Key_Delete);  // the note field empty again
+        ASSERT_EQ(cell(0, 0).note, 0);
+    }
 }
 
 TEST_F(TrackerKeyboard, GermanOptionSwapsYAndZ) {

@@ -185,7 +185,10 @@ void MainWindow::attachTracker(TrackerWindow* window) {
     trackerWindow_ = window;
     menu_.soundTracker->setEnabled(window != nullptr);
     if (!window) return;
-    window->setPrompt(*prompt_);
+    // The tracker's questions are its own, over the tracker: the main window
+    // is disabled meanwhile, and a box of its would take the activation away.
+    // A prompt set from outside (tests) is shared.
+    if (prompt_ != &messageBoxes_) window->setPrompt(*prompt_);
     window->attachSettings(*settings_);
     connect(window, &TrackerWindow::closed, this, [this] { trackerClosed(); });
     // The two remaining-time toggles show the same state.

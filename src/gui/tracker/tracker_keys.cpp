@@ -1,7 +1,14 @@
 #include "gui/tracker/tracker_keys.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <array>
+
+#if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
 
 namespace ym::gui {
 
@@ -20,23 +27,28 @@ int digitRowKey(const QKeyEvent& e) {
     return 0;
 }
 
-// The punctuation keys by their unshifted character; with Shift held the
-// shifted characters of the US and German layouts lead back to them.
-int punctuationKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Comma:
-    case Qt::Key_Less:
-    case Qt::Key_Semicolon: return vk::comma;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return vk::minus;
-    case Qt::Key_Period:
-    case Qt::Key_Greater:
-    case Qt::Key_Colon: return vk::period;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde:
-    case Qt::Key_Odiaeresis: return vk::oem3;
+// The punctuation keys by the character they give without Shift: comma,
+// minus, period, and the OEM 3 key (grave on a US layout, o umlaut on a
+// German one). Qt's key codes of these characters are the characters.
+int punctuationKey(char32_t unshifted) {
+    switch (unshifted) {
+    case U',': return vk::comma;
+    case U'-': return vk::minus;
+    case U'.': return vk::period;
+    case U'`':
+    case U'\u00f6':
+    case U'\u00d6': return vk::oem3;
     default: return 0;
     }
+}
+
+int punctuationKeyOf(const QKeyEvent& e, const KeyboardLayout* layout) {
+    if (layout && e.nativeScanCode() != 0)
+        if (const std::optional<char32_t> c = layout->unshiftedCharacter(e.nativeScanCode(), e.nativeModifiers()))
+            return punctuationKey(*c);
+    // No layout to ask: only a character that is itself unshifted names its
+    // key (a shifted one could be either of two keys, or another key).
+    return punctuationKey(char32_t(e.key()));
 }
 
 int keypadKey(int qtKey) {
@@ -82,21 +94,67 @@ int namedKey(int qtKey) {
     }
 }
 
+#if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
+// The X server's keyboard mapping, one key at a time. Its core form lists a
+// key's symbols as group 1 level 1, group 1 level 2, group 2 level 1, ...;
+// the event's state carries the group in bits 13 and 14.
+class X11KeyboardLayout final : public KeyboardLayout {
+public:
+    explicit X11KeyboardLayout(xcb_connection_t* connection) : connection_(connection) {}
+
+    std::optional<char32_t> unshiftedCharacter(quint32 scanCode, quint32 nativeModifiers) const override {
+        if (scanCode < 8 || scanCode > 255) return std::nullopt;
+        const xcb_get_keyboard_mapping_cookie_t cookie =
+            xcb_get_keyboard_mapping(connection_, xcb_keycode_t(scanCode), 1);
+        const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
+            xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr), &std::free);
+        if (!reply) return std::nullopt;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+        const int count = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+        const unsigned group = (nativeModifiers >> 13) & 3u;
+        size_t at = group == 1 ? 2 : 0;
+        if (at >= size_t(count) || symbols[at] == 0) at = 0;
+        return count > 0 ? characterOf(symbols[at]) : 0;
+    }
+
+private:
+    static char32_t characterOf(xcb_keysym_t sym) {
+        constexpr xcb_keysym_t deadGrave = 0xfe50;     // the grave key of international layouts
+        constexpr xcb_keysym_t unicodeBase = 0x01000000;  // keysyms of the other characters
+        if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff)) return char32_t(sym);  // Latin-1
+        if (sym == deadGrave) return U'`';
+        if (sym > unicodeBase && sym <= unicodeBase + 0x10ffff) return char32_t(sym - unicodeBase);
+        return 0;
+    }
+
+    xcb_connection_t* connection_;
+};
+#endif
+
 }  // namespace
 
-int keyNumberOf(const QKeyEvent& e) {
+const KeyboardLayout* systemKeyboardLayout() {
+#if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        static const X11KeyboardLayout layout(x11->connection());
+        return &layout;
+    }
+#endif
+    return nullptr;
+}
+
+int keyNumberOf(const QKeyEvent& e, const KeyboardLayout* layout) {
     const int k = e.key();
     if (e.modifiers().testFlag(Qt::KeypadModifier))
         if (const int pad = keypadKey(k)) return pad;
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
     if (const int digit = digitRowKey(e)) return digit;
-    if (const int punct = punctuationKey(k)) return punct;
     if (const int named = namedKey(k)) return named;
     // Shift+digit gives a symbol on Qt's side; without a scan code it has no key number.
-    return 0;
+    return punctuationKeyOf(e, layout);
 }
 
-TranslatedKey translateKey(const QKeyEvent& e) {
+TranslatedKey translateKey(const QKeyEvent& e, const KeyboardLayout* layout) {
     TranslatedKey out;
     const bool press = e.type() == QEvent::KeyPress;
     const Qt::KeyboardModifiers m = e.modifiers();
@@ -114,13 +172,28 @@ TranslatedKey translateKey(const QKeyEvent& e) {
         out.altGr = true;
         return out;
     }
-    out.input.key = keyNumberOf(e);
+    out.input.key = keyNumberOf(e, layout);
     out.input.shift = shift;
     out.input.alt = alt;
     out.input.ctrl = ctrl;
     out.input.autoRepeat = e.isAutoRepeat();
     out.valid = out.input.key != 0;
     return out;
+}
+
+TranslatedKey KeyTranslator::translate(const QKeyEvent& e) {
+    TranslatedKey t = translateKey(e, layout_);
+    const quint32 scan = e.nativeScanCode();
+    if (t.altGr || scan == 0 || scan >= downAs_.size()) return t;
+    int& downAs = downAs_[scan];
+    if (e.type() == QEvent::KeyPress) {
+        downAs = t.input.key;
+    } else if (downAs != 0) {
+        t.input.key = downAs;
+        t.valid = true;
+        if (!e.isAutoRepeat()) downAs = 0;
+    }
+    return t;
 }
 
 }  // namespace ym::gui

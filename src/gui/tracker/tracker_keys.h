@@ -1,8 +1,13 @@
 // The tracker's one key translator: a Qt key event becomes the key number
-// (Windows virtual-key numbering, studio/score_keys.h) and the modifier set
+// (Windows virtual-key numbering, editing/score_keys.h) and the modifier set
 // the score editor's tables are written in. Everything after it works on
 // the numbers.
 #pragma once
+
+#include <QtGlobal>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 #include "editing/score_key_dispatch.h"
 
@@ -19,13 +24,47 @@ struct TranslatedKey {
     KeyInput input;
 };
 
+// The keyboard layout in use, asked for what a physical key gives without
+// Shift: the four punctuation keys are named by that character, whatever
+// the key gives with Shift (Shift+comma is "<" on a US layout, ";" on a
+// German one, and both layouts have other keys giving ";" and "<").
+class KeyboardLayout {
+public:
+    virtual ~KeyboardLayout() = default;
+    // The character key `scanCode` gives without modifiers in the layout
+    // group `nativeModifiers` selects; 0 when it gives none; nullopt when the
+    // layout cannot tell (the event's own character is used then).
+    virtual std::optional<char32_t> unshiftedCharacter(quint32 scanCode, quint32 nativeModifiers) const = 0;
+};
+
+// The display's layout: on X11 the server's keyboard mapping, read at each
+// look-up (a layout switched meanwhile counts). Null where there is none to
+// read (offscreen, Wayland): there only an unshifted character names a
+// punctuation key.
+const KeyboardLayout* systemKeyboardLayout();
+
 // Key number of a key event: letters from the key, the digit row from the
 // physical key (Shift+2 is still the 2 key), the four punctuation keys from
 // their unshifted character, the keypad apart (96..111). 0 when none.
-int keyNumberOf(const QKeyEvent& event);
+int keyNumberOf(const QKeyEvent& event, const KeyboardLayout* layout);
 
 // The key and the modifiers as they are once the key itself is counted: a
 // Ctrl press includes Ctrl, a Shift release excludes Shift.
-TranslatedKey translateKey(const QKeyEvent& event);
+TranslatedKey translateKey(const QKeyEvent& event, const KeyboardLayout* layout);
+
+// translateKey for one window's stream of events: a key-up gets the number
+// its physical key went down with, so a note is released even when Shift or
+// the layout changed while it was held.
+class KeyTranslator {
+public:
+    explicit KeyTranslator(const KeyboardLayout* layout = systemKeyboardLayout()) : layout_(layout) {}
+    void setLayout(const KeyboardLayout* layout) { layout_ = layout; }
+    TranslatedKey translate(const QKeyEvent& event);
+
+private:
+    const KeyboardLayout* layout_;
+    // The key number each physical key (by scan code) is down as; 0 when up.
+    std::array<int, 256> downAs_{};
+};
 
 }  // namespace ym::gui

@@ -48,12 +48,15 @@ QAction* addDisabledItem(QMenu* menu, const char* text, const QKeySequence& shor
 }
 
 // A key of the editor's tables (key number, modifier value Shift 1, Alt 2,
-// Ctrl 4) as a Qt shortcut; 0 is none. Function keys and letters only: the
-// edit commands have no others.
+// Ctrl 4) as a Qt shortcut; 0 is none. Function keys, letters and the
+// cursor keys the tables bind to commands.
 QKeySequence sequenceOf(int key, int modifiers) {
     if (key == 0) return {};
     constexpr int firstFunctionKey = 112;
-    const int qtKey = key >= firstFunctionKey ? Qt::Key_F1 + (key - firstFunctionKey) : key;
+    int qtKey = key >= firstFunctionKey ? Qt::Key_F1 + (key - firstFunctionKey) : key;
+    if (key == vk::up) qtKey = Qt::Key_Up;
+    if (key == vk::down) qtKey = Qt::Key_Down;
+    if (key == vk::home) qtKey = Qt::Key_Home;
     Qt::KeyboardModifiers m;
     if (modifiers & 1) m |= Qt::ShiftModifier;
     if (modifiers & 2) m |= Qt::AltModifier;
@@ -164,6 +167,20 @@ void TrackerWindow::buildMenus() {
         connect(i, &QAction::triggered, this, [this, level] { setInstrumentDim(level); });
         menu_.instrumentDim[size_t(level)] = i;
     }
+
+    // Centring has its keys in the editor's table; the item lists them all,
+    // since the window manager may take the first two.
+    view->addSeparator();
+    menu_.centreScore = view->addAction(QStringLiteral("Centre Score"));
+    QList<QKeySequence> centreKeys;
+    QStringList centreTexts;
+    for (const KeyChord& k : centreScoreKeys) {
+        centreKeys.push_back(sequenceOf(k.key, k.modifiers));
+        centreTexts.push_back(centreKeys.back().toString(QKeySequence::NativeText));
+    }
+    menu_.centreScore->setShortcuts(centreKeys);
+    menu_.centreScore->setText(menu_.centreScore->text() + QLatin1Char('\t') + centreTexts.join(QStringLiteral(", ")));
+    connect(menu_.centreScore, &QAction::triggered, this, [this] { sync(studio_.editor().centreScore()); });
 
     QMenu* run = bar->addMenu(QStringLiteral("Run"));
     menu_.playFromStart = addItem(run, "Play From Start", QKeySequence(Qt::Key_F1));

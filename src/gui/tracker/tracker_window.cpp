@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -112,6 +113,18 @@ const char* const scrollBarStyle =
     " subcontrol-position: top; subcontrol-origin: margin; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: black; }";
 
+// The menu bar never takes the keyboard: Esc on an open menu would leave
+// the keys with the bar (Down opens the menu again, note keys reach no
+// score). Without it the closing menu hands them back to whoever had them.
+class MenuBarWithoutKeyboard : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 QScrollBar* makeScrollBar(QWidget* parent, QRect place, int minimum, int maximum) {
     auto* bar = new QScrollBar(Qt::Vertical, parent);
     bar->setStyleSheet(QString::fromLatin1(scrollBarStyle));
@@ -174,6 +187,9 @@ TrackerWindow::TrackerWindow(Studio& studio) : QMainWindow(nullptr), studio_(stu
     heldModifiers_ = [] { return QGuiApplication::queryKeyboardModifiers(); };
     // The menu stays inside the window: a lone Alt must not wander off into a global one.
     menuBar()->setNativeMenuBar(false);
+    auto* barStyle = new MenuBarWithoutKeyboard;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     // The layout sits in the middle of a black frame, which full screen fills.
     auto* frame = new QWidget(this);
     frame->setAutoFillBackground(true);
@@ -422,6 +438,11 @@ bool TrackerWindow::scoreFocused() const { return focusWidget() == scoreView_; }
 
 bool TrackerWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+        // A popup (a menu) takes the keyboard: the key-ups of held notes go to it.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this) sync(scoreKeysLost(studio_.editor()));
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
@@ -446,7 +467,7 @@ bool TrackerWindow::eventFilter(QObject* watched, QEvent* event) {
 bool TrackerWindow::handleKey(QKeyEvent* event) {
     ScoreEditor& editor = studio_.editor();
     if (editor.state().textEditing) return false;  // the name box types
-    const TranslatedKey t = translateKey(*event);
+    const TranslatedKey t = keys_.translate(*event);
     if (t.altGr) return true;  // AltGr symbols never reach the score
     if (!t.valid) return false;
     if (event->type() == QEvent::KeyRelease) {

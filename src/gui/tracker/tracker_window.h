@@ -32,6 +32,7 @@
 #include "desktop/settings.h"
 #include "editing/instrument_editor.h"
 #include "editing/score_key_dispatch.h"
+#include "gui/tracker/tracker_keys.h"
 #include "gui/widgets/file_chooser.h"
 #include "gui/widgets/message_box_prompt.h"
 #include "studio/studio.h"
@@ -83,6 +84,7 @@ struct TrackerMenu {
     QAction* layout2 = nullptr;
     std::array<QAction*, 4> scoreDim{};
     std::array<QAction*, 4> instrumentDim{};
+    QAction* centreScore = nullptr;
     QAction* playFromStart = nullptr;
     QAction* playFromBeginMark = nullptr;
     QAction* playFromCursor = nullptr;
@@ -157,6 +159,8 @@ public:
     void setScreenSizeSource(std::function<QSize()> source) { screenSize_ = std::move(source); }
     // The modifiers held right now, for a close request (tests give their own).
     void setHeldModifiersSource(std::function<Qt::KeyboardModifiers()> source) { heldModifiers_ = std::move(source); }
+    // The keyboard layout the keys are read in (tests give one of their own).
+    void setKeyboardLayout(const KeyboardLayout* layout) { keys_.setLayout(layout); }
 
     // The score view's picture as the next repaint shows it.
     void refreshScoreView();
@@ -235,6 +239,7 @@ private:
     TrackerViewOptions options_;
     std::function<QSize()> screenSize_;
     std::function<Qt::KeyboardModifiers()> heldModifiers_;
+    KeyTranslator keys_;
 
     QWidget* client_ = nullptr;
     ScoreView* scoreView_ = nullptr;

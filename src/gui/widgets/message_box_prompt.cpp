@@ -4,6 +4,18 @@
 
 namespace ym::gui {
 
+namespace {
+
+// After the answer the window the box belonged to has the keyboard again: a
+// window manager may hand the activation to another of the program's
+// windows, and the keys would go nowhere.
+void giveKeysBack(QWidget* parent) {
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (owner && owner->isVisible() && owner->isEnabled()) owner->activateWindow();
+}
+
+}  // namespace
+
 // Texts exactly as given, as plain text: a file name may hold '<'. Captions
 // are the program's own ASCII; texts may carry a file name in the system's
 // encoding.
@@ -11,7 +23,9 @@ bool MessageBoxPrompt::ask(const std::string& caption, const std::string& text) 
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
                     QMessageBox::Yes | QMessageBox::No, parent_);
     box.setTextFormat(Qt::PlainText);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    giveKeysBack(parent_);
+    return yes;
 }
 
 void MessageBoxPrompt::tell(const std::string& caption, const std::string& text, MessageIcon icon) {
@@ -22,6 +36,7 @@ void MessageBoxPrompt::tell(const std::string& caption, const std::string& text,
                     QMessageBox::Ok, parent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    giveKeysBack(parent_);
 }
 
 }  // namespace ym::gui

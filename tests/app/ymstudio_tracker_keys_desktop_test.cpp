@@ -1,0 +1,244 @@
+// Where the keyboard goes in the real program under a window manager
+// (Openbox on a virtual X display), which offscreen tests cannot show:
+// after each question the tracker raises, and after each menu closed with
+// Esc, the next key enters its note; a note held while a menu opens does not
+// drone on; the note keys are those of the layout in use (US and German,
+// set with setxkbmap). What was entered is read back from the score the
+// program saves at the end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+#include "tracker/score_file.h"
+
+namespace ym {
+namespace {
+
+using ymtest::readText;
+
+std::string q(const std::string& s) { return ymtest::quoted(s); }
+
+bool onPath(const char* program) {
+    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
+}
+
+// A program folder in use, its folders remembered and no splash; the score
+// keys.sco with its bank, a second score other.sco and a file broken.sco
+// that is no score.
+void makeHome(const std::string& home) {
+    std::string ini = "[Options]\nprogram first time=1\n[Directorys]\n";
+    const char* const folders[][2] = {{"Ym Files", "Ym files"}, {"PlayList", "Playlist"}, {"Tracker", "Tracker Score"},
+                                      {"Instruments Bank", "Instruments Bank"}, {"Instrument", "Instrument"}};
+    for (const auto& f : folders) {
+        ASSERT_EQ(ymtest::runShell("mkdir -p " + q(home + "/" + f[1])), 0);
+        ini += std::string(f[0]) + "=" + home + "/" + f[1] + "/\n";
+    }
+    const std::string data = std::string(YM_SOURCE_DIR) + "/data/";
+    const std::string score = data + "Tracker Score/Startup.sco", bank = data + "Instruments Bank/Startup.bnk";
+    ASSERT_EQ(ymtest::runShell("cp " + q(score) + " " + q(home + "/Tracker Score/keys.sco")), 0);
+    ASSERT_EQ(ymtest::runShell("cp " + q(score) + " " + q(home + "/Tracker Score/other.sco")), 0);
+    ASSERT_EQ(ymtest::runShell("cp " + q(bank) + " " + q(home + "/Instruments Bank/keys.bnk")), 0);
+    ASSERT_EQ(ymtest::runShell("printf 'not a score' >" + q(home + "/broken.sco")), 0);
+    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(ini) + " >" + q(home + "/YM2149.INI")), 0);
+}
+
+void writeScript(const std::string& path, const std::string& text) {
+    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(text) + " >" + q(path) + " && chmod +x " + q(path)), 0);
+}
+
+// Runs `script` on a display of its own (numbers searched from `display`)
+// with the program, its home and the raw sound file as arguments.
+int runOnDisplay(int display, const std::string& script, const std::string& home, const std::string& raw) {
+    return ymtest::runShell("timeout 200 xvfb-run -a -n " + std::to_string(display) +
+                            " -s '-screen 0 1280x1024x24' " + q(script) + " " + q(YMSTUDIO_PATH) + " " + q(home) +
+                            " " + q(raw) + " >/dev/null 2>&1");
+}
+
+// The channel A notes of the score the program saved, row by row.
+std::vector<int> savedNotes(const std::string& path, uint32_t rows) {
+    ParsedScore parsed;
+    const std::vector<uint8_t> bytes = ymtest::readBytes(path);
+    if (Status st = parseScoreImage(bytes, path, parsed); !st) {
+        ADD_FAILURE() << st.message;
+        return {};
+    }
+    std::vector<int> notes;
+    for (uint32_t r = 0; r < rows; ++r) notes.push_back(parsed.content.cell(r, 0).note);
+    return notes;
+}
+
+int peakBetween(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+    to = std::min(to, bytes.size()) & ~size_t(1);
+    from = std::min(from, to) & ~size_t(1);
+    int peak = 0;
+    for (size_t i = from; i < to; i += 2) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + i, 2);
+        peak = std::max(peak, std::abs(int(v)));
+    }
+    return peak;
+}
+
+constexpr int c3 = 37, d3 = 39;
+
+// What a user does, as a script run inside the display: its arguments are
+// the program, its home and the raw sound file. Openbox runs, the program
+// starts on keys.sco, Ctrl+T opens the tracker; then the test's own steps on
+// an empty score of 24 rows (Score Edit on, the cursor on row 0); then the
+// score is saved as saved.sco (without its bank) and the program closed.
+const char* const scriptStart = R"sh(#!/bin/sh
+prog="$1"; home="$2"; raw="$3"
+openbox >/dev/null 2>&1 &
+sleep 1
+YMSTUDIO_HOME="$home" YMSTUDIO_READY_FILE="$home/ready" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk \
+  SDL_DISKAUDIOFILE="$raw" "$prog" "$home/Tracker Score/keys.sco" >"$home/log" 2>&1 & p=$!
+i=0; while [ ! -f "$home/ready" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done
+main=$(timeout 20 xdotool search --sync --name '^YM Studio') || { kill $p; exit 2; }
+xdotool windowactivate --sync $main; sleep 0.5
+xdotool key ctrl+t
+tracker=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tracker$') || { kill $p; exit 3; }
+xdotool windowactivate --sync $tracker; sleep 0.5
+xdotool key F3 BackSpace ctrl+End
+for r in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24; do xdotool key ctrl+Insert; done
+xdotool key Home; sleep 0.3
+# A step done: who has the keys, then Z on the cursor row.
+noted() { sleep 0.5; echo "$1 $(xdotool getactivewindow getwindowname)" >>"$home/active"; xdotool key z; sleep 0.2; }
+)sh";
+
+const char* const scriptEnd = R"sh(
+xdotool key alt+F12; sleep 1.5
+xdotool type --delay 20 "$home/saved.sco"; xdotool key Return; sleep 1; xdotool key n; sleep 0.5
+xdotool key ctrl+alt+q; sleep 0.5
+kill -TERM $p
+wait $p
+)sh";
+
+// Runs the steps between the start and the end above in a home of its own.
+void runSteps(const ymtest::TempDir& tmp, int display, const char* steps) {
+    const std::string home = tmp.file("home"), script = tmp.file("user.sh");
+    makeHome(home);
+    writeScript(script, std::string(scriptStart) + steps + scriptEnd);
+    EXPECT_EQ(runOnDisplay(display, script, home, tmp.file("out.raw")), 0) << readText(home + "/log");
+}
+
+void expectActiveTracker(const std::string& home, std::initializer_list<const char*> steps) {
+    const std::string active = readText(home + "/active");
+    for (const char* step : steps)
+        EXPECT_NE(active.find(std::string(step) + " Tracker\n"), std::string::npos) << step << "\n" << active;
+}
+
+bool desktopToolsThere() {
+    for (const char* program : {"xvfb-run", "xauth", "xdotool", "openbox"})
+        if (!onPath(program)) return false;
+    return true;
+}
+
+// Every question the tracker raises answered (No, or a file dialog given
+// up), then Z: rows 0..10, row 2 the block Delete Mark asks about.
+const char* const questionSteps = R"sh(
+ask() { xdotool key "$1"; sleep 0.8; xdotool key "$2"; noted "$3"; }
+ask F7 n new-score
+ask shift+alt+F7 n clear-all
+xdotool key ctrl+b Down ctrl+e
+ask shift+alt+F6 n delete-mark
+ask shift+alt+F5 n delete-instrument
+ask F10 n load-bank
+ask F9 n load-instrument
+ask F12 n load-score
+# A file that is no score: the load's error message.
+xdotool key F12; sleep 0.8; xdotool key y; sleep 1.5
+xdotool type --delay 20 "$home/broken.sco"; xdotool key Return; sleep 1; xdotool key Return; noted file-error
+# Saving over a file: the overwrite question.
+xdotool key alt+F12; sleep 1.5
+xdotool type --delay 20 "$home/Tracker Score/other.sco"; xdotool key Return; sleep 1; xdotool key n; noted overwrite
+xdotool key F10; sleep 0.8; xdotool key y; sleep 1.5; xdotool key Escape; noted dialog-given-up
+)sh";
+
+TEST(YmstudioTrackerKeysDesktop, AfterEachQuestionTheScoreHasTheKeys) {
+    if (!desktopToolsThere()) GTEST_SKIP() << "xvfb-run, xauth, xdotool or openbox missing (scripts/deps.sh installs them)";
+    ymtest::TempDir tmp;
+    runSteps(tmp, 181, questionSteps);
+    const std::string home = tmp.file("home");
+    expectActiveTracker(home, {"new-score", "clear-all", "delete-mark", "delete-instrument", "load-bank",
+                               "load-instrument", "load-score", "file-error", "overwrite", "dialog-given-up"});
+    std::vector<int> expected(24, 0);
+    for (int r : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) expected[size_t(r)] = c3;
+    EXPECT_EQ(savedNotes(home + "/saved.sco", 24), expected);
+}
+
+// X held while a menu opens (row 0), its key let go inside the menu, the
+// sound measured, then X typed again (row 1); then each menu opened with a
+// click and closed with Esc, then Down and Z (rows 3, 5, ..., 11).
+const char* const menuSteps = R"sh(
+xdotool keydown x; sleep 0.5
+wc -c <"$raw" >"$home/held-from"; sleep 0.5; wc -c <"$raw" >"$home/held-to"
+xdotool mousemove --window $tracker 18 8 click 1; sleep 0.5
+xdotool keyup x; sleep 0.2; xdotool key Escape; sleep 2.5
+wc -c <"$raw" >"$home/quiet-from"; sleep 1; wc -c <"$raw" >"$home/quiet-to"
+xdotool key x; sleep 0.3
+for x in 18 53 92 130 177; do
+  xdotool mousemove --window $tracker $x 8 click 1; sleep 0.5; xdotool key Escape; sleep 0.3
+  xdotool key Down; noted menu-$x
+done
+)sh";
+
+size_t sizeNoted(const std::string& file) { return size_t(std::atol(readText(file).c_str())); }
+
+TEST(YmstudioTrackerKeysDesktop, AMenuClosedWithEscLeavesTheKeysWithTheScoreAndNothingDrones) {
+    if (!desktopToolsThere()) GTEST_SKIP() << "xvfb-run, xauth, xdotool or openbox missing (scripts/deps.sh installs them)";
+    ymtest::TempDir tmp;
+    runSteps(tmp, 191, menuSteps);
+    const std::string home = tmp.file("home");
+    expectActiveTracker(home, {"menu-18", "menu-53", "menu-92", "menu-130", "menu-177"});
+    std::vector<int> expected(24, 0);
+    expected[0] = expected[1] = d3;
+    for (int r : {3, 5, 7, 9, 11}) expected[size_t(r)] = c3;
+    EXPECT_EQ(savedNotes(home + "/saved.sco", 24), expected);
+
+    // The held note sounds; once its key is up (inside the menu) it is released.
+    const std::vector<uint8_t> sound = ymtest::readBytes(tmp.file("out.raw"));
+    ASSERT_GT(sizeNoted(home + "/held-to"), sizeNoted(home + "/held-from"));
+    EXPECT_GT(peakBetween(sound, sizeNoted(home + "/held-from"), sizeNoted(home + "/held-to")), 300);
+    ASSERT_GT(sizeNoted(home + "/quiet-to"), sizeNoted(home + "/quiet-from"));
+    EXPECT_LT(peakBetween(sound, sizeNoted(home + "/quiet-from"), sizeNoted(home + "/quiet-to")), 64);
+}
+
+// The note keys by layout: key jump 0, each key then Down, so row n holds
+// what the n-th key entered. xdotool presses a character's key with Shift
+// where the layout needs it (":" on a US layout, ";" on a German one).
+const char* const layoutSteps = R"sh(
+xdotool key alt+Left
+typed() { for k in "$@"; do xdotool key "$k"; sleep 0.15; xdotool key Down; done; }
+setxkbmap us; sleep 1
+typed semicolon colon comma shift+comma period shift+period minus grave slash
+setxkbmap de; sleep 1
+typed less greater comma semicolon period colon minus ssharp odiaeresis y z
+setxkbmap us; sleep 1
+)sh";
+
+TEST(YmstudioTrackerKeysDesktop, NoteKeysAreThoseOfTheLayoutInUse) {
+    if (!desktopToolsThere() || !onPath("setxkbmap"))
+        GTEST_SKIP() << "xvfb-run, xauth, xdotool, openbox or setxkbmap missing (scripts/deps.sh installs them)";
+    ymtest::TempDir tmp;
+    runSteps(tmp, 201, layoutSteps);
+    constexpr int octave = 36, stop = 250;
+    const std::vector<int> expected = {
+        // US: ; : , Shift+, . Shift+. - ` /
+        0, 0, 13 + octave, 13 + octave, 15 + octave, 15 + octave, stop, 16 + octave, 0,
+        // German: < > , ; . : - sharp-s o-umlaut Y Z
+        0, 0, 13 + octave, 13 + octave, 15 + octave, 15 + octave, stop, 0, 16 + octave, 22 + octave, 1 + octave,
+        // untouched
+        0, 0, 0, 0};
+    EXPECT_EQ(savedNotes(tmp.file("home") + "/saved.sco", 24), expected);
+}
+
+}  // namespace
+}  // namespace ym
