@@ -198,9 +198,10 @@ public:
     // with this frame, so the export takes it and nothing after it (the
     // window side finishes the file when it sees the end).
     void endExportAfterThisFrame() { exportEndsAfterFrame_.store(true); }
-    // Audio thread, from inside the render of a frame: an entry ended with
-    // this frame, and the window side may stop the export on seeing that
-    // before the pump has written the frame; finishExport then waits for it.
+    // Audio thread, from inside the render of a frame: an end was raised
+    // with this frame (an entry's, a one-shot export's), and the window side
+    // may stop the export on seeing it before the pump has written the
+    // frame; finishExport then waits for it.
     void exportAwaitsThisFrame() { exportAwaitsFrame_.store(true); }
     // Window side: after the audio thread hit a write error, finishes the
     // export (rate restore, menus) and tells the user. True when it did.

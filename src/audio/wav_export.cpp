@@ -122,9 +122,9 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
 void AudioOutput::finishExportFile() {
     // Exclusive with the pump's append: no pass writes after this.
     std::unique_lock<std::mutex> g(exportLock_);
-    // The frame an entry ended with belongs to the file, also when the window
-    // side saw that end before the pump got to write the frame. The pump is
-    // past its render then and waits for nobody: this wait is short.
+    // The frame an end was raised with belongs to the file, also when the
+    // window side saw that end before the pump got to write the frame. The
+    // pump is past its render then and waits for nobody: this wait is short.
     if (audioThreadRunning()) exportFrameTaken_.wait(g, [this] { return !exportAwaitsFrame_.load(); });
     playback_.wavExporting.store(false);
     if (wavFile_.isOpen()) {

@@ -52,8 +52,8 @@ public:
     std::atomic<AdvanceRequest> advanceRequest{AdvanceRequest::None};
     std::atomic<bool> songChanged{false};   // another song or score was installed: titles follow
     std::atomic<int> playlistCount{0};      // entries in the playlist; 0 without one
-    // A WAV export runs; with oneShot, the end of a song or score outside a
-    // playlist ends it (advanceRequest StopPlaying).
+    // A WAV export runs; with oneShot, the end of a score outside a playlist
+    // ends it (advanceRequest StopPlaying). A song loops on.
     std::atomic<bool> wavExporting{false};
     std::atomic<bool> oneShot{false};
 

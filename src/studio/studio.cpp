@@ -339,6 +339,10 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
     Lock lock(live_.chip().chipLock);
     const uint32_t n = live_.renderFrameLocked(out);
     noteEntryEndLocked();
+    // The window side stops on this request, and closes the export, as soon
+    // as the lock is let go: the frame that ended the piece (a one-shot
+    // export's score, the list) must reach the file first.
+    if (playback_.advanceRequest.load() == AdvanceRequest::StopPlaying) output_->exportAwaitsThisFrame();
     return n;
 }
 
