@@ -15,7 +15,10 @@
 // stroke, a jog) every operation writes at once so the player hears it, but
 // only the end keeps a step, one for the whole gesture. A gesture belongs to
 // the instrument it started on: when the current instrument changes
-// (instrument follow) the operations write nothing until it ends.
+// (instrument follow) the operations write nothing until it ends. Undo, redo
+// and the score editor's commands that change the bank end it first (its
+// step kept), as instrument follow does when it moves on: the drag, stroke or
+// jog then writes nothing more until the mouse comes up.
 //
 // Module editing (no Qt). Threads: the window thread calls everything here.
 #pragma once
@@ -44,6 +47,9 @@ using InstrumentEditorChanges = uint32_t;
 class InstrumentEditor {
 public:
     InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor);
+    ~InstrumentEditor();
+    InstrumentEditor(const InstrumentEditor&) = delete;
+    InstrumentEditor& operator=(const InstrumentEditor&) = delete;
 
     int currentInstrument() const { return scoreEditor_.state().currentInstrument; }
     // A copy of the current record, read under the lock.
@@ -132,10 +138,12 @@ public:
     std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
 
     // ---- gestures ----
+    // A press on a slider's handle (a grid press and a jog begin their own).
     void beginGesture();
     // Keeps the gesture's step, named after its first write (a slider's drag
     // takes the slider's name); nothing when it changed nothing or none was
-    // open. Ends a grid stroke or a jog as well.
+    // open. Ends a grid stroke or a jog as well. A slider's release: a drag
+    // whose gesture ended under it writes again from here on.
     InstrumentEditorChanges endGesture();
     bool gestureOpen() const { return gesture_.open; }
 
@@ -175,6 +183,11 @@ private:
                                            const WaveSteps& waveBefore) YM_REQUIRES(chip_.chipLock);
     // Ends the gesture and keeps its step under `name`.
     InstrumentEditorChanges finishGesture(const char* name);
+    // Ends the gesture from outside it (an undo, instrument follow) while the
+    // mouse still holds it: a slider's drag writes nothing until its release.
+    void interruptGesture(const char* name);
+    // The open gesture's step name: its first write's.
+    const char* gestureStepName() const;
     // The names of the steps whose panel has two modes, in the mode shown now.
     const char* gridStepName() const;
     const char* modTableStepName() const;
@@ -203,6 +216,8 @@ private:
     InstrumentBank* bank_ YM_PT_GUARDED_BY(chip_.chipLock);
     ScoreEditor& scoreEditor_;
     Gesture gesture_;
+    // A slider's drag whose gesture was interrupted, until its release.
+    bool dragInterrupted_ = false;
     int listLine_ = 5;
     AmpPanelMode ampPanelMode_ = AmpPanelMode::amplitude;
     bool merge_ = false, invert_ = false;
