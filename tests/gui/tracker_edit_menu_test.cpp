@@ -55,6 +55,53 @@ TEST_F(TrackerEditMenu, CtrlZTakesATypedNoteBackAndCtrlYPutsItBack) {
     EXPECT_EQ(editor().history().undoCount(), 1u);
 }
 
+// A title typed into its box is one step: "Hello" then Ctrl+Z gives back
+// the title before it, not "Hell". Each box's typing is a step of its own.
+TEST_F(TrackerEditMenu, ATitleTypedIntoItsBoxIsOneStep) {
+    openTracker();
+    QLineEdit* song = tracker.songNameBox();
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Hello"));
+    expectItem(tracker.menu().undo, true, "Undo Titles");
+    EXPECT_EQ(editor().history().undoCount(), 1u);
+    QTest::keyClick(song, Qt::Key_Return);
+    ASSERT_TRUE(view()->hasFocus());
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().songName, "");
+    EXPECT_EQ(song->text(), QString());
+    expectItem(tracker.menu().redo, true, "Redo Titles");
+    type(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().songName, "Hello");
+    EXPECT_EQ(song->text(), QStringLiteral("Hello"));
+
+    // The composer's box, then straight into the converter's: two more steps.
+    QTest::mouseClick(tracker.composerBox(), Qt::LeftButton);
+    QTest::keyClicks(tracker.composerBox(), QStringLiteral("Me"));
+    QTest::mouseClick(tracker.converterBox(), Qt::LeftButton);
+    QTest::keyClicks(tracker.converterBox(), QStringLiteral("Conv"));
+    QTest::keyClick(tracker.converterBox(), Qt::Key_Return);
+    EXPECT_EQ(editor().history().undoCount(), 3u);
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tracker.converterBox()->text(), QString());
+    EXPECT_EQ(tracker.composerBox()->text(), QStringLiteral("Me"));
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tracker.composerBox()->text(), QString());
+    EXPECT_EQ(song->text(), QStringLiteral("Hello"));
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(song->text(), QString());
+    EXPECT_EQ(studio.score().songName, "");
+    expectItem(tracker.menu().undo, false, "Undo");
+
+    // Ctrl+Z inside the box is the box's own undo of its typing: the title
+    // goes back with it, and the typing leaves no step.
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Hi"));
+    QTest::keyClick(song, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(song->text(), QString());
+    EXPECT_EQ(studio.score().songName, "");
+    expectItem(tracker.menu().undo, false, "Undo");
+}
+
 TEST_F(TrackerEditMenu, DeleteMarkAsksFirstAndNoChangesNothing) {
     openTracker();
     typeNotes(10);
