@@ -1,7 +1,9 @@
 // The tracker's edit commands through the window: undo and redo with their
 // menu items, the block commands' questions, and starting afresh.
 #include <QLineEdit>
+#include <array>
 
+#include "gui/tracker/editor_panel.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/tracker/tracker_transport.h"
 
@@ -53,6 +55,38 @@ TEST_F(TrackerEditMenu, CtrlZTakesATypedNoteBackAndCtrlYPutsItBack) {
     type(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(cell(1, 0).note, 0);
     EXPECT_EQ(editor().history().undoCount(), 1u);
+}
+
+// A block marked and looping after an edit stays marked and looping through
+// the edit's Ctrl+Z and Ctrl+Y.
+TEST_F(TrackerEditMenu, UndoKeepsABlockMarkedAndPlayedSince) {
+    openTracker();
+    typeNotes(8);
+    type(Qt::Key_Insert, Qt::ControlModifier);  // a row inserted at row 8: the score grows
+    ASSERT_EQ(studio.score().scoreLength, 65u);
+    // Rows 2..4 marked and played as a loop (Alt+F1).
+    for (int i = 0; i < 6; ++i) type(Qt::Key_Up);
+    type(Qt::Key_B, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Down);
+    type(Qt::Key_E, Qt::ControlModifier);
+    type(Qt::Key_F1, Qt::AltModifier);
+    ASSERT_EQ(studio.playback().playState(), PlayState::Playing);
+    const auto places = [this] {
+        const ScoreEditorState& st = editor().state();
+        return std::array<int, 5>{int(st.markState), st.markBegin, st.markEnd, int(studio.score().playFromRow.load()),
+                                  int(studio.score().playToRow.load())};
+    };
+    const std::array<int, 5> looping{int(MarkState::Complete), 2, 4, 2, 5};
+    ASSERT_EQ(places(), looping);
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Z, Qt::ControlModifier);  // the row and two notes
+    EXPECT_EQ(studio.score().scoreLength, 64u);
+    EXPECT_EQ(cell(6, 0).note, 0);
+    EXPECT_EQ(places(), looping);
+    EXPECT_EQ(tracker.editorPanel()->valueText(EditorPanel::Row::Block), QStringLiteral(":  Mark Set   "));
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().scoreLength, 65u);
+    EXPECT_EQ(places(), looping);
+    EXPECT_EQ(studio.playback().playState(), PlayState::Playing);
 }
 
 // A title typed into its box is one step: "Hello" then Ctrl+Z gives back
