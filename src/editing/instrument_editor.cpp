@@ -19,7 +19,7 @@ bool heldNow(const InstrumentRecord& r, const ControlBinding& b) { return b.held
 
 InstrumentEditor::InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor)
     : chip_(chip), bank_(&bank), scoreEditor_(scoreEditor) {
-    scoreEditor_.setGestureEnd([this] { interruptGesture(gestureStepName()); });
+    scoreEditor_.setGestureEnd([this] { (void)endGesture(); });
 }
 
 InstrumentEditor::~InstrumentEditor() { scoreEditor_.setGestureEnd({}); }
@@ -48,9 +48,8 @@ template <class Change>
 InstrumentEditorChanges InstrumentEditor::edit(const char* name, Change&& change) {
     const int n = currentInstrument();
     if (!validInstrument(n)) return 0;
-    // A gesture writes only into the instrument it started on, and a drag
-    // that lost its gesture nothing at all.
-    if ((gesture_.open && gesture_.instrument != n) || dragInterrupted_) return 0;
+    // A gesture writes only into the instrument it started on.
+    if (gesture_.open && gesture_.instrument != n) return 0;
     LockHolder lock(chip_.chipLock);
     InstrumentRecord& live = bank_->record(n);
     Draft draft;
@@ -200,7 +199,6 @@ InstrumentEditorChanges InstrumentEditor::chooseType(int type) {
 }
 
 void InstrumentEditor::beginGesture() {
-    dragInterrupted_ = false;
     const int n = currentInstrument();
     if (!validInstrument(n) || gesture_.open) return;
     LockHolder lock(chip_.chipLock);
@@ -213,25 +211,13 @@ void InstrumentEditor::beginGesture() {
 EditorChanges InstrumentEditor::takeFollowedInstrument() {
     const EditorChanges changes = scoreEditor_.takeFollowedInstrument();
     if ((changes & changeInstrument) != 0 && gesture_.open && gesture_.instrument != currentInstrument())
-        interruptGesture(stepName(InstrumentStep::endedGesture));
+        (void)finishGesture(stepName(InstrumentStep::endedGesture));
     return changes;
 }
 
 InstrumentEditorChanges InstrumentEditor::endGesture() {
-    dragInterrupted_ = false;
-    return finishGesture(gestureStepName());
-}
-
-const char* InstrumentEditor::gestureStepName() const {
     // A gesture that wrote nothing itself (the bank changed under it) has no name of its own.
-    return gesture_.stepName ? gesture_.stepName : stepName(InstrumentStep::endedGesture);
-}
-
-void InstrumentEditor::interruptGesture(const char* name) {
-    if (!gesture_.open) return;
-    // A stroke or a jog ignores its mouse once ended; a slider's drag is told so.
-    dragInterrupted_ = !stroking_ && !jogging_;
-    (void)finishGesture(name);
+    return finishGesture(gesture_.stepName ? gesture_.stepName : stepName(InstrumentStep::endedGesture));
 }
 
 InstrumentEditorChanges InstrumentEditor::finishGesture(const char* name) {

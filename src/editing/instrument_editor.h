@@ -16,9 +16,9 @@
 // only the end keeps a step, one for the whole gesture. A gesture belongs to
 // the instrument it started on: when the current instrument changes
 // (instrument follow) the operations write nothing until it ends. Undo, redo
-// and the score editor's commands that change the bank end it first (its
-// step kept), as instrument follow does when it moves on: the drag, stroke or
-// jog then writes nothing more until the mouse comes up.
+// and the score editor's commands that change the bank end it first, its
+// step kept; a stroke or a jog then writes nothing more until the mouse comes
+// up (a slider's drag is held so by its window, which sees the mouse).
 //
 // Module editing (no Qt). Threads: the window thread calls everything here.
 #pragma once
@@ -138,12 +138,10 @@ public:
     std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
 
     // ---- gestures ----
-    // A press on a slider's handle (a grid press and a jog begin their own).
     void beginGesture();
     // Keeps the gesture's step, named after its first write (a slider's drag
     // takes the slider's name); nothing when it changed nothing or none was
-    // open. Ends a grid stroke or a jog as well. A slider's release: a drag
-    // whose gesture ended under it writes again from here on.
+    // open. Ends a grid stroke or a jog as well.
     InstrumentEditorChanges endGesture();
     bool gestureOpen() const { return gesture_.open; }
 
@@ -183,11 +181,6 @@ private:
                                            const WaveSteps& waveBefore) YM_REQUIRES(chip_.chipLock);
     // Ends the gesture and keeps its step under `name`.
     InstrumentEditorChanges finishGesture(const char* name);
-    // Ends the gesture from outside it (an undo, instrument follow) while the
-    // mouse still holds it: a slider's drag writes nothing until its release.
-    void interruptGesture(const char* name);
-    // The open gesture's step name: its first write's.
-    const char* gestureStepName() const;
     // The names of the steps whose panel has two modes, in the mode shown now.
     const char* gridStepName() const;
     const char* modTableStepName() const;
@@ -216,8 +209,6 @@ private:
     InstrumentBank* bank_ YM_PT_GUARDED_BY(chip_.chipLock);
     ScoreEditor& scoreEditor_;
     Gesture gesture_;
-    // A slider's drag whose gesture was interrupted, until its release.
-    bool dragInterrupted_ = false;
     int listLine_ = 5;
     AmpPanelMode ampPanelMode_ = AmpPanelMode::amplitude;
     bool merge_ = false, invert_ = false;

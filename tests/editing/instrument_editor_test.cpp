@@ -406,14 +406,19 @@ TEST(InstrumentEditor, CommandsDuringAGestureEndItFirst) {
              rig.ie.beginGesture();
              (void)rig.ie.setSlider(C::envAttack, 10);
          },
-         [](InstrumentRig& rig) { (void)rig.ie.setSlider(C::envAttack, 3); },
+         // As the window does: a held drag writes only while its gesture is open.
+         [](InstrumentRig& rig) {
+             if (rig.ie.gestureOpen()) (void)rig.ie.setSlider(C::envAttack, 3);
+         },
          [](InstrumentRig& rig) { return rig.ie.endGesture(); }},
         {"length drag", "Amplitude Length",
          [](InstrumentRig& rig) {
              rig.ie.beginGesture();
              (void)rig.ie.setAmpLength(6);
          },
-         [](InstrumentRig& rig) { (void)rig.ie.setAmpLength(2); },
+         [](InstrumentRig& rig) {
+             if (rig.ie.gestureOpen()) (void)rig.ie.setAmpLength(2);
+         },
          [](InstrumentRig& rig) { return rig.ie.endGesture(); }},
         {"grid stroke", "Amplitude Table",
          [](InstrumentRig& rig) { rig.ie.gridPress(0, 67); },
@@ -522,7 +527,7 @@ TEST(InstrumentEditor, ClearAllDuringADragLeavesNoStepOfTheOldBank) {
     (void)rig.ie.setSlider(C::envAttack, 10);
     ScriptedPrompt yes;
     (void)rig.ed.clearAll(yes);
-    (void)rig.ie.setSlider(C::envAttack, 3);
+    EXPECT_FALSE(rig.ie.gestureOpen());
     EXPECT_EQ(rig.ie.endGesture(), 0u);
     EXPECT_FALSE(rig.ed.canUndo());
     EXPECT_EQ(rig.live(), InstrumentRecord{});

@@ -40,10 +40,13 @@ void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* 
                      [&actions] { actions.done(actions.editor().endGesture()); });
     // Inside a gesture this writes at once and returns nothing; a click on
     // the groove (no gesture) keeps its own step. A drag whose gesture
-    // ended under it (an undo, or the player moved the current instrument)
-    // writes nothing more until the button comes up (the editor's rule).
+    // ended under it (an undo, a bank command, or the player moved the
+    // current instrument) writes nothing more until the button comes up.
     QObject::connect(slider, &QSlider::valueChanged, owner,
-                     [&actions, write = std::move(write)](int position) { actions.done(write(position)); });
+                     [slider, &actions, write = std::move(write)](int position) {
+                         if (slider->isSliderDown() && !actions.editor().gestureOpen()) return;
+                         actions.done(write(position));
+                     });
 }
 
 void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(record, control_); }
