@@ -126,6 +126,19 @@ TEST_F(TrackerEditMenu, ATitleTypedIntoItsBoxIsOneStep) {
     EXPECT_EQ(studio.score().songName, "");
     expectItem(tracker.menu().undo, false, "Undo");
 
+    // The menu's Undo while the box still has the keys: the box shows the
+    // title the undo left, and typing on starts from it.
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Tune"));
+    tracker.menu().undo->trigger();
+    EXPECT_EQ(studio.score().songName, "");
+    EXPECT_EQ(song->text(), QString());
+    QTest::keyClicks(song, QStringLiteral("X"));
+    EXPECT_EQ(studio.score().songName, "X");
+    QTest::keyClick(song, Qt::Key_Backspace);
+    QTest::keyClick(song, Qt::Key_Return);
+    expectItem(tracker.menu().undo, false, "Undo");
+
     // Ctrl+Z inside the box is the box's own undo of its typing: the title
     // goes back with it, and the typing leaves no step.
     QTest::mouseClick(song, Qt::LeftButton);
