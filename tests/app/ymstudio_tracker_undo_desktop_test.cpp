@@ -37,9 +37,12 @@ echo "$tracker" >"$home/tracker-window"
 xdotool windowactivate --sync $tracker; sleep 0.5
 eval "$(xdotool getwindowgeometry --shell $tracker)"
 top=$((HEIGHT - 768))
+# Answers the question on the screen with Yes (Return).
+yes() { timeout 20 xdotool search --sync --onlyvisible --name '^Confirm$' >/dev/null || { kill $p; exit 4; }
+        sleep 0.3; xdotool key Return; sleep 0.5; }
 # Stop, Clear All (Shift+Alt+F7) answered Yes: 64 empty rows, an empty bank, no steps.
-xdotool key F3 shift+alt+F7; sleep 1
-xdotool key Return; sleep 0.5
+xdotool key F3 shift+alt+F7
+yes
 xdotool windowactivate --sync $tracker; sleep 0.5
 # Score Edit on, four notes on channel A, two rows inserted.
 xdotool key BackSpace z x c v ctrl+Insert ctrl+Insert; sleep 0.3
@@ -58,7 +61,7 @@ xdotool key ctrl+z ctrl+z ctrl+z; sleep 0.3
 xdotool key alt+F12; sleep 1.5
 xdotool type --delay 20 "$out"; xdotool key Return; sleep 1
 # "Save SoundBank with same name ...": Yes.
-xdotool key Return; sleep 0.5
+yes
 xdotool windowactivate --sync $tracker; sleep 0.5
 xdotool key ctrl+alt+q; sleep 0.5
 kill -TERM $p
