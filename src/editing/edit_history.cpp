@@ -146,6 +146,14 @@ void EditHistory::record(EditStep step) {
     }
 }
 
+EditStep EditHistory::takeLast() {
+    EditStep step = std::move(steps_.back());
+    bytes_ -= step.bytes();
+    steps_.pop_back();
+    done_ = steps_.size();
+    return step;
+}
+
 void EditHistory::clear() {
     steps_.clear();
     done_ = 0;

@@ -59,7 +59,9 @@ struct RowShift {
 
 using RowChange = std::variant<RowPatch, RowShift>;
 
-// Where the editor and the score stood before or after a step.
+// Where the editor and the score stood before or after a step. Undo and redo
+// put the cursor and the length back; the mark, the play range and the play
+// row only where the step moved them and nothing has moved them since.
 struct EditPlace {
     int cursorRow = 0, cursorColumn = 0;
     MarkState markState = MarkState::None;
@@ -160,6 +162,10 @@ public:
     // A new step: the steps that could be redone go.
     void record(EditStep step);
     void clear();
+    // The last step comes off again, to grow and be recorded anew (a name
+    // box's typing is one step); only when it is the one undo would take
+    // and nothing could be redone.
+    EditStep takeLast();
 
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < steps_.size(); }

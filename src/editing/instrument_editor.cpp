@@ -18,7 +18,11 @@ bool heldNow(const InstrumentRecord& r, const ControlBinding& b) { return b.held
 }  // namespace
 
 InstrumentEditor::InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor)
-    : chip_(chip), bank_(&bank), scoreEditor_(scoreEditor) {}
+    : chip_(chip), bank_(&bank), scoreEditor_(scoreEditor) {
+    scoreEditor_.setGestureEnd([this] { (void)endGesture(); });
+}
+
+InstrumentEditor::~InstrumentEditor() { scoreEditor_.setGestureEnd({}); }
 
 InstrumentRecord InstrumentEditor::currentRecord() const {
     const int n = currentInstrument();

@@ -15,7 +15,10 @@
 // stroke, a jog) every operation writes at once so the player hears it, but
 // only the end keeps a step, one for the whole gesture. A gesture belongs to
 // the instrument it started on: when the current instrument changes
-// (instrument follow) the operations write nothing until it ends.
+// (instrument follow) the operations write nothing until it ends. Undo, redo
+// and the score editor's commands that change the bank end it first, its
+// step kept; a stroke or a jog then writes nothing more until the mouse comes
+// up (a slider's drag is held so by its window, which sees the mouse).
 //
 // Module editing (no Qt). Threads: the window thread calls everything here.
 #pragma once
@@ -44,6 +47,9 @@ using InstrumentEditorChanges = uint32_t;
 class InstrumentEditor {
 public:
     InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor);
+    ~InstrumentEditor();
+    InstrumentEditor(const InstrumentEditor&) = delete;
+    InstrumentEditor& operator=(const InstrumentEditor&) = delete;
 
     int currentInstrument() const { return scoreEditor_.state().currentInstrument; }
     // A copy of the current record, read under the lock.

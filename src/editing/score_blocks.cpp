@@ -278,6 +278,7 @@ EditorChanges ScoreEditor::copyInstruments() {
         return changePanel | changeInstrument;
     }
     st_.copyInstrumentMode = false;
+    endGesture();
     LockHolder lock(chip_.chipLock);
     const int n = st_.currentInstrument;
     Edit e(*score_, "Copy Instrument", placeLocked());
@@ -294,6 +295,8 @@ EditorChanges ScoreEditor::copyInstruments() {
 }
 
 EditorChanges ScoreEditor::deleteInstrument(Prompt& prompt) {
+    // Before the question, which takes the mouse from a drag.
+    endGesture();
     if (!prompt.ask(confirmCaption, deleteInstrumentText)) return 0;
     LockHolder lock(chip_.chipLock);
     const int n = st_.currentInstrument;
@@ -335,6 +338,7 @@ EditorChanges ScoreEditor::newScore(Prompt& prompt) {
 }
 
 EditorChanges ScoreEditor::clearAll(Prompt& prompt) {
+    endGesture();
     if (!prompt.ask(confirmCaption, clearScoreAndBankText)) return 0;
     LockHolder lock(chip_.chipLock);
     clearMainInstrumentBank(*bank_);

@@ -262,6 +262,8 @@ EditorChanges ScoreEditor::releaseAll() {
 
 EditorChanges ScoreEditor::setTextEditing(bool on) {
     st_.textEditing = on;
+    // A box that took or gave back the keys ends the typing of a title.
+    typingTitle_ = -1;
     // The name box takes the keys: their key-ups will not reach the score.
     if (on) releaseAll();
     return 0;
@@ -529,6 +531,7 @@ EditorChanges ScoreEditor::instrumentDown() {
 }
 
 EditorChanges ScoreEditor::storeInstrumentName(const std::string& text) {
+    endGesture();
     LockHolder lock(chip_.chipLock);
     const int n = st_.currentInstrument;
     Edit e(*score_, "Instrument Name", placeLocked());
@@ -685,15 +688,29 @@ EditorChanges ScoreEditor::changeTempo(int delta) {
 EditorChanges ScoreEditor::setTitles(const std::string& song, const std::string& composer,
                                      const std::string& converter) {
     LockHolder lock(chip_.chipLock);
-    if (song == score_->songName && composer == score_->composerName && converter == score_->converterName) return 0;
+    const std::array<bool, 3> changed{song != score_->songName, composer != score_->composerName,
+                                      converter != score_->converterName};
+    const auto count = std::count(changed.begin(), changed.end(), true);
+    if (count == 0) return 0;
+    // The one title a box's key changed; -1 when it was more (no box's key).
+    const int title = count == 1 ? int(std::find(changed.begin(), changed.end(), true) - changed.begin()) : -1;
+    syncHistoryLocked();
     Edit e(*score_, "Titles", placeLocked());
     e.step.settings = std::make_unique<SettingsEdit>(SettingsEdit{settingsLocked(), {}});
+    if (st_.textEditing && title >= 0 && title == typingTitle_ && history_.canUndo() && !history_.canRedo()) {
+        // The same box typing on: its step grows from the titles its typing began at.
+        e.step.settings->before = history_.takeLast().settings->before;
+    }
     score_->songName = song;
     score_->composerName = composer;
     score_->converterName = converter;
     e.step.settings->after = settingsLocked();
     markChanged();
-    return changeTitles | finishEditLocked(e);
+    // Typed back to where it began, the step changes nothing and goes.
+    const bool kept = e.step.settings->before != e.step.settings->after;
+    const EditorChanges changes = changeTitles | finishEditLocked(e);
+    typingTitle_ = st_.textEditing && kept ? title : -1;
+    return changes;
 }
 
 // ---------------------------------------------------------------- panel texts

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/prompt.h"
@@ -201,6 +203,12 @@ public:
     // synth wave slot) in its locked step, still held: keeps that change as an
     // undo step under `name`. Undo and redo of it make the instrument current.
     void recordInstrumentEditLocked(const char* name, InstrumentEdit edit) YM_REQUIRES(chip_.chipLock);
+    // How the instrument editor ends its open gesture (a slider drag, a grid
+    // stroke, a jog), keeping its step; called without the chip lock. Undo,
+    // redo and the commands that change the bank (Copy Instruments, Delete
+    // Instrument, a stored name, Clear All) end it before they act: its live
+    // writes would otherwise lie under their steps, which then no longer fit.
+    void setGestureEnd(std::function<void()> end) { gestureEnd_ = std::move(end); }
 
     // ---- another score ----
     // A score was put in place or taken away (a load, a playlist entry, the
@@ -238,6 +246,9 @@ public:
     EditorChanges changeOctave(int delta);
     EditorChanges changeSoundSpeed(int delta);
     EditorChanges changeTempo(int delta);
+    // The titles as a name box left them after a key. While a box has the
+    // keys, its typing is one "Titles" step, until the box gives the keys
+    // back or another step (or an undo) comes between.
     EditorChanges setTitles(const std::string& song, const std::string& composer, const std::string& converter);
     EditorChanges setSmallView(bool small);
     // A name box got or lost the keys; getting them releases every held key.
@@ -333,6 +344,9 @@ private:
     // currentInstrument := n when n is 1..254.
     EditorChanges makeCurrent(int n);
     void markChanged() YM_REQUIRES(chip_.chipLock) { score_->scoreChanged.store(true); }
+    void endGesture() {
+        if (gestureEnd_) gestureEnd_();
+    }
 
     Chip& chip_;
     PlaybackSignals& playback_;
@@ -346,6 +360,10 @@ private:
     TrackerFileState& files_;
     ScoreEditorState st_;
     EditHistory history_;
+    // The title (0 song, 1 composer, 2 converter) whose typing the last step
+    // holds and may still grow; -1 when none.
+    int typingTitle_ = -1;
+    std::function<void()> gestureEnd_;
     // Counts the scores put in place behind the editor's back (the audio
     // thread's playlist advance); the history knows the count it was made at.
     uint64_t scoreGeneration_ YM_GUARDED_BY(chip_.chipLock) = 0;

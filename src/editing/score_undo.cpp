@@ -15,6 +15,14 @@ bool sameScorePlace(const EditPlace& a, const EditPlace& b) {
            a.playRow == b.playRow;
 }
 
+bool sameMark(const EditPlace& a, const EditPlace& b) {
+    return a.markState == b.markState && a.markBegin == b.markBegin && a.markEnd == b.markEnd;
+}
+
+bool samePlayRange(const EditPlace& a, const EditPlace& b) {
+    return a.playFromRow == b.playFromRow && a.playToRow == b.playToRow;
+}
+
 bool validInstrumentNumber(int n) { return n >= 1 && n <= instrumentCount; }
 
 }  // namespace
@@ -78,6 +86,7 @@ void ScoreEditor::putInstrumentLocked(int n, int waveSlot, const InstrumentState
 void ScoreEditor::syncHistoryLocked() {
     if (history_.scoreGeneration == scoreGeneration_) return;
     history_.clear();
+    typingTitle_ = -1;
     history_.scoreGeneration = scoreGeneration_;
 }
 
@@ -99,6 +108,8 @@ EditorChanges ScoreEditor::finishEditLocked(Edit& e) {
     if (!changed) return changes;
     if (step.changesScore) markChanged();
     syncHistoryLocked();
+    // Another step ends a title's typing (setTitles opens it again for its own).
+    typingTitle_ = -1;
     history_.record(std::move(step));
     return changes;
 }
@@ -107,17 +118,27 @@ EditorChanges ScoreEditor::applyStepLocked(const EditStep& step, bool forward) {
     playerLockHeld();
     EditorChanges changes = changeRedraw;
     applyRowChanges(*score_, step, forward);
+    const EditPlace& from = forward ? step.before : step.after;
     const EditPlace& to = forward ? step.after : step.before;
+    const EditPlace now = placeLocked();
     if (!step.rows.empty() || !sameScorePlace(step.before, step.after)) {
         if (score_->scoreLength != to.scoreLength) changes |= changeLength;
         score_->scoreLength = std::min(to.scoreLength, maxScoreRows);
-        st_.markState = to.markState;
-        st_.markBegin = to.markBegin;
-        st_.markEnd = to.markEnd;
-        score_->playFromRow.store(to.playFromRow);
-        score_->playToRow.store(to.playToRow);
+        // The mark, the play range and the play row go back only where the
+        // command moved them, and only while they are still where it left
+        // them: a block marked or played since stays as it is.
+        if (!sameMark(from, to) && sameMark(now, from)) {
+            st_.markState = to.markState;
+            st_.markBegin = to.markBegin;
+            st_.markEnd = to.markEnd;
+        }
+        if (!samePlayRange(from, to) && samePlayRange(now, from)) {
+            score_->playFromRow.store(to.playFromRow);
+            score_->playToRow.store(to.playToRow);
+        }
         // A playing score goes on where it is; a stopped one gets its row back.
-        if (!playing()) score_->playRow.store(to.playRow);
+        if (from.playRow != to.playRow && now.playRow == from.playRow && !playing())
+            score_->playRow.store(to.playRow);
         keepPlayRangeInScore(*score_);
         // The cursor goes back to where the edit was made.
         st_.cursorRow = std::clamp(to.cursorRow, 0, lengthLocked());
@@ -154,8 +175,10 @@ bool ScoreEditor::stepFitsLocked(const EditStep& step, bool forward) const {
 }
 
 EditorChanges ScoreEditor::undo() {
+    endGesture();
     LockHolder lock(chip_.chipLock);
     syncHistoryLocked();
+    typingTitle_ = -1;
     if (!history_.canUndo()) return 0;
     if (!stepFitsLocked(history_.toUndo(), false)) {
         history_.clear();
@@ -167,8 +190,10 @@ EditorChanges ScoreEditor::undo() {
 }
 
 EditorChanges ScoreEditor::redo() {
+    endGesture();
     LockHolder lock(chip_.chipLock);
     syncHistoryLocked();
+    typingTitle_ = -1;
     if (!history_.canRedo()) return 0;
     if (!stepFitsLocked(history_.toRedo(), true)) {
         history_.clear();
@@ -214,6 +239,7 @@ void ScoreEditor::resetForNewScoreLocked() {
     st_.markBegin = st_.markEnd = 0;
     (void)clearCues();
     history_.clear();
+    typingTitle_ = -1;
     history_.scoreGeneration = scoreGeneration_;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editing/instrument_rig.h"
+#include "support/scripted_prompt.h"
 #include "support/studio_edits.h"
 
 namespace ym {
@@ -429,6 +430,150 @@ TEST(InstrumentEditor, FollowEndsAGestureOnTheInstrumentItLeaves) {
     EXPECT_EQ(rig.bank.record(3), before);
     (void)rig.ed.redo();
     EXPECT_EQ(rig.bank.record(3).envRelease, 9);
+}
+
+// Undo, redo and the commands that change the bank, given while a drag, a
+// stroke or a jog is held: the gesture ends first with its step, the command
+// acts, the rest of the gesture writes nothing, and every step made before
+// it still undoes and redoes.
+TEST(InstrumentEditor, CommandsDuringAGestureEndItFirst) {
+    struct Gesture {
+        const char* name;
+        const char* step;
+        std::function<void(InstrumentRig&)> start, goOn;
+        std::function<InstrumentEditorChanges(InstrumentRig&)> release;
+    };
+    const std::vector<Gesture> gestures{
+        {"slider drag", "Attack",
+         [](InstrumentRig& rig) {
+             rig.ie.beginGesture();
+             (void)rig.ie.setSlider(C::envAttack, 10);
+         },
+         // As the window does: a held drag writes only while its gesture is open.
+         [](InstrumentRig& rig) {
+             if (rig.ie.gestureOpen()) (void)rig.ie.setSlider(C::envAttack, 3);
+         },
+         [](InstrumentRig& rig) { return rig.ie.endGesture(); }},
+        {"length drag", "Amplitude Length",
+         [](InstrumentRig& rig) {
+             rig.ie.beginGesture();
+             (void)rig.ie.setAmpLength(6);
+         },
+         [](InstrumentRig& rig) {
+             if (rig.ie.gestureOpen()) (void)rig.ie.setAmpLength(2);
+         },
+         [](InstrumentRig& rig) { return rig.ie.endGesture(); }},
+        {"grid stroke", "Amplitude Table",
+         [](InstrumentRig& rig) { rig.ie.gridPress(0, 67); },
+         [](InstrumentRig& rig) { rig.ie.gridMove(11, 4); },
+         [](InstrumentRig& rig) { return rig.ie.gridRelease(); }},
+        {"jog", "Vibrato Table",
+         [](InstrumentRig& rig) {
+             (void)rig.ie.faderPress(9, 40);
+             rig.ie.faderMove(9, 6);
+             for (int i = 0; i < 10; ++i) (void)rig.ie.faderTick();
+         },
+         [](InstrumentRig& rig) {
+             for (int i = 0; i < 20; ++i) (void)rig.ie.faderTick();
+         },
+         [](InstrumentRig& rig) { return rig.ie.faderRelease(); }},
+    };
+    struct Command {
+        const char* name;
+        std::function<void(InstrumentRig&)> run;
+        const char* step;  // the step it leaves on top; nullptr: the gesture's step undone
+    };
+    ScriptedPrompt yes;
+    const std::vector<Command> commands{
+        {"undo", [](InstrumentRig& rig) { (void)rig.ed.undo(); }, nullptr},
+        // The gesture's step is a new edit: there is nothing left to redo.
+        {"redo", [](InstrumentRig& rig) { (void)rig.ed.redo(); }, ""},
+        {"Delete Instrument", [&yes](InstrumentRig& rig) { (void)rig.ed.deleteInstrument(yes); }, "Delete Instrument"},
+        {"stored name", [](InstrumentRig& rig) { (void)rig.ed.storeInstrumentName("Pad"); }, "Instrument Name"},
+        {"Copy Instruments", [](InstrumentRig& rig) { (void)rig.ed.copyInstruments(); }, "Copy Instrument"},
+    };
+    for (const Gesture& g : gestures) {
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(g.name) + ", " + c.name);
+            InstrumentRig rig;
+            InstrumentRecord start{};
+            for (int i = 0; i < 16; ++i) start.ampTable[size_t(i)] = uint8_t(i % 8);
+            start.vibTable[8] = int8_t(-128);
+            rig.bank.record(2) = filledRecord(0x05);
+            rig.bank.instrumentNames[2] = "Source";
+            rig.select(4);
+            rig.setLive(start);
+            rig.bank.instrumentNames[4] = "Lead";
+            const uint32_t barSize = StudioProbe::score(*rig.studio).barSize;
+            // Steps before the gesture: a score edit and two of the instrument,
+            // the last undone so that redo has something to do.
+            (void)rig.ed.changeBarSize(+1);
+            ASSERT_TRUE(rig.ie.setSlider(C::fineTune, 3));
+            ASSERT_TRUE(rig.ie.toggle(C::toneOn));
+            (void)rig.ed.undo();
+            if (std::string(c.name) == "Copy Instruments") {
+                // Its first press took the source, before the gesture.
+                rig.select(2);
+                (void)rig.ed.copyInstruments();
+                rig.select(4);
+            }
+            const InstrumentRecord beforeGesture = rig.live();
+
+            g.start(rig);
+            ASSERT_FALSE(rig.live() == beforeGesture) << "the gesture writes as it goes";
+            c.run(rig);
+            EXPECT_FALSE(rig.ie.gestureOpen());
+            const InstrumentRecord afterCommand = rig.live();
+            const std::string nameAfterCommand = rig.bank.instrumentNames[4];
+            // The rest of the gesture writes nothing and keeps no step.
+            g.goOn(rig);
+            EXPECT_EQ(g.release(rig), 0u);
+            EXPECT_EQ(rig.live(), afterCommand);
+            EXPECT_EQ(rig.bank.instrumentNames[4], nameAfterCommand);
+
+            std::vector<std::string> expected{"Bar Size", "Fine Tune", g.step};
+            if (!c.step) {
+                expected.pop_back();
+                EXPECT_EQ(rig.live(), beforeGesture) << "the undone gesture stays undone";
+                EXPECT_EQ(rig.ed.redoName(), g.step);
+            } else if (*c.step) {
+                expected.push_back(c.step);
+            }
+            if (c.step && !*c.step) {
+                EXPECT_FALSE(rig.ed.canRedo());
+            }
+            // Every step made before the command undoes, in order, to the start.
+            std::vector<std::string> undone;
+            while (rig.ed.canUndo()) {
+                undone.insert(undone.begin(), rig.ed.undoName());
+                ASSERT_NE(rig.ed.undo(), 0u);
+            }
+            EXPECT_EQ(undone, expected);
+            EXPECT_EQ(rig.bank.record(4), start);
+            EXPECT_EQ(rig.bank.instrumentNames[4], "Lead");
+            EXPECT_EQ(StudioProbe::score(*rig.studio).barSize, barSize);
+            // And redoes to where the command left it.
+            for (size_t i = 0; i < expected.size(); ++i) ASSERT_NE(rig.ed.redo(), 0u);
+            EXPECT_EQ(rig.bank.record(4), afterCommand);
+            EXPECT_EQ(rig.bank.instrumentNames[4], nameAfterCommand);
+        }
+    }
+}
+
+// Clear All during a drag: the drag's step goes with the history, and its
+// release keeps no step that would put the old record into the cleared bank.
+TEST(InstrumentEditor, ClearAllDuringADragLeavesNoStepOfTheOldBank) {
+    InstrumentRig rig;
+    rig.select(4);
+    rig.live().instVolume = 9;
+    rig.ie.beginGesture();
+    (void)rig.ie.setSlider(C::envAttack, 10);
+    ScriptedPrompt yes;
+    (void)rig.ed.clearAll(yes);
+    EXPECT_FALSE(rig.ie.gestureOpen());
+    EXPECT_EQ(rig.ie.endGesture(), 0u);
+    EXPECT_FALSE(rig.ed.canUndo());
+    EXPECT_EQ(rig.live(), InstrumentRecord{});
 }
 
 TEST(InstrumentEditor, FollowTakesEachWriteOfThePlayingScoreAndNothingElse) {

@@ -2,7 +2,8 @@
 // mark, the play range and play row, the length, the cursor and the muted
 // channels' new rows at the end. One table: each command with its rows
 // inserted or removed above, on and inside the mark, at the play row, below
-// everything, on the End line, and with a channel muted.
+// everything, on the End line, and with a channel muted. Undo and redo of
+// each put back what it moved, and only that.
 #include <gtest/gtest.h>
 
 #include "editing/score_editor_rig.h"
@@ -117,22 +118,35 @@ void run(EditorRig& r, Command command) {
     }
 }
 
+void setUp(EditorRig& r, const Case& c) {
+    // Rows 64..79 hold stale bytes, as a shorter score loaded over a longer one leaves them.
+    r.fillFixture(80);
+    r.score.barSize = barRows;
+    r.editOn();
+    r.muteOnly(c.muted);
+    r.at(c.cursor, 0);
+    r.setMark(c.mark.state, c.mark.begin, c.mark.end);
+    r.setPlayRange(c.play.from, c.play.to, c.play.row);
+}
+
+Mark markOf(const EditorRig& r) {
+    const ScoreEditorState& st = r.ed.state();
+    return {st.markState, st.markBegin, st.markEnd};
+}
+
+Play playOf(const EditorRig& r) {
+    return {r.score.playFromRow.load(), r.score.playToRow.load(), r.score.playRow.load()};
+}
+
 TEST(RowPlaces, EachRowCommandMovesWhatLiesAroundItsRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorRig r;
-        // Rows 64..79 hold stale bytes, as a shorter score loaded over a longer one leaves them.
-        r.fillFixture(80);
-        r.score.barSize = barRows;
-        r.editOn();
-        r.muteOnly(c.muted);
-        r.at(c.cursor, 0);
-        r.setMark(c.mark.state, c.mark.begin, c.mark.end);
-        r.setPlayRange(c.play.from, c.play.to, c.play.row);
+        setUp(r, c);
         run(r, c.command);
         const ScoreEditorState& st = r.ed.state();
-        EXPECT_EQ((Mark{st.markState, st.markBegin, st.markEnd}), c.markAfter);
-        EXPECT_EQ((Play{r.score.playFromRow.load(), r.score.playToRow.load(), r.score.playRow.load()}), c.playAfter);
+        EXPECT_EQ(markOf(r), c.markAfter);
+        EXPECT_EQ(playOf(r), c.playAfter);
         EXPECT_EQ(r.score.scoreLength, c.lengthAfter);
         EXPECT_EQ(st.cursorRow, c.cursorAfter);
         // The rows a longer score gets at its end are empty in the muted channels.
@@ -143,6 +157,40 @@ TEST(RowPlaces, EachRowCommandMovesWhatLiesAroundItsRows) {
                 }
             }
         }
+    }
+}
+
+TEST(RowPlaces, UndoAndRedoPutBackOnlyWhatTheCommandMoved) {
+    // A block marked and played after the command (rows every score of the
+    // table still has), as the mark keys and a play command leave them.
+    constexpr Mark laterMark{complete, 2, 3};
+    constexpr Play laterPlay{2, 4, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig r;
+        setUp(r, c);
+        run(r, c.command);
+        if (!r.ed.canUndo()) continue;  // refused: no step
+        (void)r.ed.undo();
+        EXPECT_EQ(markOf(r), c.mark);
+        EXPECT_EQ(playOf(r), c.play);
+        EXPECT_EQ(r.score.scoreLength, 64u);
+        (void)r.ed.redo();
+        EXPECT_EQ(markOf(r), c.markAfter);
+        EXPECT_EQ(playOf(r), c.playAfter);
+        EXPECT_EQ(r.score.scoreLength, c.lengthAfter);
+
+        // What the user set after the step is theirs: undo and redo keep it.
+        r.setMark(laterMark.state, laterMark.begin, laterMark.end);
+        r.setPlayRange(laterPlay.from, laterPlay.to, laterPlay.row);
+        (void)r.ed.undo();
+        EXPECT_EQ(markOf(r), laterMark) << "undo";
+        EXPECT_EQ(playOf(r), laterPlay) << "undo";
+        EXPECT_EQ(r.score.scoreLength, 64u);
+        (void)r.ed.redo();
+        EXPECT_EQ(markOf(r), laterMark) << "redo";
+        EXPECT_EQ(playOf(r), laterPlay) << "redo";
+        EXPECT_EQ(r.score.scoreLength, c.lengthAfter);
     }
 }
 

@@ -4,9 +4,11 @@
 // menu's view; what the history keeps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "editing/score_editor_rig.h"
@@ -216,6 +218,165 @@ TEST(Undo, TheCursorGoesBackToWhereTheEditWasMade) {
     (void)r.ed.redo();
     EXPECT_EQ(r.ed.state().cursorRow, 21);
     EXPECT_EQ(r.cell(20, 1).note, 37);
+}
+
+// The marks and the play range are the user's between steps: a block marked
+// and played after a step stays marked and playing through its undo and
+// redo, whatever the step did to the rows.
+TEST(Undo, AMarkAndAPlayedBlockSetAfterAStepSurviveItsUndoAndRedo) {
+    ScriptedPrompt yes;
+    struct Case {
+        const char* name;
+        std::function<void(EditorRig&)> run;
+    };
+    const Case cases[] = {
+        {"typed note", [](EditorRig& r) { (void)r.down(vk::keyZ); }},
+        {"hex digit", [](EditorRig& r) { r.at(20, 4); (void)r.down('7'); }},
+        {"Delete", [](EditorRig& r) { (void)r.down(vk::del); }},
+        {"Ctrl+Insert above the block", [](EditorRig& r) { r.at(5, 0); (void)r.down(vk::insert, ctrlMod); }},
+        {"Ctrl+Delete inside the block", [](EditorRig& r) { r.at(11, 0); (void)r.down(vk::del, ctrlMod); }},
+        {"Ctrl+End", [](EditorRig& r) { (void)r.down(vk::end, ctrlMod); }},
+        {"transpose", [](EditorRig& r) { (void)r.down(vk::numpadPlus, altMod); }},
+        {"Insert Bar above the block", [](EditorRig& r) { r.at(5, 0); (void)r.ed.insertBar(); }},
+        {"Insert Mark", [](EditorRig& r) { (void)r.ed.insertMark(); }},
+        {"Delete Mark", [&yes](EditorRig& r) { (void)r.ed.deleteMark(yes); }},
+        {"titles", [](EditorRig& r) { (void)r.ed.setTitles("A song", "", ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig r;
+        standardSetup(r);
+        c.run(r);
+        ASSERT_EQ(r.ed.history().undoCount(), 1u);
+        // Rows 2..4 marked with the keys and played as a looping block.
+        r.at(2, 0);
+        (void)r.down(vk::keyB, ctrlMod);
+        r.at(5, 0);
+        (void)r.down(vk::keyE, ctrlMod);
+        (void)r.up(vk::ctrl);
+        r.studio->scoreCommand(ScoreCommand::PlayFromBeginMark);
+        r.frames(2);
+        const auto places = [&r] {
+            const ScoreEditorState& st = r.ed.state();
+            return std::array<int, 5>{int(st.markState), st.markBegin, st.markEnd, int(r.score.playFromRow.load()),
+                                      int(r.score.playToRow.load())};
+        };
+        const std::array<int, 5> played{int(complete), 2, 4, 2, 5};
+        ASSERT_EQ(places(), played);
+        EXPECT_NE(r.ed.undo(), 0u);
+        EXPECT_EQ(places(), played) << "undo";
+        EXPECT_TRUE(r.ed.playing());
+        EXPECT_NE(r.ed.redo(), 0u);
+        EXPECT_EQ(places(), played) << "redo";
+    }
+}
+
+// A name box's typing is one step: the box's keys grow it until the box
+// gives the keys back, or another step, an undo or a redo comes between.
+TEST(Undo, TypingIntoANameBoxIsOneStep) {
+    // Each character typed at the end of a box's title, as its box stores it.
+    const auto typeInto = [](EditorRig& r, int box, const std::string& text) {
+        for (char ch : text) {
+            std::array<std::string, 3> t{r.score.songName, r.score.composerName, r.score.converterName};
+            t[size_t(box)] += ch;
+            (void)r.ed.setTitles(t[0], t[1], t[2]);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(EditorRig&)> session;
+        size_t steps;
+        const char* songAfterOneUndo;
+        const char* composerAfterOneUndo;
+    };
+    const auto box = [](EditorRig& r, bool on) { (void)r.ed.setTextEditing(on); };
+    const Case cases[] = {
+        {"five keys in one box", [&](EditorRig& r) { box(r, true); typeInto(r, 0, "Hello"); box(r, false); },
+         1, "", ""},
+        {"the box still has the keys", [&](EditorRig& r) { box(r, true); typeInto(r, 0, "Hello"); }, 1, "", ""},
+        {"Backspace is a key of the same typing",
+         [&](EditorRig& r) {
+             box(r, true);
+             typeInto(r, 0, "Help");
+             (void)r.ed.setTitles("Hel", "", "");
+             (void)r.ed.setTitles("Hell", "", "");
+         },
+         1, "", ""},
+        {"the box left and taken again",
+         [&](EditorRig& r) {
+             box(r, true);
+             typeInto(r, 0, "Hel");
+             box(r, false);
+             box(r, true);
+             typeInto(r, 0, "lo");
+         },
+         2, "Hel", ""},
+        {"another box",
+         [&](EditorRig& r) {
+             box(r, true);
+             typeInto(r, 0, "Hello");
+             box(r, false);
+             box(r, true);
+             typeInto(r, 1, "Me");
+         },
+         2, "Hello", ""},
+        {"another edit between",
+         [&](EditorRig& r) {
+             box(r, true);
+             typeInto(r, 0, "Hel");
+             (void)r.ed.changeTempo(+1);
+             typeInto(r, 0, "lo");
+         },
+         3, "Hel", ""},
+        {"an undo and a redo between",
+         [&](EditorRig& r) {
+             box(r, true);
+             typeInto(r, 0, "Hel");
+             (void)r.ed.undo();
+             (void)r.ed.redo();
+             typeInto(r, 0, "lo");
+         },
+         2, "Hel", ""},
+        {"typed back to where it began: no step",
+         [&](EditorRig& r) {
+             box(r, true);
+             (void)r.ed.setTitles("H", "", "");
+             (void)r.ed.setTitles("", "", "");
+         },
+         0, "", ""},
+        {"typed back, then on: one step",
+         [&](EditorRig& r) {
+             box(r, true);
+             (void)r.ed.setTitles("H", "", "");
+             (void)r.ed.setTitles("", "", "");
+             typeInto(r, 0, "Hi");
+         },
+         1, "", ""},
+        {"no box: each change a step of its own",
+         [&](EditorRig& r) {
+             (void)r.ed.setTitles("A", "", "");
+             (void)r.ed.setTitles("AB", "", "");
+         },
+         2, "A", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig r;
+        c.session(r);
+        const std::string song = r.score.songName, composer = r.score.composerName;
+        EXPECT_EQ(r.ed.history().undoCount(), c.steps);
+        if (c.steps == 0) continue;
+        EXPECT_EQ(r.ed.undoName(), "Titles");
+        (void)r.ed.undo();
+        EXPECT_EQ(r.score.songName, c.songAfterOneUndo);
+        EXPECT_EQ(r.score.composerName, c.composerAfterOneUndo);
+        (void)r.ed.redo();
+        EXPECT_EQ(r.score.songName, song);
+        EXPECT_EQ(r.score.composerName, composer);
+        while (r.ed.canUndo()) (void)r.ed.undo();
+        EXPECT_EQ(r.score.songName, "");
+        EXPECT_EQ(r.score.composerName, "");
+    }
 }
 
 // A composer's session in random commands: notes, digits and letters, row,

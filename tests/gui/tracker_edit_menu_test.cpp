@@ -1,7 +1,9 @@
 // The tracker's edit commands through the window: undo and redo with their
 // menu items, the block commands' questions, and starting afresh.
 #include <QLineEdit>
+#include <array>
 
+#include "gui/tracker/editor_panel.h"
 #include "gui/tracker_test_rig.h"
 #include "gui/tracker/tracker_transport.h"
 
@@ -53,6 +55,98 @@ TEST_F(TrackerEditMenu, CtrlZTakesATypedNoteBackAndCtrlYPutsItBack) {
     type(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(cell(1, 0).note, 0);
     EXPECT_EQ(editor().history().undoCount(), 1u);
+}
+
+// A block marked and looping after an edit stays marked and looping through
+// the edit's Ctrl+Z and Ctrl+Y.
+TEST_F(TrackerEditMenu, UndoKeepsABlockMarkedAndPlayedSince) {
+    openTracker();
+    typeNotes(8);
+    type(Qt::Key_Insert, Qt::ControlModifier);  // a row inserted at row 8: the score grows
+    ASSERT_EQ(studio.score().scoreLength, 65u);
+    // Rows 2..4 marked and played as a loop (Alt+F1).
+    for (int i = 0; i < 6; ++i) type(Qt::Key_Up);
+    type(Qt::Key_B, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Down);
+    type(Qt::Key_E, Qt::ControlModifier);
+    type(Qt::Key_F1, Qt::AltModifier);
+    ASSERT_EQ(studio.playback().playState(), PlayState::Playing);
+    const auto places = [this] {
+        const ScoreEditorState& st = editor().state();
+        return std::array<int, 5>{int(st.markState), st.markBegin, st.markEnd, int(studio.score().playFromRow.load()),
+                                  int(studio.score().playToRow.load())};
+    };
+    const std::array<int, 5> looping{int(MarkState::Complete), 2, 4, 2, 5};
+    ASSERT_EQ(places(), looping);
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Z, Qt::ControlModifier);  // the row and two notes
+    EXPECT_EQ(studio.score().scoreLength, 64u);
+    EXPECT_EQ(cell(6, 0).note, 0);
+    EXPECT_EQ(places(), looping);
+    EXPECT_EQ(tracker.editorPanel()->valueText(EditorPanel::Row::Block), QStringLiteral(":  Mark Set   "));
+    for (int i = 0; i < 3; ++i) type(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().scoreLength, 65u);
+    EXPECT_EQ(places(), looping);
+    EXPECT_EQ(studio.playback().playState(), PlayState::Playing);
+}
+
+// A title typed into its box is one step: "Hello" then Ctrl+Z gives back
+// the title before it, not "Hell". Each box's typing is a step of its own.
+TEST_F(TrackerEditMenu, ATitleTypedIntoItsBoxIsOneStep) {
+    openTracker();
+    QLineEdit* song = tracker.songNameBox();
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Hello"));
+    expectItem(tracker.menu().undo, true, "Undo Titles");
+    EXPECT_EQ(editor().history().undoCount(), 1u);
+    QTest::keyClick(song, Qt::Key_Return);
+    ASSERT_TRUE(view()->hasFocus());
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().songName, "");
+    EXPECT_EQ(song->text(), QString());
+    expectItem(tracker.menu().redo, true, "Redo Titles");
+    type(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(studio.score().songName, "Hello");
+    EXPECT_EQ(song->text(), QStringLiteral("Hello"));
+
+    // The composer's box, then straight into the converter's: two more steps.
+    QTest::mouseClick(tracker.composerBox(), Qt::LeftButton);
+    QTest::keyClicks(tracker.composerBox(), QStringLiteral("Me"));
+    QTest::mouseClick(tracker.converterBox(), Qt::LeftButton);
+    QTest::keyClicks(tracker.converterBox(), QStringLiteral("Conv"));
+    QTest::keyClick(tracker.converterBox(), Qt::Key_Return);
+    EXPECT_EQ(editor().history().undoCount(), 3u);
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tracker.converterBox()->text(), QString());
+    EXPECT_EQ(tracker.composerBox()->text(), QStringLiteral("Me"));
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tracker.composerBox()->text(), QString());
+    EXPECT_EQ(song->text(), QStringLiteral("Hello"));
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(song->text(), QString());
+    EXPECT_EQ(studio.score().songName, "");
+    expectItem(tracker.menu().undo, false, "Undo");
+
+    // The menu's Undo while the box still has the keys: the box shows the
+    // title the undo left, and typing on starts from it.
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Tune"));
+    tracker.menu().undo->trigger();
+    EXPECT_EQ(studio.score().songName, "");
+    EXPECT_EQ(song->text(), QString());
+    QTest::keyClicks(song, QStringLiteral("X"));
+    EXPECT_EQ(studio.score().songName, "X");
+    QTest::keyClick(song, Qt::Key_Backspace);
+    QTest::keyClick(song, Qt::Key_Return);
+    expectItem(tracker.menu().undo, false, "Undo");
+
+    // Ctrl+Z inside the box is the box's own undo of its typing: the title
+    // goes back with it, and the typing leaves no step.
+    QTest::mouseClick(song, Qt::LeftButton);
+    QTest::keyClicks(song, QStringLiteral("Hi"));
+    QTest::keyClick(song, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(song->text(), QString());
+    EXPECT_EQ(studio.score().songName, "");
+    expectItem(tracker.menu().undo, false, "Undo");
 }
 
 TEST_F(TrackerEditMenu, DeleteMarkAsksFirstAndNoChangesNothing) {

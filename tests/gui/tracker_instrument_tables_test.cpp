@@ -3,8 +3,12 @@
 // model does, a stroke and a jog are one undo step each, and the bend
 // panels' radios and cyclers write what their buttons say.
 #include <QSlider>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "gui/tracker/bound_controls.h"
 #include "gui/tracker/editor_panel.h"
@@ -404,6 +408,168 @@ TEST_F(TrackerInstrumentTables, AJogEndsWhenAnotherInstrumentIsSelected) {
     EXPECT_TRUE(holds(7, seven));
     QTest::mouseRelease(tables()->faders(), Qt::LeftButton, {}, fader(1, 8));
     EXPECT_TRUE(holds(7, seven));
+}
+
+// Ctrl+Z, Ctrl+Y or Delete Instrument pressed while the mouse holds a slider
+// drag, a grid stroke or a jog: the gesture ends first as its own step, the
+// key acts, the rest of the gesture writes nothing, and every step made
+// before it still undoes with Ctrl+Z.
+TEST_F(TrackerInstrumentTables, KeysDuringAGestureEndItAndKeepEveryEarlierStep) {
+    struct Gesture {
+        const char* name;
+        const char* step;
+        std::function<void()> start, goOn, release;
+    };
+    // A slider's handle held from `from` and moved to `to`, then further to `more`.
+    const auto sliderGesture = [this](const char* name, const char* step, std::function<QSlider*()> slider,
+                                      int to, int more) {
+        return Gesture{name, step,
+                       [this, slider, to] {
+                           QSlider* s = slider();
+                           QTest::mousePress(s, Qt::LeftButton, {}, handleAt(s, s->value()));
+                           ASSERT_TRUE(s->isSliderDown());
+                           QTest::mouseMove(s, handleAt(s, to));
+                       },
+                       [this, slider, more] { QTest::mouseMove(slider(), handleAt(slider(), more)); },
+                       [this, slider, more] {
+                           QTest::mouseRelease(slider(), Qt::LeftButton, {}, handleAt(slider(), more));
+                       }};
+    };
+    const std::vector<Gesture> gestures{
+        sliderGesture("volume drag", "Instrument Volume",
+                      [this] { return panels()->slider(C::instVolume)->slider(); }, 6, 0),
+        sliderGesture("amplitude length drag", "Amplitude Length", [this] { return tables()->ampLengthSlider(); }, 9,
+                      3),
+        sliderGesture("vibrato length drag", "Vibrato Table", [this] { return tables()->modLengthSlider(); }, 9, 3),
+        {"grid stroke", "Amplitude Table",
+         [this] {
+             QTest::mousePress(tables()->grid(), Qt::LeftButton, {}, QPoint(2, 60));
+             QTest::mouseMove(tables()->grid(), QPoint(13, 60));
+         },
+         [this] { QTest::mouseMove(tables()->grid(), QPoint(36, 10)); },
+         [this] { QTest::mouseRelease(tables()->grid(), Qt::LeftButton, {}, QPoint(36, 10)); }},
+        {"jog", "Vibrato Table",
+         [this] {
+             QTest::mousePress(tables()->faders(), Qt::LeftButton, {}, fader(1, 38));
+             QTest::mouseMove(tables()->faders(), fader(1, 8));
+             for (int i = 0; i < 12; ++i) tick();
+         },
+         [this] {
+             for (int i = 0; i < 20; ++i) tick();
+         },
+         [this] { QTest::mouseRelease(tables()->faders(), Qt::LeftButton, {}, fader(1, 8)); }},
+    };
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* step;  // the step the key leaves on top; nullptr: the gesture's step undone
+    };
+    const Key keys[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, nullptr},
+        // The gesture's step is a new edit: the click undone before it is no longer redone.
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, ""},
+        {"Delete Instrument", Qt::Key_F5, Qt::AltModifier, "Delete Instrument"},
+    };
+    openTracker();
+    int instrument = 20;
+    for (const Gesture& g : gestures) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(g.name) + ", " + k.name);
+            ++instrument;
+            testEdits::editInstrument(studio, instrument, [](InstrumentRecord& r) {
+                r = InstrumentRecord{};
+                r.instVolume = 3;
+                r.vibTable[12] = int8_t(tableEndMarker);
+            });
+            tracker.instrumentScrollBar()->setValue(instrument);
+            tick();
+            const InstrumentRecord start = live();
+            // The steps before: a note and two clicks on the instrument, the
+            // second undone (so that Ctrl+Y would have something to redo).
+            type(Qt::Key_Backspace);
+            type(Qt::Key_Q);
+            type(Qt::Key_Backspace);
+            for (int i = 0; i < 2; ++i) testkit::click(panels()->stepper(C::toneSwitchDelay)->plusButton());
+            type(Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_EQ(editor().history().undoCount(), 2u);
+            ASSERT_TRUE(tracker.menu().redo->isEnabled());
+            const InstrumentRecord beforeGesture = live();
+
+            g.start();
+            ASSERT_FALSE(holds(instrument, beforeGesture)) << "the gesture writes as it goes";
+            prompt.answers = {true};
+            type(k.key, k.mods);
+            const InstrumentRecord afterKey = live();
+            g.goOn();
+            g.release();
+            tick();
+            EXPECT_TRUE(holds(instrument, afterKey)) << "the rest of the gesture writes nothing";
+            std::vector<std::string> expected{"Note", "Tone Delay", g.step};
+            if (!k.step) {
+                expected.pop_back();
+                EXPECT_TRUE(holds(instrument, beforeGesture)) << "the undone gesture stays undone";
+                EXPECT_EQ(tracker.menu().redo->text(), QStringLiteral("Redo ") + QString::fromLatin1(g.step));
+            } else if (*k.step) {
+                expected.push_back(k.step);
+            } else {
+                EXPECT_FALSE(tracker.menu().redo->isEnabled());
+            }
+            // Every step undoes with Ctrl+Z, back to where the case began.
+            std::vector<std::string> undone;
+            while (tracker.menu().undo->isEnabled()) {
+                undone.insert(undone.begin(), editor().undoName());
+                type(Qt::Key_Z, Qt::ControlModifier);
+            }
+            EXPECT_EQ(undone, expected);
+            EXPECT_TRUE(holds(instrument, start));
+            EXPECT_EQ(cell(0, 0).note, 0);
+        }
+    }
+}
+
+// Scrolling over the panels never edits: a notch up and down over every
+// slider of the instrument and table panels (the length sliders among them)
+// in both modes of each table panel.
+TEST_F(TrackerInstrumentTables, TheWheelOverEverySliderOfThePanelsEditsNothing) {
+    testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) {
+        r.buzzerOn = 0;
+        r.ampTable.fill(4);
+        r.vibTable.fill(2);
+        r.arpTable.fill(1);
+    });
+    openOn(5);
+    std::vector<QSlider*> sliders;
+    for (const std::vector<QWidget*>& group : {panels()->panels(), tables()->panels()})
+        for (QWidget* panel : group)
+            for (QSlider* s : panel->findChildren<QSlider*>()) sliders.push_back(s);
+    ASSERT_GE(sliders.size(), 30u);
+    ASSERT_NE(std::find(sliders.begin(), sliders.end(), tables()->ampLengthSlider()), sliders.end());
+    ASSERT_NE(std::find(sliders.begin(), sliders.end(), tables()->modLengthSlider()), sliders.end());
+    const InstrumentRecord before = live();
+    const std::array<WaveSteps, 32> wavesBefore = waves();
+    const size_t steps = editor().history().undoCount();
+    for (AmpPanelMode amp : {AmpPanelMode::amplitude, AmpPanelMode::wave}) {
+        for (ModTableMode mod : {ModTableMode::vibrato, ModTableMode::arpeggio}) {
+            testkit::click(tables()->ampModeButton(amp));
+            testkit::click(tables()->modModeButton(mod));
+            tick();
+            for (QSlider* s : sliders) {
+                for (int notch : {120, -120, 240, -480}) {
+                    const QPointF at(s->width() / 2.0, s->height() / 2.0);
+                    QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(s, &wheel);
+                }
+            }
+            tick();
+            SCOPED_TRACE(std::string(amp == AmpPanelMode::wave ? "wave" : "amplitude") + " and " +
+                         (mod == ModTableMode::arpeggio ? "arpeggio" : "vibrato"));
+            EXPECT_TRUE(holds(5, before));
+            EXPECT_EQ(waves(), wavesBefore);
+            EXPECT_EQ(editor().history().undoCount(), steps);
+        }
+    }
 }
 
 TEST_F(TrackerInstrumentTables, TheHoverValueFollowsTheMouseOverTheGrid) {

@@ -19,7 +19,35 @@ StepButton* textButton(const QString& text, QWidget* parent, QRect place) {
     return b;
 }
 
+// Swallows the wheel over the widget it watches.
+class WheelBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::Wheel || QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* owner,
+                          std::function<InstrumentEditorChanges(int)> write) {
+    slider->installEventFilter(new WheelBlocker(slider));
+    QObject::connect(slider, &QSlider::sliderPressed, owner, [&actions] { actions.editor().beginGesture(); });
+    QObject::connect(slider, &QSlider::sliderReleased, owner,
+                     [&actions] { actions.done(actions.editor().endGesture()); });
+    // Inside a gesture this writes at once and returns nothing; a click on
+    // the groove (no gesture) keeps its own step. A drag whose gesture
+    // ended under it (an undo, a bank command, or the player moved the
+    // current instrument) writes nothing more until the button comes up.
+    QObject::connect(slider, &QSlider::valueChanged, owner,
+                     [slider, &actions, write = std::move(write)](int position) {
+                         if (slider->isSliderDown() && !actions.editor().gestureOpen()) return;
+                         actions.done(write(position));
+                     });
+}
 
 void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(record, control_); }
 
@@ -33,24 +61,8 @@ BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, 
     slider_->setStyleSheet(slider_->styleSheet() +
                            QStringLiteral("QSlider::handle:vertical:disabled, QSlider::handle:horizontal:disabled"
                                           " { background: rgb(0,85,0); }"));
-    slider_->installEventFilter(this);
-    // A drag is one gesture: it writes as it moves, and is one undo step.
-    connect(slider_, &QSlider::sliderPressed, this, [this] { actions_.editor().beginGesture(); });
-    connect(slider_, &QSlider::sliderReleased, this, [this] { done(actions_.editor().endGesture()); });
-    // Inside a gesture this writes at once and returns nothing; a click on
-    // the groove (no gesture) keeps its own step. A drag whose gesture
-    // ended under it (the player moved the current instrument) writes
-    // nothing more until the button comes up.
-    connect(slider_, &QSlider::valueChanged, this, [this](int position) {
-        if (slider_->isSliderDown() && !actions_.editor().gestureOpen()) return;
-        done(actions_.editor().setSlider(control_, position));
-    });
-}
-
-bool BoundSlider::eventFilter(QObject* watched, QEvent* event) {
-    // Scrolling over the panels must not edit.
-    if (watched == slider_ && event->type() == QEvent::Wheel) return true;
-    return BoundControl::eventFilter(watched, event);
+    bindInstrumentSlider(slider_, actions_, this,
+                         [this](int position) { return actions_.editor().setSlider(control_, position); });
 }
 
 void BoundSlider::show(const InstrumentRecord& record) {

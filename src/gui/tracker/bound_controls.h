@@ -37,6 +37,14 @@ private:
     Studio& studio_;
 };
 
+// Binds a slider to an instrument editor operation `write` (a position in,
+// what changed out) for as long as `owner` lives: a drag is one gesture (it
+// writes as it moves and is one undo step), a click on the groove a step of
+// its own, and the wheel does nothing (scrolling over the panels must not
+// edit).
+void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* owner,
+                          std::function<InstrumentEditorChanges(int)> write);
+
 class BoundControl : public QObject {
 public:
     BoundControl(InstrumentActions& actions, InstrumentControl control, QObject* parent)
@@ -64,9 +72,6 @@ public:
                 Qt::Orientation orientation = Qt::Vertical);
     void show(const InstrumentRecord& record) override;
     QSlider* slider() const { return slider_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSlider* slider_;

@@ -202,14 +202,9 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
     ampLength_->setGeometry(ampLengthPlace);
     ampLength_->setStyleSheet(ampLength_->styleSheet() +
                               QStringLiteral("QSlider::handle:horizontal:disabled { background: rgb(0,85,0); }"));
-    // A drag of the length is one step, as every slider's.
-    connect(ampLength_, &QSlider::sliderPressed, this, [this] { studio_.instrumentEditor().beginGesture(); });
-    connect(ampLength_, &QSlider::sliderReleased, this,
-            [this] { actions_.done(studio_.instrumentEditor().endGesture()); });
-    connect(ampLength_, &QSlider::valueChanged, this, [this](int n) {
-        if (ampLength_->isSliderDown() && !studio_.instrumentEditor().gestureOpen()) return;
-        actions_.done(studio_.instrumentEditor().setAmpLength(n));
-    });
+    // A drag of the length is one step, as every slider's; the wheel does nothing.
+    bindInstrumentSlider(ampLength_, actions_, this,
+                         [this](int n) { return studio_.instrumentEditor().setAmpLength(n); });
 
     // The amplitude mode's lower part: three sliders and the "Add To Speed" box.
     struct SliderAt {
@@ -364,13 +359,8 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
 
     modLength_ = makeTrackBar(Qt::Horizontal, 1, 16, modPanel_);
     modLength_->setGeometry(modLengthPlace);
-    connect(modLength_, &QSlider::sliderPressed, this, [this] { studio_.instrumentEditor().beginGesture(); });
-    connect(modLength_, &QSlider::sliderReleased, this,
-            [this] { actions_.done(studio_.instrumentEditor().endGesture()); });
-    connect(modLength_, &QSlider::valueChanged, this, [this](int n) {
-        if (modLength_->isSliderDown() && !studio_.instrumentEditor().gestureOpen()) return;
-        actions_.done(studio_.instrumentEditor().setModTableLength(n));
-    });
+    bindInstrumentSlider(modLength_, actions_, this,
+                         [this](int n) { return studio_.instrumentEditor().setModTableLength(n); });
 
     // Each mode has its own set of bound controls at the same places.
     for (ModTableMode mode : {ModTableMode::vibrato, ModTableMode::arpeggio}) {

@@ -608,8 +608,9 @@ void TrackerWindow::showTitles() {
     const std::array<const std::string*, 3> now{&titles.song, &titles.composer, &titles.converter};
     const std::array<const std::string*, 3> shown{&shownTitles_.song, &shownTitles_.composer, &shownTitles_.converter};
     for (int i = 0; i < 3; ++i) {
+        // A box's own keys store as they go, so a title that differs came from
+        // elsewhere (an undo, a load): it shows even in the box being typed into.
         if (titlesShown_ && *now[size_t(i)] == *shown[size_t(i)]) continue;
-        if (nameBoxes_[size_t(i)]->hasFocus()) continue;
         // Shown whole: the box's own length limit would cut a 32-character title.
         nameBoxes_[size_t(i)]->setText(fromWindows1252(*now[size_t(i)]));
     }
