@@ -98,6 +98,7 @@ EditorChanges ScoreEditor::finishEditLocked(Edit& e) {
                          (step.cues && step.cues->before != step.cues->after);
     if (!changed) return changes;
     if (step.changesScore) markChanged();
+    if (step.instrument) score_->bankChanged.store(true);
     syncHistoryLocked();
     history_.record(std::move(step));
     return changes;
@@ -142,6 +143,7 @@ EditorChanges ScoreEditor::applyStepLocked(const EditStep& step, bool forward) {
             st_.rowColours[size_t(cues.firstRow) + k] = forward ? cues.colourAfter : cues.coloursBefore[k];
     }
     if (step.changesScore) markChanged();
+    if (step.instrument) score_->bankChanged.store(true);
     return changes;
 }
 
