@@ -1,5 +1,9 @@
 #include "studio/work_recovery.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <ctime>
 #include <filesystem>
@@ -62,13 +66,27 @@ std::string recoveryOfferText(const RecoveryNote& note) {
 }
 
 WorkRecovery::WorkRecovery(Studio& studio, std::string folder, std::chrono::seconds interval)
-    : studio_(studio), folder_(std::move(folder)), interval_(interval) {}
+    : studio_(studio), folder_(std::move(folder)), interval_(interval) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::string lock = joinPath(folder_, recoveryLockFileName);
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+}
+
+WorkRecovery::~WorkRecovery() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 std::string WorkRecovery::scorePath() const { return joinPath(folder_, recoveryScoreFileName); }
 std::string WorkRecovery::bankPath() const { return joinPath(folder_, recoveryBankFileName); }
 std::string WorkRecovery::notePath() const { return joinPath(folder_, recoveryNoteFileName); }
 
 void WorkRecovery::tick(Clock::time_point now) {
+    if (!keepsTheCopy()) return;
     const bool unsaved = holdsUnsavedWork(studio_.score());
     if (!unsaved) {
         wasUnsaved_ = false;
@@ -84,12 +102,15 @@ void WorkRecovery::tick(Clock::time_point now) {
 }
 
 Status WorkRecovery::keepForNextStart() {
+    if (!keepsTheCopy()) return Status::success();
     if (holdsUnsavedWork(studio_.score())) return write();
     if (written_) removeFiles();
     return Status::success();
 }
 
-void WorkRecovery::discard() { removeFiles(); }
+void WorkRecovery::discard() {
+    if (keepsTheCopy()) removeFiles();
+}
 
 Status WorkRecovery::write() {
     auto score = std::make_unique<ScoreContent>();
@@ -107,8 +128,6 @@ Status WorkRecovery::write() {
     std::vector<uint8_t> bankImage = buildBankImage(*bank);
     if (written_ && scoreImage == scoreImage_ && bankImage == bankImage_ && sameWork(note, note_))
         return Status::success();
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     // The note goes last: it names a copy whose two files are complete.
     if (Status st = writeFileAtomic(bankPath(), bankImage); !st) return st;
     if (Status st = writeFileAtomic(scorePath(), scoreImage); !st) return st;
@@ -132,6 +151,7 @@ void WorkRecovery::removeFiles() {
 }
 
 std::optional<RecoveryNote> WorkRecovery::find() const {
+    if (!keepsTheCopy()) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(notePath(), ec) || !std::filesystem::is_regular_file(scorePath(), ec))
         return std::nullopt;

@@ -10,6 +10,11 @@
 // signal ends the program; it goes once nothing is unsaved (a save) and when
 // the program ends cleanly. At the next start it is offered back.
 //
+// One program at a time keeps the copy: the first to start holds a lock on
+// "Recovery.lock" (the system drops it when the process ends, however it
+// ends); another one started meanwhile neither offers the copy, which is the
+// first one's live work, nor writes one of its own.
+//
 // Module studio (no Qt). Window thread: the score and bank are copied in one
 // locked step; the files are built and written outside the lock, so the
 // audio thread never waits for the disk.
@@ -32,6 +37,7 @@ class Studio;
 inline constexpr const char* recoveryScoreFileName = "Recovery.sco";
 inline constexpr const char* recoveryBankFileName = "Recovery.bnk";
 inline constexpr const char* recoveryNoteFileName = "Recovery.ini";
+inline constexpr const char* recoveryLockFileName = "Recovery.lock";
 inline constexpr std::chrono::seconds recoveryInterval{60};
 
 // What "Recovery.ini" holds.
@@ -55,8 +61,13 @@ class WorkRecovery {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `folder`: the program folder.
+    // `folder`: the program folder (made when missing).
     WorkRecovery(Studio& studio, std::string folder, std::chrono::seconds interval = recoveryInterval);
+    ~WorkRecovery();
+    WorkRecovery(const WorkRecovery&) = delete;
+    WorkRecovery& operator=(const WorkRecovery&) = delete;
+    // False when another program keeps the copy: this one then does nothing.
+    bool keepsTheCopy() const { return lockFd_ >= 0; }
 
     // The window timer's call (about once a second): writes the copy when it
     // is due, removes the one this run wrote once nothing is unsaved.
@@ -85,6 +96,7 @@ private:
 
     Studio& studio_;
     std::string folder_;
+    int lockFd_ = -1;
     std::chrono::seconds interval_;
     bool written_ = false;  // this run's copy is on disk
     bool wasUnsaved_ = false;

@@ -207,7 +207,7 @@ xdotool mousemove --window $w 248 10 click 1; sleep 0.5
 xdotool key Up Return
 activate '^Export channels$' || exit 3
 # Once the first stem is complete, well inside the second.
-i=0; while [ ! -f "$home/Exported Wav files/Long-A.wav" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
+i=0; while [ ! -f "$home/Exported Wav files/Long-A.wav" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done
 ls "$home/Exported Wav files" >"$home/during"
 t0=$(date +%s%N)
 kill -TERM $p

@@ -36,21 +36,22 @@ struct RecoveryRig {
     StudioRig rig;
     Studio& studio = *rig.studio;
     ScriptedPrompt prompt{true};
-    WorkRecovery recovery{studio, home};
+    // This run's; reset, as the process ends (its lock goes with it).
+    std::unique_ptr<WorkRecovery> run = std::make_unique<WorkRecovery>(studio, home);
+    WorkRecovery& recovery = *run;
+    const std::string notePath = recovery.notePath(), scorePath = recovery.scorePath(), bankPath = recovery.bankPath();
 
     RecoveryRig() {
         fs::create_directories(scores);
         fs::create_directories(banks);
         studio.trackerFiles().folders = {scores, banks, scores};
     }
-    bool copyThere() const { return fs::exists(recovery.notePath()) && fs::exists(recovery.scorePath()); }
-    bool nothingThere() const {
-        return !fs::exists(recovery.notePath()) && !fs::exists(recovery.scorePath()) && !fs::exists(recovery.bankPath());
-    }
+    bool copyThere() const { return fs::exists(notePath) && fs::exists(scorePath); }
+    bool nothingThere() const { return !fs::exists(notePath) && !fs::exists(scorePath) && !fs::exists(bankPath); }
     // The score the copy holds, as a load reads it.
     ScoreCell copiedCell(uint32_t row, int channel) const {
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(readWholeFile(recovery.scorePath(), bytes, scoreFileSizeLimit));
+        EXPECT_TRUE(readWholeFile(scorePath, bytes, scoreFileSizeLimit));
         auto parsed = std::make_unique<ParsedScore>();
         if (!parseScoreImage(bytes, "copy", *parsed)) return ScoreCell{0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
         return parsed->content.cell(row, channel);
@@ -74,6 +75,7 @@ TEST(WorkRecovery, AKilledRunsWorkComesBackAtTheNextStart) {
     const int64_t start = int64_t(std::time(nullptr));
     before.recovery.tick(Time{} + 1s);
     ASSERT_TRUE(before.copyThere());
+    before.run.reset();  // killed
     // Nothing of the run is left but the files: a fresh studio on the same folder.
     StudioRig next;
     Studio& t = *next.studio;
@@ -129,16 +131,16 @@ TEST(WorkRecovery, WrittenAtOnceThenOnceAMinuteAndGoneOnceSaved) {
     EXPECT_EQ(r.copiedCell(0, 0).note, 10);
 
     // Junk in the file shows whether it was written again.
-    putJunk(r.recovery.scorePath());
+    putJunk(r.scorePath);
     testEdits::writeScoreCell(r.studio, 1, 0, ScoreCell{11, 1, 0, 0, 0});
     r.recovery.tick(Time{} + 30s);
-    EXPECT_EQ(ymtest::readBytes(r.recovery.scorePath()), junk) << "not before the minute is up";
+    EXPECT_EQ(ymtest::readBytes(r.scorePath), junk) << "not before the minute is up";
     r.recovery.tick(Time{} + 61s);
     EXPECT_EQ(r.copiedCell(1, 0).note, 11) << "written again a minute on";
 
-    putJunk(r.recovery.scorePath());
+    putJunk(r.scorePath);
     r.recovery.tick(Time{} + 122s);
-    EXPECT_EQ(ymtest::readBytes(r.recovery.scorePath()), junk) << "nothing changed since the last copy";
+    EXPECT_EQ(ymtest::readBytes(r.scorePath), junk) << "nothing changed since the last copy";
 
     r.saveAll();
     r.recovery.tick(Time{} + 123s);
@@ -155,6 +157,7 @@ TEST(WorkRecovery, ASignalKeepsTheWorkAndACleanEndLeavesNothing) {
         testEdits::writeScoreCell(r.studio, 0, 0, ScoreCell{10, 1, 0, 0, 0});
         ASSERT_TRUE(r.recovery.keepForNextStart());
         EXPECT_TRUE(r.copyThere()) << "written at the signal, due or not";
+        r.run.reset();
         // The next run, ended by a signal before it was asked about the copy, leaves it.
         StudioRig next;
         WorkRecovery again(*next.studio, r.home);
@@ -171,6 +174,27 @@ TEST(WorkRecovery, ASignalKeepsTheWorkAndACleanEndLeavesNothing) {
         ASSERT_TRUE(r.recovery.keepForNextStart());
         EXPECT_TRUE(r.nothingThere()) << "saved before the signal: this run's copy goes";
     }
+}
+
+TEST(WorkRecovery, AProgramStartedWhileAnotherRunsLeavesTheOthersCopyAlone) {
+    RecoveryRig first;
+    testEdits::writeScoreCell(first.studio, 0, 0, ScoreCell{10, 1, 0, 0, 0});
+    first.recovery.tick(Time{});
+    ASSERT_TRUE(first.copyThere());
+    StudioRig other;
+    testEdits::writeScoreCell(*other.studio, 0, 0, ScoreCell{99, 1, 0, 0, 0});
+    WorkRecovery second(*other.studio, first.home);
+    EXPECT_FALSE(second.keepsTheCopy());
+    EXPECT_FALSE(second.find()) << "the first program's live work is not offered";
+    second.tick(Time{});
+    ASSERT_TRUE(second.keepForNextStart());
+    second.discard();
+    EXPECT_EQ(first.copiedCell(0, 0).note, 10) << "nor written over, nor removed";
+    // Once the first one is gone, the next start keeps the copy.
+    first.run.reset();
+    WorkRecovery third(*other.studio, first.home);
+    EXPECT_TRUE(third.keepsTheCopy());
+    EXPECT_TRUE(third.find());
 }
 
 TEST(WorkRecovery, TheNoteReadsBackAndAnUnreadableOneGivesItsDefaults) {
