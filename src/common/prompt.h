@@ -9,6 +9,9 @@ namespace ym {
 
 enum class MessageIcon { Information, Warning, Error, Confirmation };
 
+// The answers of a question that can also be called off.
+enum class Answer { Yes, No, Cancel };
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -16,6 +19,14 @@ public:
     virtual bool ask(const std::string& caption, const std::string& text) = 0;
     // A message with an OK button.
     virtual void tell(const std::string& caption, const std::string& text, MessageIcon icon) = 0;
+    // A Yes/No/Cancel question (Cancel: leave everything as it was). A prompt
+    // that cannot offer it answers Cancel: its Yes or No would save or drop
+    // the user's work on nobody's word.
+    virtual Answer choose(const std::string& caption, const std::string& text) {
+        (void)caption;
+        (void)text;
+        return Answer::Cancel;
+    }
 };
 
 // For programs with nobody to ask (the command line, generators): every

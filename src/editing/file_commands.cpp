@@ -126,7 +126,8 @@ Status saveAll(TrackerFiles& t) {
 }
 
 bool confirmLoadScore(TrackerFiles& t) {
-    return !t.score.scoreChanged || t.prompt.ask(confirmCaption, scoreChangedText);
+    // Changed instruments go too when the score brings its bank.
+    return !holdsUnsavedWork(t.score) || t.prompt.ask(confirmCaption, scoreChangedText);
 }
 
 Status loadScoreCommand(TrackerFiles& t, const std::string& chosen) {
@@ -213,6 +214,7 @@ void installPreparedScore(Score& score, InstrumentBank& bank, Chip& chip, Prepar
         bank.instrumentRecords = prepared.bank->instrumentRecords;
         bank.synthWaves = prepared.bank->synthWaves;
         bank.instrumentNames.swap(prepared.bank->instrumentNames);
+        score.bankChanged = false;
     }
     // Common end: scores always play at the Atari ST clock, over the whole score.
     chip.selectClockMode(0);
@@ -326,6 +328,7 @@ Status loadInstrument(TrackerFiles& t, const std::string& path) {
         LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *work);
     }
+    t.score.bankChanged = true;  // the bank now differs from its file
     if (!parsed.problem.empty()) t.prompt.tell(warningCaption, parsed.problem, MessageIcon::Warning);
     return Status::success();
 }
@@ -333,7 +336,9 @@ Status loadInstrument(TrackerFiles& t, const std::string& path) {
 // ---- banks ----
 
 Status saveInstrumentBank(TrackerFiles& t, const std::string& path) {
-    return told(t.prompt, writeFileAtomic(path, buildBankImage(t.bank)));
+    const Status st = told(t.prompt, writeFileAtomic(path, buildBankImage(t.bank)));
+    if (st) t.score.bankChanged = false;
+    return st;
 }
 
 Status saveInstrumentBankAs(TrackerFiles& t, const std::string& chosen) {
@@ -353,6 +358,7 @@ Status loadInstrumentBank(TrackerFiles& t, const std::string& path) {
         LockHolder lock(t.chip.chipLock);
         installBank(t.bank, *loaded);
     }
+    t.score.bankChanged = false;
     t.currentInstrument = 1;
     problems.replayTo(t.prompt);
     return Status::success();
@@ -369,6 +375,7 @@ void newInstrumentBank(TrackerFiles& t) {
     if (!confirmClearAllInstruments(t)) return;
     LockHolder lock(t.chip.chipLock);
     clearMainInstrumentBank(t.bank);
+    t.score.bankChanged = false;
 }
 
 std::string matchingBankFolder(const std::string& scorePath) {

@@ -342,6 +342,7 @@ EditorChanges ScoreEditor::clearAll(Prompt& prompt) {
     if (!prompt.ask(confirmCaption, clearScoreAndBankText)) return 0;
     LockHolder lock(chip_.chipLock);
     clearMainInstrumentBank(*bank_);
+    score_->bankChanged.store(false);
     startAfreshLocked();
     return changeRedraw | changeCursorRow | changeLength | changeTitles | changePanel | changeStopped |
            changeFocusScore | changeInstrument;

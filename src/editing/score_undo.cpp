@@ -107,6 +107,7 @@ EditorChanges ScoreEditor::finishEditLocked(Edit& e) {
                          (step.cues && step.cues->before != step.cues->after);
     if (!changed) return changes;
     if (step.changesScore) markChanged();
+    if (step.instrument) score_->bankChanged.store(true);
     syncHistoryLocked();
     // Another step ends a title's typing (setTitles opens it again for its own).
     typingTitle_ = -1;
@@ -163,6 +164,7 @@ EditorChanges ScoreEditor::applyStepLocked(const EditStep& step, bool forward) {
             st_.rowColours[size_t(cues.firstRow) + k] = forward ? cues.colourAfter : cues.coloursBefore[k];
     }
     if (step.changesScore) markChanged();
+    if (step.instrument) score_->bankChanged.store(true);
     return changes;
 }
 

@@ -45,6 +45,7 @@ void Playback::clearScoreLocked() {
     clearTrackerScore(score_);
     ym::setScoreLength(score_, 64);
     score_.scoreChanged = false;
+    score_.bankChanged = false;
     player_->stopScore();
 }
 

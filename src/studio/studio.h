@@ -253,6 +253,11 @@ public:
     // Double click on the list: `index` (when it is an entry) becomes current
     // and the current entry is loaded; playback goes on or stays stopped.
     Status playEntry(int index, Prompt& prompt);
+    // Asked instead of "Score was change continue load" before play,
+    // previous, next or a double click load a score entry over the tracker's
+    // unsaved score or bank: true when the load may go on (the desktop
+    // program offers to save first). Empty: that question again.
+    void setUnsavedWorkGuard(std::function<bool(Prompt&)> guard) { unsavedWorkGuard_ = std::move(guard); }
     // "Load Playlist." after its dialog: Playlist::load, and a later WAV
     // export is named "Playlist selections.wav" until a song or score is
     // loaded by hand.
@@ -385,6 +390,15 @@ public:
     // 0 when the click selects nothing.
     EditorChanges clickInstrumentList(int y);
 
+    // ---- the recovery copy's two ends (studio_recovery.cpp, work_recovery.h) ----
+    // The tracker's score and bank, copied in one locked step; the copy's
+    // files are built and written outside it.
+    void copyTrackerWork(ScoreContent& score, InstrumentBank& bank);
+    // Puts a recovered score and bank in place as a loaded score, stopped,
+    // with the file name, folders and changed flags the copy was made with.
+    void restoreTrackerWork(PreparedScore& prepared, const TrackerFileState& names, bool scoreChanged,
+                            bool bankChanged, Prompt& prompt);
+
     // ---- taps for the displays ----
     ChipSnapshot snapshot();
     // The samples handed to the device, stamped with the frame number.
@@ -493,6 +507,7 @@ private:
     // named after it until a song or score is loaded by hand.
     std::string exportNameOverride_;
     std::function<int(int)> randomPick_;
+    std::function<bool(Prompt&)> unsavedWorkGuard_;
 
     // A late advance (nothing was prepared in time): the audio thread sets advanceWaiting_ and waits
     // until the window side clears it (or the thread is being stopped).

@@ -74,8 +74,8 @@ void Studio::applyAdvanceLocked(PreparedAdvance& a) {
     a.applied = true;
     playback_.songChanged.store(true);
     if (a.step != PreparedAdvance::Step::Stop) {
-        if (a.entry.kind == EntryKind::Score && score_.scoreChanged) {
-            // The tracker's unsaved score is never replaced behind the user's back.
+        if (a.entry.kind == EntryKind::Score && holdsUnsavedWork(score_)) {
+            // The tracker's unsaved score or bank is never replaced behind the user's back.
             a.refusedUnsavedScore = true;
             a.listEnds = true;
         } else {

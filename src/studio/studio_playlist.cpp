@@ -69,7 +69,8 @@ bool Studio::loadEntry(int index, Prompt& prompt) {
     setRepeats(entry.repeatCount);
     if (entryKind(entry.name) == EntryKind::Score) {
         TrackerFiles t = trackerFileCommands(prompt);
-        if (!confirmLoadScore(t)) return false;
+        if (unsavedWorkGuard_ ? holdsUnsavedWork(t.score) && !unsavedWorkGuard_(prompt) : !confirmLoadScore(t))
+            return false;
     }
     PreparedEntry prepared = prepareEntry(index, entry.name, entry.repeatCount, scoreDefaults(), files_);
     {

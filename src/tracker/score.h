@@ -123,7 +123,13 @@ struct Score : ScoreContent {
     // Set by edits, cleared by load, save and clear (window side); the audio
     // thread reads it before a playlist advance would replace the score.
     std::atomic<bool> scoreChanged{false};
+    // The same for the instruments this score plays with: set by instrument
+    // edits, cleared when a bank is loaded, saved or cleared.
+    std::atomic<bool> bankChanged{false};
 };
+
+// Work that a file does not hold yet: what must not be lost without a question.
+inline bool holdsUnsavedWork(const Score& score) { return score.scoreChanged.load() || score.bankChanged.load(); }
 
 // ---- operations on a content object nobody else sees (no lock) ----
 

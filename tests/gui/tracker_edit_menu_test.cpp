@@ -217,11 +217,15 @@ TEST_F(TrackerEditMenu, StartingAfreshLeavesSixtyFourEmptyRowsAndNoHistory) {
         ASSERT_EQ(studio.playback().playState(), PlayState::Playing) << c.what;
         ASSERT_TRUE(tracker.menu().undo->isEnabled()) << c.what;
 
+        // The typed rows are not saved: the save question comes first,
+        // answered No (drop them), then the command's own.
         prompt.questions.clear();
+        prompt.choices = {Answer::No};
         prompt.answers = {true};
         type(Qt::Key_F7, c.mods);
-        ASSERT_EQ(prompt.questions.size(), 1u) << c.what;
-        EXPECT_EQ(prompt.questions[0], c.question) << c.what;
+        ASSERT_EQ(prompt.questions.size(), 2u) << c.what;
+        EXPECT_EQ(prompt.questions[0], unsavedWorkQuestion(true, false)) << c.what;
+        EXPECT_EQ(prompt.questions[1], c.question) << c.what;
         EXPECT_EQ(studio.score().scoreLength, 64u) << c.what;
         EXPECT_EQ(rows(64 + 16 + 1), std::vector<ScoreRow>(64 + 16 + 1)) << c.what;
         EXPECT_EQ(editor().state().cursorRow, 0) << c.what;

@@ -233,6 +233,64 @@ TEST(PlaylistAdvance, AnUnsavedScoreIsNotReplaced) {
     EXPECT_EQ(p.studio.snapshot().trackerMode, false);
 }
 
+TEST(PlaylistAdvance, AnUnsavedBankIsNotReplacedEither) {
+    // The entry would bring its bank along: changed instruments keep the
+    // score in place as changed rows do.
+    PlaylistRig p;
+    const std::string score = writeScore(p.dir, "tune.sco", 4);
+    p.add({{p.a, 0}, {score, 0}});
+    ASSERT_TRUE(p.studio.instrumentEditor().toggle(InstrumentControl::toneOn));
+    ASSERT_FALSE(p.studio.score().scoreChanged);
+    ASSERT_TRUE(p.studio.score().bankChanged);
+    p.studio.play(p.prompt);
+    p.runToEnd();
+    EXPECT_EQ(p.joined(), "A0 A1 A2 - -");
+    EXPECT_TRUE(p.studio.score().bankChanged);
+    EXPECT_EQ(p.studio.bank().record(1).toneOn, 1);
+}
+
+TEST(PlaylistTransport, AScoreEntryOverUnsavedWorkAsksTheWindowFirst) {
+    // A double click on a score entry while the tracker holds unsaved work:
+    // the window's guard is asked (it offers to save) instead of the plain
+    // question, and nothing is loaded when it keeps the work.
+    struct Case {
+        const char* what;
+        bool guard, guardAnswer, unsaved;
+        bool guardAsked;
+        size_t questions;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"the guard keeps the work", true, false, true, true, 0, false},
+        {"the guard lets it go", true, true, true, true, 0, true},
+        {"nothing unsaved: no guard, no question", true, false, false, false, 0, true},
+        {"no guard: the plain question, answered No", false, false, true, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaylistRig p;
+        const std::string score = writeScore(p.dir, "tune.sco", 4);
+        p.add({{score, 0}});
+        if (c.unsaved) testEdits::writeScoreCell(p.studio, 0, 1, ScoreCell{40, 2, 0, 0, 0});
+        ScriptedPrompt no(false);
+        const Prompt* asked = nullptr;
+        if (c.guard)
+            p.studio.setUnsavedWorkGuard([&](Prompt& prompt) {
+                asked = &prompt;
+                return c.guardAnswer;
+            });
+        (void)p.studio.playEntry(0, no);
+        EXPECT_EQ(asked, c.guardAsked ? &no : nullptr);
+        EXPECT_EQ(no.questions.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(no.questions[0], "Score was change continue load      ");
+        }
+        // The entry's first row holds note 20 on channel A; the edit is on B.
+        EXPECT_EQ(p.studio.score().cell(0, 0).note == 20, c.loaded);
+        EXPECT_EQ(p.studio.score().cell(0, 1).note == 40, c.unsaved && !c.loaded);
+    }
+}
+
 // ---------------------------------------------------------------- the transport with a playlist
 
 TEST(PlaylistTransport, NextAndPrevious) {

@@ -27,7 +27,17 @@ public:
         captions.push_back(caption);
         messages.push_back(text);
     }
+    // A Yes/No/Cancel question goes with the others into `questions`.
+    Answer choose(const std::string& caption, const std::string& text) override {
+        questions.push_back(text);
+        captions.push_back(caption);
+        if (choices.empty()) return Answer::Cancel;
+        const Answer a = choices.front();
+        choices.erase(choices.begin());
+        return a;
+    }
     std::vector<bool> answers;  // consumed first, then the default answer
+    std::vector<Answer> choices;  // Yes/No/Cancel questions; Cancel once used up
     std::vector<std::string> questions, messages, captions;
 
 private:

@@ -1,8 +1,11 @@
 // YM Studio: the desktop program. Reads the settings, checks the remembered
 // folders, builds the studio on the system's audio device with the saved
 // choices, shows the main window, opens and plays the file named as the
-// first argument, and writes the settings when it ends (also on SIGINT and
-// SIGTERM, so a logout or Ctrl+C loses nothing).
+// first argument, and writes the settings when it ends (also on SIGINT,
+// SIGTERM and SIGHUP, so a logout or Ctrl+C loses nothing). The tracker's
+// unsaved work is offered for saving before the program closes; a signal
+// leaves nobody to ask, so it goes into the recovery copy instead, which the
+// next start offers back (as it does the copy a crash left behind).
 //
 //   ymstudio [FILE]     FILE: .ymt, .ym, .bin (songs), .sco, .mco (scores)
 //
@@ -10,6 +13,7 @@
 // the start file opened, before any start-up notice: a sign that the program
 // is ready for whoever started it.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,7 @@
 #include "gui/player/song_info_window.h"
 #include "gui/tracker/tracker_window.h"
 #include "studio/studio.h"
+#include "studio/work_recovery.h"
 
 namespace {
 
@@ -59,7 +65,7 @@ uint32_t noiseSeed() {
 std::atomic<bool> closeRequested{false};
 extern "C" void onCloseSignal(int) { closeRequested.store(true); }
 
-// SIGINT and SIGTERM only raise the flag from the start on: one that comes
+// SIGINT, SIGTERM and SIGHUP only raise the flag from the start on: one that comes
 // while the settings are read or the audio device is probed is answered once
 // the window is up, by the same close that writes the settings. A launcher
 // may hand them on blocked; they are let through, so one already sent (and
@@ -69,12 +75,12 @@ void catchCloseSignals() {
     action.sa_handler = onCloseSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     sigset_t closing;
     sigemptyset(&closing);
-    sigaddset(&closing, SIGINT);
-    sigaddset(&closing, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&closing, signal);
+    }
     pthread_sigmask(SIG_UNBLOCK, &closing, nullptr);
 }
 
@@ -119,6 +125,7 @@ int main(int argc, char** argv) {
     options.noiseSeed = noiseSeed();
     ym::Studio studio(*device, options);
     studio.startWithSettings(settings);
+    ym::WorkRecovery recovery(studio, home);
 
     // The windows in the program's order: main, about, song information,
     // playlist. They belong to the main window, so none of them keeps the
@@ -137,16 +144,32 @@ int main(int argc, char** argv) {
     placeWindow(window, settings.mainWindowX, settings.mainWindowY);
     window.show();
 
-    // The window thread closes as the close box does once a signal raised the flag.
+    // The window thread closes as the close box does once a signal raised
+    // the flag, asking nothing; it looks again until the program has ended.
     QTimer signalWatch;
     QObject::connect(&signalWatch, &QTimer::timeout, [&window, &trackerWindow] {
         if (!closeRequested.load()) return;
-        // A message box still open would keep the program alive.
-        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        window.endWithoutAsking();
+        // Closing from inside a long job's own event handling would leave it
+        // running with no window: it stops at its next step, and the windows
+        // close at the next look, once it has returned.
+        if (window.longJobRunning()) return;
+        // A box or dialog still open would keep the program alive; closing one
+        // answers Cancel or No, which keeps everything as it was.
+        for (int tries = 0; tries < 16; ++tries) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) break;
+            modal->close();
+        }
         trackerWindow.close();
-        window.close();
+        // A close asked for inside a question's event loop is refused; the next look retries.
+        if (window.close()) QCoreApplication::exit(0);
     });
     signalWatch.start(50);
+    // The recovery copy follows the tracker's unsaved work, once the copy a
+    // previous run left has been offered.
+    QTimer recoveryWatch;
+    QObject::connect(&recoveryWatch, &QTimer::timeout, [&recovery] { recovery.tick(ym::WorkRecovery::Clock::now()); });
 
     // Shown once the event loop runs, over the main window.
     const std::string notice = ym::directoryNoticeText(resets);
@@ -178,6 +201,15 @@ int main(int argc, char** argv) {
         }
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
+        if (const std::optional<ym::RecoveryNote> found = recovery.find()) {
+            if (prompt.ask(ym::recoveryCaption, ym::recoveryOfferText(*found))) {
+                if (ym::Status st = recovery.restore(prompt); !st)
+                    prompt.tell(ym::errorCaption, st.message, ym::MessageIcon::Error);
+            } else if (!closeRequested.load()) {
+                recovery.discard();  // a box closed by a signal was no answer: the copy waits for the next start
+            }
+        }
+        recoveryWatch.start(1000);
     });
 
     const int result = app.exec();
@@ -185,6 +217,13 @@ int main(int argc, char** argv) {
     // A running export is finished, the audio thread joined, then the settings written.
     if (studio.output().exporting()) studio.stop();
     studio.stopAudio();
+    // Ended by a signal, the unsaved work is kept for the next start; a
+    // clean end was asked about it, so no copy is left behind.
+    if (closeRequested.load()) {
+        if (ym::Status st = recovery.keepForNextStart(); !st) std::fprintf(stderr, "ymstudio: %s\n", st.message.c_str());
+    } else {
+        recovery.discard();
+    }
     studio.storeSettings(settings);
     settings.mainWindowX = window.x();
     settings.mainWindowY = window.y();

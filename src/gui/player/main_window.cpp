@@ -82,7 +82,10 @@ MainWindow::MainWindow(Studio& studio, QWidget* parent) : QMainWindow(parent), s
     timer_.start();
 }
 
-MainWindow::~MainWindow() { timer_.stop(); }
+MainWindow::~MainWindow() {
+    timer_.stop();
+    studio_.setUnsavedWorkGuard({});
+}
 
 void MainWindow::setPrompt(Prompt& prompt) {
     prompt_ = &prompt;
@@ -184,12 +187,16 @@ void MainWindow::showSongInfo(const ChipSnapshot& snapshot, bool songChanged) {
 void MainWindow::attachTracker(TrackerWindow* window) {
     trackerWindow_ = window;
     menu_.soundTracker->setEnabled(window != nullptr);
+    studio_.setUnsavedWorkGuard({});
     if (!window) return;
     // The tracker's questions are its own, over the tracker: the main window
     // is disabled meanwhile, and a box of its would take the activation away.
     // A prompt set from outside (tests) is shared.
     if (prompt_ != &messageBoxes_) window->setPrompt(*prompt_);
     window->attachSettings(*settings_);
+    // A playlist entry loaded over the tracker's unsaved work offers to save it first.
+    studio_.setUnsavedWorkGuard(
+        [window](Prompt& prompt) { return window->keepOrSaveWork(WorkAtStake::scoreAndBank, prompt); });
     connect(window, &TrackerWindow::closed, this, [this] { trackerClosed(); });
     // The two remaining-time toggles show the same state.
     connect(window, &TrackerWindow::remainingToggled, this, [this](bool on) {
@@ -230,6 +237,14 @@ void MainWindow::trackerClosed() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (trackerWindow_ && trackerWindow_->isVisible()) {
+        event->ignore();
+        return;
+    }
+    // Closing ends the program: the tracker's unsaved work is offered for
+    // saving first. A signal that came while the question was open ends it
+    // all the same (the work goes into the recovery copy).
+    if (!endingUnasked_ && trackerWindow_ && !trackerWindow_->keepOrSaveWork(WorkAtStake::scoreAndBank, *prompt_) &&
+        !endingUnasked_) {
         event->ignore();
         return;
     }

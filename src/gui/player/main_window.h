@@ -110,6 +110,14 @@ public:
     // Where "Associate File With The Program" writes (tests use a folder of their own).
     void setAssociationPaths(const AssociationPaths& paths) { associationPaths_ = paths; }
 
+    // The program ends with nobody to ask (SIGTERM, SIGINT, SIGHUP): closing
+    // asks no question from now on, and a long job (Export channels) stops
+    // at its next step, leaving no files and telling nothing.
+    void endWithoutAsking() { endingUnasked_ = true; }
+    // While a long job runs on the window thread it keeps the windows drawn
+    // by handling events itself; the windows are closed once it has returned.
+    bool longJobRunning() const { return longJobRunning_; }
+
     // The regions, for tests.
     ClockBufferPanel* clockBufferPanel() const { return clockBuffer_; }
     TransportPanel* transportPanel() const { return transport_; }
@@ -165,6 +173,8 @@ private:
     MainMenu menu_;
     AssociationPaths associationPaths_ = associationPathsFromEnvironment();
     bool tellingExportError_ = false;
+    bool endingUnasked_ = false;
+    bool longJobRunning_ = false;
     QTimer timer_;
     bool ticking_ = false;  // inside a tick, which shows everything once at its end
 

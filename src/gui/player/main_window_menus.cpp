@@ -381,6 +381,12 @@ void MainWindow::startExportCommand() {
 }
 
 void MainWindow::exportChannelsCommand() {
+    // Events are handled inside the render: the program's end waits for it.
+    longJobRunning_ = true;
+    struct JobEnd {
+        bool& running;
+        ~JobEnd() { running = false; }
+    } jobEnd{longJobRunning_};
     std::vector<std::string> written;
     // The render runs here, on the window thread, for seconds on a long
     // song: a progress dialog keeps the windows drawn and offers Cancel.
@@ -389,7 +395,7 @@ void MainWindow::exportChannelsCommand() {
     progressDialog.setWindowTitle(QStringLiteral("Export channels"));
     progressDialog.setWindowModality(Qt::WindowModal);
     progressDialog.setMinimumDuration(500);
-    const Status st = studio_.exportChannels(written, [&progressDialog](uint64_t done, uint64_t all) {
+    const Status st = studio_.exportChannels(written, [this, &progressDialog](uint64_t done, uint64_t all) {
         if (all != 0) {
             progressDialog.setValue(int(std::min<uint64_t>(999, done * 1000 / all)));
         } else if (progressDialog.maximum() != 0) {
@@ -397,9 +403,11 @@ void MainWindow::exportChannelsCommand() {
             progressDialog.show();
         }
         QCoreApplication::processEvents();
-        return !progressDialog.wasCanceled();
+        return !progressDialog.wasCanceled() && !endingUnasked_;
     });
     progressDialog.reset();
+    // Ending: a box now would hold the program up with nobody to close it.
+    if (endingUnasked_) return;
     if (!st) {
         prompt_->tell("Export channels", st.message, MessageIcon::Error);
         return;

@@ -308,6 +308,10 @@ void TrackerWindow::runScoreCommand(ScoreCommand command) {
 }
 
 void TrackerWindow::runEditCommand(EditMenuCommand command) {
+    if (command == EditMenuCommand::NewScore || command == EditMenuCommand::ClearAll) {
+        const WorkAtStake stake = command == EditMenuCommand::NewScore ? WorkAtStake::score : WorkAtStake::scoreAndBank;
+        if (!keepOrSaveWork(stake, *prompt_)) return;
+    }
     const EditorChanges c = runEditMenuCommand(studio_.editor(), command, *prompt_);
     // New Score and Clear All forgot the file name the caption showed.
     if (c & changeStopped) showCaption();
@@ -366,6 +370,10 @@ void TrackerWindow::saveAllCommand() {
     }
     (void)saveAll(files);
     afterFileCommand();
+}
+
+bool TrackerWindow::keepOrSaveWork(WorkAtStake stake, Prompt& prompt) {
+    return askBeforeLosingWork(studio_.score(), stake, prompt, [this] { saveAllCommand(); });
 }
 
 void TrackerWindow::newBankCommand() {

@@ -32,6 +32,7 @@
 #include "desktop/settings.h"
 #include "editing/instrument_editor.h"
 #include "editing/score_key_dispatch.h"
+#include "editing/unsaved_work.h"
 #include "gui/tracker/tracker_keys.h"
 #include "gui/widgets/file_chooser.h"
 #include "gui/widgets/message_box_prompt.h"
@@ -134,6 +135,11 @@ public:
 
     // The remaining-time toggle, as the main window's lamp sets it.
     void setRemaining(bool remaining);
+
+    // Before what is at stake goes (the program closes, New Score, Clear
+    // All, a playlist entry): unsaved changes are offered for saving first
+    // through `prompt`, saved with Save All. False when the user keeps them.
+    bool keepOrSaveWork(WorkAtStake stake, Prompt& prompt);
 
     const TrackerMenu& menu() const { return menu_; }
     ScoreView* scoreView() const { return scoreView_; }

@@ -28,6 +28,16 @@ bool MessageBoxPrompt::ask(const std::string& caption, const std::string& text) 
     return yes;
 }
 
+Answer MessageBoxPrompt::choose(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(text.c_str()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
 void MessageBoxPrompt::tell(const std::string& caption, const std::string& text, MessageIcon icon) {
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Warning ? QMessageBox::Warning
                                      : icon == MessageIcon::Error ? QMessageBox::Critical
