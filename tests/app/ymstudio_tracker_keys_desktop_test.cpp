@@ -142,11 +142,13 @@ bool desktopToolsThere() {
 }
 
 // Every question the tracker raises answered (No, or a file dialog given
-// up), then Z: rows 0..10, row 2 the block Delete Mark asks about.
+// up; New Score and Clear All ask to save the changed score first), then Z: rows 0..10, row 2 the block Delete Mark asks about.
 const char* const questionSteps = R"sh(
 ask() { xdotool key "$1"; sleep 0.8; xdotool key "$2"; noted "$3"; }
-ask F7 n new-score
-ask shift+alt+F7 n clear-all
+# The score is changed: New Score and Clear All first ask whether to save it.
+askTwice() { xdotool key "$1"; sleep 0.8; xdotool key n; sleep 0.8; xdotool key n; noted "$2"; }
+askTwice F7 new-score
+askTwice shift+alt+F7 clear-all
 xdotool key ctrl+b Down ctrl+e
 ask shift+alt+F6 n delete-mark
 ask shift+alt+F5 n delete-instrument

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "gui/tracker_test_rig.h"
 
@@ -82,17 +84,23 @@ protected:
         tracker.setFileChooser(files);
         keepTrackerFilesIn(studio, dir.path());
     }
-    // Answers the next message box with `button` once it shows, noting the window it belongs to.
-    void answerNextBox(QMessageBox::StandardButton button) {
-        owner_ = nullptr;
-        QTimer::singleShot(0, [this, button] {
+    // Answers every message box the next command raises (the save question
+    // for the changed score, then the command's own) with `button`, noting
+    // the windows they belong to.
+    void answerBoxesOfNextCommand(QMessageBox::StandardButton button) {
+        owners_.clear();
+        answerer_ = std::make_unique<QTimer>();
+        QObject::connect(answerer_.get(), &QTimer::timeout, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            owner_ = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            if (!box) return;
+            owners_.push_back(box->parentWidget() ? box->parentWidget()->window() : nullptr);
             QTest::mouseClick(box->button(button), Qt::LeftButton);
         });
+        answerer_->start(0);
     }
-    QWidget* owner_ = nullptr;
+    void stopAnswering() { answerer_.reset(); }
+    std::unique_ptr<QTimer> answerer_;
+    std::vector<QWidget*> owners_;
 };
 
 TEST_F(TrackerQuestions, AreTheTrackersAndLeaveTheKeysWithTheScore) {
@@ -119,10 +127,12 @@ TEST_F(TrackerQuestions, AreTheTrackersAndLeaveTheKeysWithTheScore) {
     uint32_t row = editor().state().cursorRow;
     for (const Question& q : questions) {
         SCOPED_TRACE(q.what);
-        answerNextBox(QMessageBox::No);
+        answerBoxesOfNextCommand(QMessageBox::No);
         type(q.key, q.mods);
+        stopAnswering();
         QApplication::processEvents();  // the activation that came back
-        EXPECT_EQ(owner_, &tracker);
+        ASSERT_FALSE(owners_.empty());
+        for (QWidget* owner : owners_) EXPECT_EQ(owner, &tracker);
         EXPECT_EQ(QApplication::focusWidget(), view());
         type(Qt::Key_Z);
         EXPECT_EQ(cell(row, 0).note, 37);
