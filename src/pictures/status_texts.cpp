@@ -47,8 +47,8 @@ std::string clearText(const ScoreCell& cell) {
 
 std::string slideText(const ScoreCell& cell, const InstrumentRecord& r, const char* where) {
     std::string t = std::string("volume slide") + where + " from level " + std::to_string(cell.param2 >> 4) + " to " +
-                    std::to_string(cell.param2 & 15) + ", one level every " + std::to_string(cell.param1 + 1) +
-                    " frames";
+                    std::to_string(cell.param2 & 15) + ", one level every " +
+                    (cell.param1 == 0 ? std::string("frame") : std::to_string(cell.param1 + 1) + " frames");
     if (r.buzzerOn) t += buzzerVolume;
     return t;
 }

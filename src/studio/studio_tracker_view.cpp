@@ -29,7 +29,10 @@ std::string Studio::cursorEffectText() {
     const uint32_t row = uint32_t(st.cursorRow);
     const int inForce = instrumentInForce(score_, row, channel);
     const int n = inForce != 0 ? inForce : st.currentInstrument;
-    return effectStatusText(score_.cell(row, channel), bank_.record(n));
+    const ScoreCell& cell = score_.cell(row, channel);
+    // Notes and instruments without an effect say nothing.
+    if (cell.effect == effectNone && !inEffectGroup(st.cursorColumn)) return {};
+    return effectStatusText(cell, bank_.record(n));
 }
 
 Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
