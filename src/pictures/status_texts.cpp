@@ -49,7 +49,9 @@ std::string slideText(const ScoreCell& cell, const InstrumentRecord& r, const ch
     std::string t = std::string("volume slide") + where + " from level " + std::to_string(cell.param2 >> 4) + " to " +
                     std::to_string(cell.param2 & 15) + ", one level every " +
                     (cell.param1 == 0 ? std::string("frame") : std::to_string(cell.param1 + 1) + " frames");
-    if (r.buzzerOn) t += buzzerVolume;
+    // "M" slides the other channels too: only this one's instrument is known here.
+    if (r.buzzerOn) t += *where ? " - does nothing on this channel: its instrument's volume comes from the buzzer"
+                                : buzzerVolume;
     return t;
 }
 
@@ -83,7 +85,8 @@ std::string effectMeaning(const ScoreCell& cell, const InstrumentRecord& r) {
     case effectFineTune: {
         std::string t = "fine tune: wave/buzzer pitch " + signedNumber(-int8_t(p1)) + ", tone pitch " +
                         signedNumber(-int8_t(p2)) + " (1/21 semitones)";
-        if (p1 != 0 && r.instType == instTypeStandard) t += " - the wave part does nothing: the instrument plays no wave";
+        if (p1 != 0 && r.instType == instTypeStandard)
+            t += " - the wave part does nothing: the instrument plays no wave";
         return t;
     }
     case effectVolumeSlide: return slideText(cell, r, "");

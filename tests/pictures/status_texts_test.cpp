@@ -75,7 +75,7 @@ TEST(EffectStatusText, EveryLetterSaysWhatItDoesAndWhyAnInstrumentSilencesIt) {
          " - does nothing: the instrument's volume comes from the buzzer"},
         {{0, 0, effectVolumeSlideAll, 0, 0x0f},
          "M000F volume slide on A, B and C from level 0 to 15, one level every frame", buzzer,
-         " - does nothing: the instrument's volume comes from the buzzer"},
+         " - does nothing on this channel: its instrument's volume comes from the buzzer"},
         {{0, 0, effectClear, 0x11, 0x11},
          "CTAFS clears the tempo (back to the score's), effect A's arpeggio, effect F's fine tunes, the volume slide",
          buzzer, nothing},
@@ -85,7 +85,8 @@ TEST(EffectStatusText, EveryLetterSaysWhatItDoesAndWhyAnInstrumentSilencesIt) {
          "W1204 vibrato on: depth factor 2, speed 4, with the instrument's vibrato table",
          with([](InstrumentRecord& r) { r.vibTable.fill(int8_t(tableEndMarker)); }),
          " - does nothing: the instrument's vibrato table is empty"},
-        {{0, 0, effectVibrato, 0x10, 1}, "W1001 vibrato on: depth factor 0, speed 1, with the instrument's vibrato table",
+        {{0, 0, effectVibrato, 0x10, 1},
+         "W1001 vibrato on: depth factor 0, speed 1, with the instrument's vibrato table",
          with([](InstrumentRecord& r) { r.modTargets = 0x02; }),
          " - does nothing: the instrument's vibrato target is S2 (wave or buzzer only) and it plays neither"},
         {{0, 0, effectVibrato, 0x05, 9}, "W0509 vibrato off",
@@ -133,7 +134,8 @@ TEST(ControlStatusText, NameValueAndMeaningInOneLine) {
         // The panel's text shows the fine tune negated; the stored byte follows.
         {C::fineTune, [](InstrumentRecord& r) { r.fineTune = 1; },
          "Fine Tune: -1 (stored 1) - tone pitch raised in 1/21 semitone steps"},
-        {C::toneOn, [](InstrumentRecord& r) { r.toneOn = 1; }, "Tone: ON (stored 1) - tone generator on at the note's start"},
+        {C::toneOn, [](InstrumentRecord& r) { r.toneOn = 1; },
+         "Tone: ON (stored 1) - tone generator on at the note's start"},
         {C::sustainHold, [](InstrumentRecord&) {},
          "Sustain Hold: OFF (stored 0) - the envelope stays at the sustain level until a release"},
         {C::autoPortRate, [](InstrumentRecord&) {},
@@ -141,7 +143,8 @@ TEST(ControlStatusText, NameValueAndMeaningInOneLine) {
         {C::envAttack, [](InstrumentRecord& r) { r.envAttack = 7; r.buzzerOn = 1; },
          "Attack: 7 - envelope rise per step is Attack + 1 (not used while the buzzer is on)"},
         {C::pulseWidth, [](InstrumentRecord& r) { r.pulseWidth = 3; },
-         "Pulse Width: 3 - OFF = the synth wave slot; n = a pulse wave of width n - 1 (not used by this instrument type)"},
+         "Pulse Width: 3 - OFF = the synth wave slot; n = a pulse wave of width n - 1"
+         " (not used by this instrument type)"},
         {C::ampS2SpeedAdd, [](InstrumentRecord& r) { r.ampS2SpeedAdd = -5; },
          "Amplitude S2 Rate: -5 - added to the amplitude speed at each change"},
     };

@@ -38,7 +38,6 @@ public:
 
     QLabel* controlLine() const { return controlLine_; }
     QLabel* scoreLine() const { return scoreLine_; }
-    std::optional<InstrumentControl> hovered() const { return hovered_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
