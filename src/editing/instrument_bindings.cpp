@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "tracker/score.h"
 
@@ -40,6 +41,7 @@ struct Make {
         b.onRule = OnRule::none;
         b.names = nullptr;
         b.nameCount = 0;
+        b.meaning = nullptr;
     }
     static constexpr int digitsOf(int v) {
         int n = v < 0 ? 2 : 1;
@@ -92,7 +94,7 @@ constexpr const char* add2FreqModeNames[] = {"OFF  ", "Inc  ", "Dec  "};
 constexpr const char* targetNames[] = {"S1 / S2 : ON", "S1 /  -- : ON", "--  / S2 : ON"};
 constexpr const char* vibWaveNames[] = {"Normal  ", "Invert   "};
 
-constexpr std::array<ControlBinding, instrumentControlCount> table{{
+constexpr std::array<ControlBinding, instrumentControlCount> rows{{
     // ---- general panel ----
     toggle(C::toneOn, "toneOn", "Tone", 0x04, OnRule::bit0),
     toggle(C::toneAfter, "toneAfter", "Tone After", 0x06, OnRule::bit0),
@@ -193,6 +195,105 @@ constexpr std::array<ControlBinding, instrumentControlCount> table{{
     stepper(C::tbendAdd2FreqDrift, "tbendAdd2FreqDrift", "Tone Bend Add2freq Rate", 0x78, -128, 127).isSigned(),
 }};
 
+// What each control does to the sound, in a few words: the status line's
+// text when the pointer rests on the control.
+struct Meaning {
+    C control;
+    const char* text;
+};
+constexpr Meaning meanings[] = {
+    {C::toneOn, "tone generator on at the note's start"},
+    {C::toneAfter, "tone on or off once the tone delay has passed"},
+    {C::toneSwitchDelay, "frames after the note's start until the tone takes its second state"},
+    {C::noiseOn, "noise on at the note's start"},
+    {C::noiseAfter, "noise on or off once the noise delay has passed"},
+    {C::noiseSwitchDelay, "frames after the note's start until the noise takes its second state"},
+    {C::buzzerOn, "volume from the chip's hardware envelope (the buzzer); the volume envelope is not run"},
+    {C::buzzerLength, "frames the buzzer sounds after a note, plus one; 0 = until the next note"},
+    {C::waveNumber, "buzzer wave shape, or the synth wave slot the instrument plays"},
+    {C::keyLock, "every note plays the transposition's fixed note"},
+    {C::toneRestart, "restart the tone's square wave at every note"},
+    {C::waveRestart, "restart the buzzer, the wave position and the pulse-width sweep at every note"},
+    {C::pulseWidth, "OFF = the synth wave slot; n = a pulse wave of width n - 1"},
+    {C::pwmSpeed, "ticks per pulse-width step; OFF = a fixed width"},
+    {C::autoPortRate, "every new note glides from the previous one at this speed; OFF = no glide"},
+    {C::instVolume, "the instrument's volume, 0 (silent) .. 15 (full)"},
+    {C::transpose, "semitones added to the note (with Key Lock: the note played)"},
+    {C::fineTune, "tone pitch raised in 1/21 semitone steps"},
+    {C::noiseFreq, "noise period at the note's start, 0 (highest) .. 31 (lowest)"},
+    {C::waveTranspose, "semitones added to the note for the buzzer or wave pitch"},
+    {C::waveFineTune, "wave pitch raised in 1/21 semitone steps"},
+    {C::envStart, "envelope level at the note's start, 0..255"},
+    {C::envAttack, "envelope rise per step is Attack + 1"},
+    {C::envDecay, "envelope fall per step towards the sustain level is Decay + 1"},
+    {C::envSustain, "level at which the decay ends, 0..255"},
+    {C::envRelease, "fall per step after a release (Rel) is Release + 1"},
+    {C::sustainHold, "the envelope stays at the sustain level until a release"},
+    {C::envSlowdown, "the envelope steps every n frames (Ex1 = every frame)"},
+    {C::ampDelay, "ticks before the amplitude table starts"},
+    {C::ampTimes, "passes through the amplitude table; 0 = the table is not played"},
+    {C::ampSpeed, "ticks per amplitude step, minus one"},
+    {C::ampS2Delay, "table passes before the amplitude speed starts to change"},
+    {C::ampS2Count, "number of amplitude speed changes"},
+    {C::ampS2Interval, "table passes between amplitude speed changes, minus one"},
+    {C::ampS2SpeedAdd, "added to the amplitude speed at each change"},
+    {C::vibDelay, "ticks before the vibrato starts"},
+    {C::vibTimes, "passes through the vibrato table; 0 = no vibrato"},
+    {C::vibSpeed, "ticks per vibrato step, minus one"},
+    {C::vibS2Delay, "table passes before the vibrato starts to change"},
+    {C::vibS2Count, "number of vibrato changes"},
+    {C::vibS2Interval, "table passes between vibrato changes, minus one"},
+    {C::vibS2SpeedAdd, "added to the vibrato speed at each change"},
+    {C::vibS2DepthAdd, "added to the vibrato depth at each change (at most 15)"},
+    {C::vibTarget, "the vibrato bends the tone (S1), the wave or buzzer (S2), or both"},
+    {C::vibWaveInvert, "Invert = the vibrato bends the wave pitch the other way"},
+    {C::arpDelay, "ticks before the arpeggio starts"},
+    {C::arpTimes, "passes through the arpeggio table; 0 = no arpeggio (also for effect A)"},
+    {C::arpSpeed, "ticks per arpeggio step, minus one"},
+    {C::arpS2Delay, "table passes before the arpeggio speed starts to change"},
+    {C::arpS2Count, "number of arpeggio speed changes"},
+    {C::arpS2Interval, "table passes between arpeggio speed changes, minus one"},
+    {C::arpS2SpeedAdd, "added to the arpeggio speed at each change"},
+    {C::arpTarget, "the arpeggio moves the tone (S1), the wave or buzzer (S2), or both"},
+    {C::arpBuzzerRestart, "restart the buzzer's decay at every arpeggio step"},
+    {C::nbendDelay, "ticks before the noise bend starts"},
+    {C::nbendTimes, "noise bend cycles; 0 = no noise bend"},
+    {C::nbendRate, "noise period change per step"},
+    {C::nbendSpeed, "ticks per noise bend step, minus one"},
+    {C::nbendDepth, "change in the noise period that ends a cycle"},
+    {C::nbendMode, "shape of a noise bend cycle"},
+    {C::nbendWay, "Down = the noise period rises, Up = it falls"},
+    {C::nbendAdd2Freq, "added to the noise period at each new cycle"},
+    {C::tbendDelay, "ticks before the tone bend starts"},
+    {C::tbendTimes, "tone bend cycles; 0 = no tone bend"},
+    {C::tbendRate, "tone period change per step"},
+    {C::tbendSpeed, "ticks per tone bend step, minus one"},
+    {C::tbendDepth, "length of a cycle in tone period units"},
+    {C::tbendRDelay, "ticks of pause between cycles"},
+    {C::tbendAdd2Freq, "period offset added or taken at each new cycle"},
+    {C::tbendMode, "shape of a tone bend cycle"},
+    {C::tbendWay, "Down = the period rises (the pitch falls), Up = the pitch rises"},
+    {C::tbendBound, "ON = the bent period stops at its limits instead of wrapping"},
+    {C::tbendAmpSync, "restart the amplitude table with every tone bend cycle"},
+    {C::tbendAdd2FreqMode, "whether Add2Freq raises (Inc) or lowers (Dec) the period each cycle"},
+    {C::tbendTarget, "the tone bend bends the tone (S1), the wave or buzzer (S2), or both"},
+    {C::tbendRDelayDriftDelay, "cycles before the R delay starts to drift"},
+    {C::tbendRDelayDrift, "added to the R delay every cycle"},
+    {C::tbendDepthDriftDelay, "cycles before the depth starts to drift"},
+    {C::tbendDepthDrift, "added to the depth every cycle"},
+    {C::tbendRateDriftDelay, "cycles before the rate starts to drift"},
+    {C::tbendRateDrift, "added to the rate every cycle"},
+    {C::tbendAdd2FreqDriftDelay, "cycles before Add2freq starts to drift"},
+    {C::tbendAdd2FreqDrift, "added to Add2freq every cycle"},
+};
+
+using BindingTable = std::array<ControlBinding, instrumentControlCount>;
+constexpr BindingTable withMeanings(BindingTable t) {
+    for (const Meaning& m : meanings) t[size_t(m.control)].meaning = m.text;
+    return t;
+}
+constexpr BindingTable table = withMeanings(rows);
+
 constexpr bool tableInOrder() {
     for (int i = 0; i < instrumentControlCount; ++i)
         if (int(table[size_t(i)].control) != i) return false;
@@ -206,6 +307,14 @@ constexpr bool everyStepNamed() {
     return true;
 }
 static_assert(everyStepNamed(), "every control names its undo step");
+
+constexpr bool everyMeaningGiven() {
+    for (const ControlBinding& b : table)
+        if (b.meaning == nullptr || b.meaning[0] == '\0') return false;
+    return true;
+}
+static_assert(everyMeaningGiven(), "every control says what it does");
+static_assert(std::size(meanings) == size_t(instrumentControlCount), "one meaning for each control");
 
 int shiftOf(uint8_t mask) { return std::countr_zero(unsigned(mask)); }
 

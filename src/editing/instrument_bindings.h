@@ -152,6 +152,7 @@ struct ControlBinding {
     OnRule onRule;
     const char* const* names;  // TextForm::names: the text of each value
     uint8_t nameCount;
+    const char* meaning;       // what it does to the sound, in a few words (the status line)
 };
 
 // The table, in InstrumentControl order.

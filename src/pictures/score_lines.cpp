@@ -126,6 +126,12 @@ std::string scoreViewNoteName(uint8_t note) {
     return note == noteEnd ? "???" : noteName(note);
 }
 
+std::string scoreEffectText(const ScoreCell& cell, ScoreViewLayout layout) {
+    std::string out;
+    appendEffect(out, cell, layout);
+    return out;
+}
+
 std::string scoreChannelText(const ScoreRow& row, ScoreViewLayout layout) {
     std::string out;
     out.reserve(scoreChannelTextLength);

@@ -142,6 +142,8 @@ std::string scoreViewNoteName(uint8_t note);
 // The 39 characters of a row: note, instrument, effect of A, B and C, each
 // followed by a space.
 std::string scoreChannelText(const ScoreRow& row, ScoreViewLayout layout);
+// The five characters of a cell's effect, as the row shows them ("A0407", "CT..S").
+std::string scoreEffectText(const ScoreCell& cell, ScoreViewLayout layout);
 // Bar number on a bar start (rowInBar 0), else the row in the bar.
 std::string scoreNumberText(int bar, int rowInBar, ScoreLineNumbers base);
 // A colour dimmed for an unfocused score at level 0..3.

@@ -372,6 +372,9 @@ public:
         int barSize = 16;     // its page step
     };
     TrackerViewRead trackerView(const ScoreViewInput& options);
+    // The status line's text for the effect of the cell under the cursor,
+    // read with the instrument that plays it in one locked step.
+    std::string cursorEffectText();
     // Score follow, the window timer's part: while following a playing score
     // the cursor goes to the play row, read and taken in one locked step (a
     // row read earlier and written back as the play row would send the

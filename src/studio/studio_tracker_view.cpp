@@ -3,6 +3,8 @@
 // from the audio thread).
 #include "studio/studio.h"
 
+#include "pictures/status_texts.h"
+
 namespace ym {
 
 namespace {
@@ -18,6 +20,20 @@ InstrumentListInput instrumentListInput(const ScoreEditorState& st, int listLine
 }
 
 }  // namespace
+
+std::string Studio::cursorEffectText() {
+    const ScoreEditorState& st = editor_->state();
+    const int channel = channelOfColumn(st.cursorColumn);
+    LockHolder lock(live_.chip().chipLock);
+    if (st.cursorRow < 0 || uint32_t(st.cursorRow) >= score_.scoreLength) return {};
+    const uint32_t row = uint32_t(st.cursorRow);
+    const int inForce = instrumentInForce(score_, row, channel);
+    const int n = inForce != 0 ? inForce : st.currentInstrument;
+    const ScoreCell& cell = score_.cell(row, channel);
+    // Notes and instruments without an effect say nothing.
+    if (cell.effect == effectNone && !inEffectGroup(st.cursorColumn)) return {};
+    return effectStatusText(cell, bank_.record(n));
+}
 
 Studio::TrackerViewRead Studio::trackerView(const ScoreViewInput& options) {
     ScoreViewInput in = options;

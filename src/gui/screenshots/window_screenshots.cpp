@@ -12,6 +12,7 @@
 // animation), and with a score tracker-window.png, tracker-window-small.png
 // and tracker-window-full.png into OUT_DIR, and the normal form once more
 // with the current instrument's buzzer switched on by a click on its button
+// and the status line showing that button and the effect under the cursor
 // (tracker-window-buzzer.png).
 #include <QAbstractButton>
 #include <QApplication>
@@ -275,6 +276,9 @@ bool trackerWindow(const QString& folder, const std::string& score, const std::s
         QTest::mouseClick(panels->typeChoice()->button(0), Qt::LeftButton);
         if (s.studio.instrumentEditor().currentRecord().buzzerOn == 0)
             QTest::mouseClick(panels->toggle(InstrumentControl::buzzerOn)->button(), Qt::LeftButton);
+        // The status line: the pointer rests on the buzzer switch, the cursor on channel A's effect.
+        QTest::mouseMove(panels->toggle(InstrumentControl::buzzerOn)->button());
+        QTest::keyClick(window.scoreView(), Qt::Key_Right, Qt::ControlModifier);
         s.renderFrames(5);
         const ChipSnapshot after = s.studio.snapshot();
         window.showTick(after, QString::fromStdString(times.position), QString::fromStdString(times.length));

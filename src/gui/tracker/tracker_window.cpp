@@ -24,6 +24,7 @@
 #include "gui/widgets/palette.h"
 #include "gui/widgets/scanline_background.h"
 #include "gui/tracker/score_view.h"
+#include "gui/tracker/status_line.h"
 #include "gui/tracker/table_panels.h"
 #include "gui/widgets/text_codec.h"
 #include "gui/tracker/tracker_keys.h"
@@ -268,6 +269,14 @@ void TrackerWindow::buildLayout() {
                                placeOf(Place::ToneBend)});
     tables_->onEdited = [this](InstrumentEditorChanges c) { showInstrumentEdit(c); };
     for (QWidget* w : tables_->panels()) instrumentPanels_.push_back(w);
+    statusLine_ = new StatusLine(client_);
+    statusLine_->record = [this] { return studio_.instrumentEditor().currentRecord(); };
+    for (int i = 0; i < instrumentControlCount; ++i) {
+        const auto c = InstrumentControl(i);
+        if (BoundControl* b = panels_->control(c)) statusLine_->watch(*b);
+        else if (BoundControl* t = tables_->control(c)) statusLine_->watch(*t);
+    }
+    instrumentPanels_.push_back(statusLine_);
     for (const RegionPlace& r : places) {
         switch (r.role) {
         case Place::CueList: instrumentPanels_.push_back(emptyPanel(client_, r.normal, r.caption)); break;
@@ -548,6 +557,7 @@ void TrackerWindow::showInstrumentViews() {
     instrumentList_->showList(options_.instrumentDim);
     panels_->showInstrument();
     if (tables_) tables_->showInstrument();
+    if (statusLine_) statusLine_->refreshControl();
 }
 
 void TrackerWindow::showInstrumentEdit(InstrumentEditorChanges c) {
@@ -555,6 +565,7 @@ void TrackerWindow::showInstrumentEdit(InstrumentEditorChanges c) {
     if (c & instrumentChangeListLine) instrumentList_->showList(options_.instrumentDim);
     panels_->showInstrument();
     if (tables_) tables_->showInstrument();
+    if (statusLine_) statusLine_->refreshControl();
 }
 
 void TrackerWindow::refreshScoreView() {
@@ -572,6 +583,7 @@ void TrackerWindow::refreshScoreView() {
         scoreScroll_->setValue(studio_.editor().state().cursorRow);
     }
     scoreView_->showPicture(std::move(read.picture), read.muted);
+    if (statusLine_) statusLine_->showScoreText(QString::fromStdString(studio_.cursorEffectText()));
 }
 
 // ---- the 20 ms tick ----

@@ -54,6 +54,7 @@ class InstrumentPanels;
 class TablePanels;
 class NameBox;
 class ScoreView;
+class StatusLine;
 class TrackerTransport;
 
 // The menu's items, for the window and its tests.
@@ -151,6 +152,7 @@ public:
     InstrumentPanels* instrumentPanels() const { return panels_; }
     TablePanels* tablePanels() const { return tables_; }
     AnalyzerView* analyzer() const { return analyzer_; }
+    StatusLine* statusLine() const { return statusLine_; }
     ChannelMeter* meter(int channel) const { return meters_[size_t(channel)]; }
     QLineEdit* songNameBox() const;
     QLineEdit* composerBox() const;
@@ -258,6 +260,7 @@ private:
     std::array<ChannelMeter*, 3> meters_{};
     InstrumentPanels* panels_ = nullptr;
     TablePanels* tables_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     std::array<QLabel*, 4> nameCaptions_{};
     std::array<NameBox*, 4> nameBoxes_{};
     std::vector<QWidget*> instrumentPanels_;
