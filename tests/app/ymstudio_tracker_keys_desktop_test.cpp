@@ -97,9 +97,6 @@ constexpr int c3 = 37, d3 = 39;
 const char* const scriptStart = R"sh(#!/bin/sh
 prog="$1"; home="$2"; raw="$3"
 openbox >/dev/null 2>&1 &
-# A key held down here must stay one press: the server's auto-repeat would
-# enter the note again on every repeat, sooner or later by the machine's load.
-xset r off
 sleep 1
 YMSTUDIO_HOME="$home" YMSTUDIO_READY_FILE="$home/ready" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE="$raw" "$prog" "$home/Tracker Score/keys.sco" >"$home/log" 2>&1 & p=$!
