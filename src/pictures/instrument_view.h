@@ -65,7 +65,7 @@ inline constexpr int waveFineTitleX = 291;
 // before the after-delay column: "Tone" alone at the start is not heard when
 // the second "Tone" is off.
 inline constexpr std::array<const char*, 2> switchRowCaptions{"Tone", "Noise"};
-inline constexpr std::array<int, 2> switchColumnCaptionX{4, 90};
+inline constexpr std::array<int, 2> switchColumnCaptionX{4, 88};
 inline constexpr const char* envelopeColumnTitles = "St Vol  Attack Decay Sustain Release";
 
 // ---- envelope display ----

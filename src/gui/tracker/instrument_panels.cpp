@@ -134,8 +134,8 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
         b->textAt = t.text;
     }
     const std::array<Placed, 2> afters{{
-        {C::toneAfter, {120, rowY(0)}, {136, rowY(0)}},
-        {C::noiseAfter, {120, rowY(1)}, {136, rowY(1)}},
+        {C::toneAfter, {122, rowY(0)}, {138, rowY(0)}},
+        {C::noiseAfter, {122, rowY(1)}, {138, rowY(1)}},
     }};
     for (const Placed& t : afters) {
         BoundToggle* b = add<BoundToggle>(t.control, owner, t.button);
@@ -143,8 +143,8 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
         b->textAt = t.text;
     }
     const std::array<Placed, 7> steppers{{
-        {C::toneSwitchDelay, {170, rowY(0)}, {202, rowY(0)}},
-        {C::noiseSwitchDelay, {170, rowY(1)}, {202, rowY(1)}},
+        {C::toneSwitchDelay, {176, rowY(0)}, {208, rowY(0)}},
+        {C::noiseSwitchDelay, {176, rowY(1)}, {208, rowY(1)}},
         {C::buzzerLength, {94, rowY(2)}, {126, rowY(2)}},
         {C::waveNumber, {94, rowY(3)}, {126, rowY(3)}},
         {C::autoPortRate, {300, rowY(4)}, {332, rowY(4)}},
