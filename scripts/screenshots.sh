@@ -7,7 +7,8 @@
 # - main-window.png, song-info-window.png, playlist-window.png and
 #   about-window-10/100/400.png, tracker-window(-small, -full, -buzzer).png and
 #   the table panels' modes (tracker-window-amplitude-vibrato.png,
-#   tracker-window-wave-arpeggio.png): each
+#   tracker-window-wave-arpeggio.png) and a cleared slot given the default
+#   instrument (tracker-window-default-instrument.png): each
 #   window drawn on the offscreen platform
 #   in a known state (window_screenshots), the same on every run;
 # - main-window-x11.png: the real program playing the demo song on a

@@ -163,12 +163,13 @@ const ControlBinding& bindingOf(InstrumentControl control);
 // buttons, the tables' grids, generators and length sliders, and a gesture
 // that instrument follow ended (or that wrote nothing of its own).
 enum class InstrumentStep : uint8_t {
-    type, amplitudeTable, amplitudeLength, synthWave, vibratoTable, arpeggioTable, endedGesture, count
+    type, amplitudeTable, amplitudeLength, synthWave, vibratoTable, arpeggioTable, endedGesture, defaultInstrument,
+    count
 };
 // What the Edit menu calls each of them.
 inline constexpr std::array<const char*, size_t(InstrumentStep::count)> instrumentStepNames{
     "Instrument Type", "Amplitude Table", "Amplitude Length", "Synth Wave", "Vibrato Table", "Arpeggio Table",
-    "Instrument Edit",
+    "Instrument Edit", "Default Instrument",
 };
 inline const char* stepName(InstrumentStep step) { return instrumentStepNames[size_t(step)]; }
 inline const char* stepName(InstrumentControl control) { return bindingOf(control).stepName; }

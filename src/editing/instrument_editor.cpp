@@ -17,6 +17,18 @@ bool heldNow(const InstrumentRecord& r, const ControlBinding& b) { return b.held
 
 }  // namespace
 
+InstrumentRecord defaultInstrumentRecord() {
+    InstrumentRecord r{};
+    r.instType = instTypeStandard;
+    r.toneOn = r.toneAfter = 1;
+    r.instVolume = 15;
+    r.envStart = 255;
+    r.envSustain = 255;
+    r.envFlags = 0x01;  // sustain hold: the level stays up while the key is down
+    r.envRelease = 10;
+    return r;
+}
+
 InstrumentEditor::InstrumentEditor(Chip& chip, InstrumentBank& bank, ScoreEditor& scoreEditor)
     : chip_(chip), bank_(&bank), scoreEditor_(scoreEditor) {
     scoreEditor_.setGestureEnd([this] { (void)endGesture(); });
@@ -95,10 +107,19 @@ InstrumentEditorChanges InstrumentEditor::keepStepLocked(const char* name, int n
     if (step.before == step.after) return 0;
     // The history puts the whole state back: the name, unchanged, goes in both sides.
     step.before.name = step.after.name = bank_->instrumentNames[size_t(n)];
-    const bool newTag = !(instrumentTypeTag(step.before.record) == instrumentTypeTag(step.after.record).view());
+    // The list shows the type tag and whether the slot can sound.
+    const bool newListLine = !(instrumentTypeTag(step.before.record) == instrumentTypeTag(step.after.record).view()) ||
+                        instrumentCanSound(step.before.record) != instrumentCanSound(step.after.record);
     scoreEditor_.chipLockHeld();
     scoreEditor_.recordInstrumentEditLocked(name, std::move(step));
-    return instrumentChangeRecord | (newTag ? instrumentChangeListLine : 0u);
+    return instrumentChangeRecord | (newListLine ? instrumentChangeListLine : 0u);
+}
+
+InstrumentEditorChanges InstrumentEditor::writeDefaultInstrument() {
+    // A whole new record: an open gesture keeps its own step first.
+    const InstrumentEditorChanges ended = endGesture();
+    return ended | edit(stepName(InstrumentStep::defaultInstrument),
+                        [](Draft& d, const InstrumentBank&) { d.record = defaultInstrumentRecord(); });
 }
 
 const char* InstrumentEditor::gridStepName() const {

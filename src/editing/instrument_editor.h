@@ -40,9 +40,15 @@ namespace ym {
 // show again. Nothing (0) when it changed nothing or wrote inside a gesture.
 enum InstrumentEditorChange : uint32_t {
     instrumentChangeRecord = 1u << 0,    // the record or a wave slot changed, its step kept: panels, Edit menu
-    instrumentChangeListLine = 1u << 1,  // the instrument's type tag changed: its line in the list
+    instrumentChangeListLine = 1u << 1,  // its type tag or whether it can sound changed: its list line
 };
 using InstrumentEditorChanges = uint32_t;
+
+// A standard instrument that sounds: tone on from the note's start on, full
+// volume, an envelope that starts at its top and holds it until the note is
+// released, then fades in a few frames. Everything else stays zero (no
+// tables, bends or buzzer), so it is a plain start to shape from.
+InstrumentRecord defaultInstrumentRecord();
 
 class InstrumentEditor {
 public:
@@ -90,6 +96,9 @@ public:
     // The type buttons 0..2: the type, wave number 0, and the buzzer off for
     // the wave types. The button already down changes nothing.
     InstrumentEditorChanges chooseType(int type);
+    // "Default Instrument": the whole record becomes defaultInstrumentRecord()
+    // (the name stays), so a cleared slot sounds from its first note.
+    InstrumentEditorChanges writeDefaultInstrument();
 
     // ---- the amplitude table and synth wave panel ----
     AmpPanelMode ampPanelMode() const { return ampPanelMode_; }

@@ -183,6 +183,7 @@ InstrumentListPicture instrumentListPicture(const InstrumentListInput& in, const
         line.number = FixedText<8>(std::string_view(digits, 2));
         line.tag = instrumentTypeTag(bank.record(n));
         line.name = FixedText<48>(bank.instrumentNames[size_t(n)]);
+        line.silent = !instrumentCanSound(bank.record(n));
     }
     return v;
 }

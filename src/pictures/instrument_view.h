@@ -61,6 +61,11 @@ InstrumentTypeLook instrumentTypeLook(const InstrumentRecord& r);
 // The general panel's title row before the wave-transposition title.
 inline constexpr const char* generalPanelTitle = "Inst Volume  T.Trans   T.Finetune    NoiseFreq    ";
 inline constexpr int waveFineTitleX = 291;
+// The switch rows' captions, once before the note's-start column and again
+// before the after-delay column: "Tone" alone at the start is not heard when
+// the second "Tone" is off.
+inline constexpr std::array<const char*, 2> switchRowCaptions{"Tone", "Noise"};
+inline constexpr std::array<int, 2> switchColumnCaptionX{4, 88};
 inline constexpr const char* envelopeColumnTitles = "St Vol  Attack Decay Sustain Release";
 
 // ---- envelope display ----
@@ -103,6 +108,11 @@ inline constexpr const char* instrumentListBlankNumber = "      ";
 inline constexpr const char* instrumentListBlankTag = "           ";
 inline constexpr int instrumentListBlankNameLength = 47;
 inline constexpr const char* instrumentListSeparator = ":  ";
+// A slot that cannot sound (instrumentCanSound) shows this mark at the right
+// end of its name place, just before the tag, in the tag's colours, so a
+// silent note has a visible reason.
+inline constexpr const char* instrumentListSilentMark = "silent";
+inline constexpr int instrumentListSilentMarkRight = 140;  // on the name panel
 
 struct InstrumentListLine {
     int instrument = 0;        // 1..254; 0 on a blank line (no texts)
@@ -111,6 +121,7 @@ struct InstrumentListLine {
     FixedText<8> number;       // two upper-case hex digits
     FixedText<8> tag;          // " :Std " ...
     FixedText<48> name;        // the name's bytes as stored (Windows-1252); empty: not written
+    bool silent = false;       // the slot cannot sound: the silent mark is drawn
     PanelRgb background, text;          // number and tag
     PanelRgb nameBackground, nameText;  // the name, dimmed in copy mode
 };

@@ -4,6 +4,13 @@
 
 namespace ym {
 
+bool instrumentCanSound(const InstrumentRecord& r) {
+    if (r.buzzerOn != 0) return true;
+    if (r.instVolume == 0) return false;
+    if (r.instType != instTypeStandard) return true;
+    return ((r.toneOn | r.toneAfter | r.noiseOn | r.noiseAfter) & 1) != 0;
+}
+
 const char* instrumentTypeName(uint8_t instType) {
     switch (instType) {
     case instTypeStandard: return "Standard";

@@ -148,6 +148,13 @@ struct InstrumentRecord {
     bool operator==(const InstrumentRecord& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
 
+// Whether a note of this record can be heard at all, as the player plays it:
+// the buzzer sounds at the hardware envelope's level whatever the volume and
+// mixer say, a wave instrument sounds through its volume writes even with
+// tone and noise off, and any other note needs a volume and tone or noise in
+// one of the two columns (the note's start or after the switch delays).
+bool instrumentCanSound(const InstrumentRecord& r);
+
 static_assert(sizeof(InstrumentRecord) == instrumentRecordSize);
 static_assert(alignof(InstrumentRecord) == 1);
 static_assert(std::is_standard_layout_v<InstrumentRecord> && std::is_trivially_copyable_v<InstrumentRecord>);

@@ -611,5 +611,50 @@ TEST(InstrumentEditor, AnAuditionPlaysTheEditedVolume) {
     EXPECT_EQ(rig.studio->snapshot().registers[8], 12);  // heard without a new note
 }
 
+TEST(InstrumentEditor, DefaultInstrumentSoundsOnAClearedSlotAndUndoesToZeroBytes) {
+    InstrumentRig rig;
+    rig.studio->enterTracker();
+    rig.select(12);
+    rig.bank.instrumentNames[12] = "Empty";
+    ASSERT_EQ(rig.live(), InstrumentRecord{});
+    const auto auditionZ = [&] {
+        (void)rig.ed.audition('Z');
+        rig.frames(3);
+        const auto regs = rig.studio->snapshot().registers;
+        (void)rig.ed.releaseKey('Z');
+        rig.frames(40);  // the release fades it out before the next note
+        return regs;
+    };
+    EXPECT_EQ(auditionZ()[8], 0) << "a cleared slot is silent";
+
+    EXPECT_EQ(rig.ie.writeDefaultInstrument(), instrumentChangeRecord | instrumentChangeListLine);
+    EXPECT_EQ(rig.live(), defaultInstrumentRecord());
+    EXPECT_TRUE(instrumentCanSound(rig.live()));
+    EXPECT_EQ(rig.bank.instrumentNames[12], "Empty") << "the name is the user's";
+    EXPECT_EQ(rig.ed.undoName(), "Default Instrument");
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+    const auto regs = auditionZ();
+    EXPECT_NE(regs[8], 0);
+    EXPECT_EQ(regs[7] & 0x01, 0) << "R7 enables channel A's tone with a clear bit";
+
+    EXPECT_EQ(rig.ie.writeDefaultInstrument(), 0u) << "already the default: no second step";
+    EXPECT_EQ(rig.ed.history().undoCount(), 1u);
+
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.live(), InstrumentRecord{});
+    EXPECT_EQ(auditionZ()[8], 0);
+    (void)rig.ed.redo();
+    EXPECT_EQ(rig.live(), defaultInstrumentRecord());
+}
+
+TEST(InstrumentEditor, DefaultInstrumentReplacesAWholeRecord) {
+    InstrumentRig rig;
+    rig.setLive(filledRecord(0x55));
+    ASSERT_TRUE(rig.ie.writeDefaultInstrument());
+    EXPECT_EQ(rig.live(), defaultInstrumentRecord());
+    (void)rig.ed.undo();
+    EXPECT_EQ(rig.live(), filledRecord(0x55));
+}
+
 }  // namespace
 }  // namespace ym

@@ -7,6 +7,7 @@
 
 #include "gui/tracker/analyzer_view.h"
 #include "gui/tracker/instrument_list_view.h"
+#include "gui/tracker/bound_controls.h"
 #include "gui/tracker/instrument_panels.h"
 #include "gui/tracker_test_rig.h"
 #include "support/studio_edits.h"
@@ -146,6 +147,46 @@ TEST_F(TrackerInstrumentList, TypeTagsAndTheScrollBarFollowTheBank) {
     tracker.instrumentScrollBar()->setValue(254);
     EXPECT_EQ(currentLine().number, "FE");
     for (int line = 6; line < 10; ++line) EXPECT_EQ(list()->picture().lines[size_t(line)].instrument, 0);
+}
+
+TEST_F(TrackerInstrumentList, DefaultInstrumentMakesAClearedSlotSoundAndItsMarkGo) {
+    openTracker();
+    tracker.instrumentScrollBar()->setValue(40);
+    ASSERT_EQ(studio.bank().record(40), InstrumentRecord{});
+    ASSERT_FALSE(editor().state().editMode) << "Z auditions";
+    std::vector<int16_t> frame(maxSamplesPerFrame);
+    // Z pressed and held for three frames: the registers it leaves.
+    const auto auditionZ = [&] {
+        press(Qt::Key_Z);
+        for (int i = 0; i < 3; ++i) studio.renderNextFrame(frame.data());
+        const auto regs = studio.snapshot().registers;
+        release(Qt::Key_Z);
+        for (int i = 0; i < 40; ++i) studio.renderNextFrame(frame.data());
+        return regs;
+    };
+    EXPECT_TRUE(currentLine().silent);
+    EXPECT_EQ(auditionZ()[8], 0);
+
+    type(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(studio.bank().record(40), defaultInstrumentRecord());
+    EXPECT_FALSE(currentLine().silent);
+    EXPECT_EQ(tracker.menu().undo->text(), QStringLiteral("Undo Default Instrument"));
+    const auto regs = auditionZ();
+    EXPECT_NE(regs[8], 0);
+    EXPECT_EQ(regs[7] & 0x01, 0) << "channel A's tone enabled";
+    // The panels show the new record: volume 15 at the slider's top.
+    EXPECT_EQ(tracker.instrumentPanels()->slider(InstrumentControl::instVolume)->slider()->value(), 0);
+
+    type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(studio.bank().record(40), InstrumentRecord{});
+    EXPECT_TRUE(currentLine().silent);
+    EXPECT_EQ(auditionZ()[8], 0);
+
+    // The Edit menu's item does the same.
+    tracker.menu().defaultInstrument->trigger();
+    EXPECT_EQ(studio.bank().record(40), defaultInstrumentRecord());
+    EXPECT_FALSE(currentLine().silent);
+    EXPECT_EQ(tracker.menu().defaultInstrument->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(TrackerInstrumentList, CopyModeDimsTheOtherNamesByTheMenusLevel) {

@@ -62,6 +62,22 @@ TEST_F(TrackerInstrumentPanels, PlusAndMinusStepAsTheModelSays) {
     }
 }
 
+TEST_F(TrackerInstrumentPanels, TheAfterDelaySwitchesHaveTheirCaptions) {
+    openOn(1);
+    for (C c : {C::toneAfter, C::noiseAfter}) {
+        QAbstractButton* button = panels()->toggle(c)->button();
+        QWidget* panel = button->parentWidget();
+        const QImage image = panel->grab().toImage();
+        // The caption's place: from its column's left to the switch, on the switch's row.
+        const QRect place(switchColumnCaptionX[1], button->y(), button->x() - switchColumnCaptionX[1], button->height());
+        int ink = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (QColor(image.pixel(x, y)).green() > 200) ++ink;
+        EXPECT_GT(ink, 20) << "a caption before the switch of " << bindingOf(c).role;
+    }
+}
+
 TEST_F(TrackerInstrumentPanels, ASliderDragIsOneUndoStep) {
     testEdits::editInstrument(studio, 5, [](InstrumentRecord& r) { r.instVolume = 3; });
     openOn(5);

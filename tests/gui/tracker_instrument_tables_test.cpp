@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,26 @@ TEST_F(TrackerInstrumentTables, BendRadiosAndCyclersWriteTheirValues) {
     // The packed targets keep the other mode's nibble.
     testkit::click(tables()->cycler(C::vibTarget)->button());
     EXPECT_EQ(live().modTargets, 0x50);
+}
+
+TEST_F(TrackerInstrumentTables, TheTargetButtonsShowEachOfTheirTextsWhole) {
+    openOn(8);
+    for (C c : {C::vibTarget, C::arpTarget, C::tbendTarget}) {
+        BoundCycler* cycler = tables()->cycler(c);
+        ASSERT_NE(cycler, nullptr);
+        const QFontMetrics metrics(cycler->button()->font());
+        std::set<std::string> seen;
+        // Three clicks: 0 -> 1 -> 2 -> 0, each text as the button draws it.
+        for (int click = 0; click < 3; ++click) {
+            testkit::click(cycler->button());
+            tick();
+            const QString text = QString::fromStdString(cycler->look().text.str()).trimmed();
+            seen.insert(text.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(text), cycler->button()->contentsRect().width() - 2)
+                << text.toStdString();
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"S1 / S2 : ON", "S1 /  -- : ON", "--  / S2 : ON"}));
+    }
 }
 
 TEST_F(TrackerInstrumentTables, ABankDrawnThroughThePanelsSavesAsTheModelsEdits) {

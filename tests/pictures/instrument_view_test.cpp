@@ -318,6 +318,48 @@ TEST(InstrumentList, TypeTags) {
     }
 }
 
+TEST(InstrumentList, SlotsThatCannotSoundAreMarked) {
+    // Each case changes a sounding standard instrument (tone at the start,
+    // volume 15) in the bytes that decide whether a note is heard.
+    struct Case {
+        const char* what;
+        void (*change)(InstrumentRecord&);
+        bool silent;
+    };
+    const Case cases[] = {
+        {"tone at the start", [](InstrumentRecord&) {}, false},
+        {"a cleared slot", [](InstrumentRecord& r) { r = InstrumentRecord{}; }, true},
+        {"volume 0", [](InstrumentRecord& r) { r.instVolume = 0; }, true},
+        {"tone and noise off in both columns", [](InstrumentRecord& r) { r.toneOn = 0; }, true},
+        {"tone only after the delay", [](InstrumentRecord& r) { r.toneOn = 0, r.toneAfter = 1; }, false},
+        {"noise only at the start", [](InstrumentRecord& r) { r.toneOn = 0, r.noiseOn = 1; }, false},
+        {"noise only after the delay", [](InstrumentRecord& r) { r.toneOn = 0, r.noiseAfter = 1; }, false},
+        {"only bit 0 switches: 2 is off", [](InstrumentRecord& r) { r.toneOn = 2, r.toneAfter = 2; }, true},
+        {"the buzzer at volume 0 and no tone", [](InstrumentRecord& r) { r.instVolume = 0, r.toneOn = 0, r.buzzerOn = 1; },
+         false},
+        {"a synth wave without tone or noise", [](InstrumentRecord& r) { r.toneOn = 0, r.instType = instTypeSynth; },
+         false},
+        {"a synth wave at volume 0", [](InstrumentRecord& r) { r.instVolume = 0, r.instType = instTypeSynth; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentBank bank;
+        InstrumentRecord r{};
+        r.toneOn = 1;
+        r.instVolume = 15;
+        c.change(r);
+        bank.record(7) = r;
+        // Instrument 7 on line 5, its neighbours cleared.
+        const InstrumentListPicture v = instrumentListPicture({7, 5, false, false, 2}, bank);
+        EXPECT_EQ(v.lines[5].silent, c.silent);
+        EXPECT_TRUE(v.lines[4].silent);
+        EXPECT_EQ(instrumentCanSound(r), !c.silent);
+    }
+    // Blank lines carry no mark.
+    InstrumentBank bank;
+    EXPECT_FALSE(instrumentListPicture({1, 5, false, false, 2}, bank).lines[0].silent);
+}
+
 TEST(InstrumentList, NamesAreShownAsTheirBytes) {
     InstrumentBank bank;
     std::string name;

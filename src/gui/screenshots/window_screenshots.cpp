@@ -13,7 +13,8 @@
 // and tracker-window-full.png into OUT_DIR, and the normal form once more
 // with the current instrument's buzzer switched on by a click on its button
 // and the status line showing that button and the effect under the cursor
-// (tracker-window-buzzer.png).
+// (tracker-window-buzzer.png), the table panels' modes and a default
+// instrument (tracker-window-default-instrument.png).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -183,7 +184,8 @@ bool aboutWindow(const QString& folder) {
 
 // The table panels in their four modes, set up by the user's clicks: an
 // amplitude table drawn on the grid beside a vibrato fader held in a jog,
-// then a synth instrument's generated wave beside the arpeggio table.
+// then a synth instrument's generated wave beside the arpeggio table; then
+// a cleared slot given the default instrument.
 bool tablePanelShots(TrackerWindow& window, QuietStudio& s, const QString& folder, const ScoreTimes& times) {
     InstrumentPanels* panels = window.instrumentPanels();
     TablePanels* tables = window.tablePanels();
@@ -207,6 +209,10 @@ bool tablePanelShots(TrackerWindow& window, QuietStudio& s, const QString& folde
     QTest::mouseClick(faders, Qt::LeftButton, {}, QPoint(22 * 2 + 16, 60));
     QTest::mousePress(faders, Qt::LeftButton, {}, QPoint(22 * 3 + 16, 38));
     QTest::mouseMove(faders, QPoint(22 * 3 + 16, 12));
+    // The longer target texts: the vibrato on the tone only, the tone bend on the wave only.
+    QTest::mouseClick(tables->cycler(InstrumentControl::vibTarget)->button(), Qt::LeftButton);
+    while (s.studio.instrumentEditor().currentRecord().tbendTarget != 2)
+        QTest::mouseClick(tables->cycler(InstrumentControl::tbendTarget)->button(), Qt::LeftButton);
     for (int i = 0; i < 30; ++i) tick();
     if (!save(window.grab(), folder, QStringLiteral("tracker-window-amplitude-vibrato.png"))) return false;
     QTest::mouseRelease(faders, Qt::LeftButton, {}, QPoint(22 * 3 + 16, 12));
@@ -220,7 +226,16 @@ bool tablePanelShots(TrackerWindow& window, QuietStudio& s, const QString& folde
     for (int i = 0; i < 8; ++i) tick();
     QTest::mouseMove(grid, QPoint(40, 20));
     QApplication::processEvents();
-    return save(window.grab(), folder, QStringLiteral("tracker-window-wave-arpeggio.png"));
+    if (!save(window.grab(), folder, QStringLiteral("tracker-window-wave-arpeggio.png"))) return false;
+
+    // A cleared slot made to sound with Ctrl+I ("Default Instrument"); its
+    // cleared neighbours in the list carry the silent mark.
+    window.scoreView()->setFocus();
+    while (s.studio.instrumentEditor().currentRecord().anyNonZero() && s.studio.editor().state().currentInstrument < 254)
+        QTest::keyClick(window.scoreView(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(window.scoreView(), Qt::Key_I, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i) tick();
+    return save(window.grab(), folder, QStringLiteral("tracker-window-default-instrument.png"));
 }
 
 // The start-up score playing with the cursor following it, about six

@@ -25,7 +25,7 @@ void drawCell(QPainter& p, int x, int y, std::string_view text, PanelRgb backgro
 bool sameLine(const InstrumentListLine& a, const InstrumentListLine& b) {
     return a.instrument == b.instrument && a.current == b.current && a.y == b.y && a.number == b.number.view() &&
            a.tag == b.tag.view() && a.name == b.name.view() && a.background == b.background && a.text == b.text &&
-           a.nameBackground == b.nameBackground && a.nameText == b.nameText;
+           a.nameBackground == b.nameBackground && a.nameText == b.nameText && a.silent == b.silent;
 }
 
 bool samePicture(const InstrumentListPicture& a, const InstrumentListPicture& b) {
@@ -113,6 +113,14 @@ void InstrumentListView::paintNames(QPainter& p) const {
         const QString s = fromWindows1252(l.name.str());
         p.setPen(colourOf(l.nameText));
         p.drawText(0, l.y + p.fontMetrics().ascent(), s);
+    }
+    for (int i = 0; i < picture_.lineCount; ++i) {
+        const InstrumentListLine& l = picture_.lines[size_t(i)];
+        if (l.instrument == 0 || !l.silent) continue;
+        // Over the end of a long name, with a space before it to set it apart.
+        const std::string mark = std::string(" ") + instrumentListSilentMark;
+        const int x = instrumentListSilentMarkRight - p.fontMetrics().horizontalAdvance(QString::fromLatin1(mark));
+        drawCell(p, x, l.y, mark, l.background, l.text);
     }
 }
 

@@ -134,8 +134,8 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
         b->textAt = t.text;
     }
     const std::array<Placed, 2> afters{{
-        {C::toneAfter, {110, rowY(0)}, {126, rowY(0)}},
-        {C::noiseAfter, {110, rowY(1)}, {126, rowY(1)}},
+        {C::toneAfter, {122, rowY(0)}, {138, rowY(0)}},
+        {C::noiseAfter, {122, rowY(1)}, {138, rowY(1)}},
     }};
     for (const Placed& t : afters) {
         BoundToggle* b = add<BoundToggle>(t.control, owner, t.button);
@@ -143,8 +143,8 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
         b->textAt = t.text;
     }
     const std::array<Placed, 7> steppers{{
-        {C::toneSwitchDelay, {170, rowY(0)}, {202, rowY(0)}},
-        {C::noiseSwitchDelay, {170, rowY(1)}, {202, rowY(1)}},
+        {C::toneSwitchDelay, {176, rowY(0)}, {208, rowY(0)}},
+        {C::noiseSwitchDelay, {176, rowY(1)}, {208, rowY(1)}},
         {C::buzzerLength, {94, rowY(2)}, {126, rowY(2)}},
         {C::waveNumber, {94, rowY(3)}, {126, rowY(3)}},
         {C::autoPortRate, {300, rowY(4)}, {332, rowY(4)}},
@@ -162,8 +162,9 @@ void InstrumentPanels::buildGeneral(QWidget* parent, QRect place) {
             drawText(p, QPoint(generalSliders[i].titleX, 19), QString::fromLatin1(generalTitles[i]));
         drawText(p, QPoint(generalSliders[4].titleX, 19), textOf(typeLook_.waveTransposeTitle.view()));
         drawText(p, QPoint(generalSliders[5].titleX, 19), textOf(typeLook_.waveFineTitle.view()));
-        drawText(p, QPoint(4, rowY(0)), QStringLiteral("Tone"));
-        drawText(p, QPoint(4, rowY(1)), QStringLiteral("Noise"));
+        for (int row = 0; row < int(switchRowCaptions.size()); ++row)
+            for (int x : switchColumnCaptionX)
+                drawText(p, QPoint(x, rowY(row)), QString::fromLatin1(switchRowCaptions[size_t(row)]));
         drawText(p, QPoint(4, rowY(2)), QStringLiteral("Buzzer "));
         drawText(p, QPoint(4, rowY(3)), textOf(typeLook_.waveLabel.view()).trimmed());
         drawText(p, QPoint(4, rowY(4)), QStringLiteral("PW"), !typeLook_.pulseLabelsBright);

@@ -56,6 +56,21 @@ StepButton* textButton(const QString& text, QWidget* parent, QRect place, bool c
     return b;
 }
 
+// A cycler's button as wide as its longest text (the S1 / S2 targets), so
+// none is cut off; it keeps its place's left edge and height.
+void fitCyclerTexts(BoundCycler* cycler) {
+    const ControlBinding& b = bindingOf(cycler->control());
+    const QFontMetrics metrics(cycler->button()->font());
+    int widest = 0;
+    InstrumentRecord r{};
+    for (int v = b.minValue; v <= b.maxValue; ++v) {
+        storeFieldValue(r, b, v);
+        widest = std::max(widest, metrics.horizontalAdvance(textOf(valueText(r, b).view()).trimmed()));
+    }
+    StepButton* button = cycler->button();
+    button->resize(std::max(button->width(), widest + 6), button->height());
+}
+
 
 // ---- the amplitude / wave panel ----
 constexpr QRect gridPlace(0, titleHeight, 177, 68);
@@ -390,7 +405,7 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
             b->textAt = r.at + QPoint(31, 0);
         }
         // The target sits on the title bar, left of the title.
-        add<BoundCycler>(group, *modControl(mode, ModField::target), modTitle_, QRect(3, 2, 62, 12));
+        fitCyclerTexts(add<BoundCycler>(group, *modControl(mode, ModField::target), modTitle_, QRect(3, 2, 62, 12)));
         BoundToggle* option =
             add<BoundToggle>(group, *modControl(mode, ModField::option), modPanel_, QPoint(optionX, modRow(3)));
         option->textPanel = modPanel_;
@@ -517,7 +532,7 @@ void TablePanels::buildToneBend(QWidget* parent, QRect place) {
                                          chooseControl(C::tbendAdd2FreqMode), pressedButton(C::tbendAdd2FreqMode));
     add2->textPanel = tonePanel_;
     add2->textAt = QPoint(206, bendRow(2));
-    add<BoundCycler>(groupAlways, C::tbendTarget, tonePanel_, QRect(190, bendRow(0), 62, 11));
+    fitCyclerTexts(add<BoundCycler>(groupAlways, C::tbendTarget, tonePanel_, QRect(190, bendRow(0), 62, 11)));
 
     // The drift box: eight rows of "-"/"+".
     constexpr int driftX = 272;

@@ -125,6 +125,10 @@ void TrackerWindow::buildMenus() {
     menu_.stepMode->setCheckable(true);
     menu_.copyInstruments = addEditItem(edit, EditMenuCommand::CopyInstruments);
     menu_.deleteInstrument = addEditItem(edit, EditMenuCommand::DeleteInstrument);
+    // Ctrl+I: no key table and no desktop takes it.
+    menu_.defaultInstrument = addItem(edit, "Default Instrument", QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(menu_.defaultInstrument, &QAction::triggered, this,
+            [this] { showInstrumentEdit(studio_.instrumentEditor().writeDefaultInstrument()); });
     menu_.insertBar = addEditItem(edit, EditMenuCommand::InsertBar);
     menu_.insertMark = addEditItem(edit, EditMenuCommand::InsertMark);
     menu_.deleteMark = addEditItem(edit, EditMenuCommand::DeleteMark);

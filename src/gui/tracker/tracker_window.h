@@ -77,6 +77,7 @@ struct TrackerMenu {
     QAction* stepMode = nullptr;
     QAction* copyInstruments = nullptr;
     QAction* deleteInstrument = nullptr;
+    QAction* defaultInstrument = nullptr;
     QAction* insertBar = nullptr;
     QAction* insertMark = nullptr;
     QAction* deleteMark = nullptr;
