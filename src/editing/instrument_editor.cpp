@@ -343,6 +343,13 @@ InstrumentEditorChanges InstrumentEditor::setAmpLength(int length) {
     });
 }
 
+InstrumentEditorChanges InstrumentEditor::keyAmpLength(ControlKey key) {
+    const int length = ampTableLength(currentRecord());
+    const int next = keyedPosition(length, 1, 16, key);
+    // At the end the key writes nothing (not even the zeros past the mark).
+    return next == length ? 0 : setAmpLength(next);
+}
+
 InstrumentEditorChanges InstrumentEditor::generate(WaveGenerator kind) {
     bool ran = false;
     const auto run = [&](Draft& d, const InstrumentBank& bank) {
@@ -457,6 +464,12 @@ InstrumentEditorChanges InstrumentEditor::setModTableLength(int length) {
         if (end < shape.size) table[end] = 0;
         if (n < shape.size) table[n] = tableEndMarker;
     });
+}
+
+InstrumentEditorChanges InstrumentEditor::keyModTableLength(ControlKey key) {
+    const int length = modTableLength(currentRecord(), modTableMode_);
+    const int next = keyedPosition(length, 1, modTableShape(modTableMode_).size, key);
+    return next == length ? 0 : setModTableLength(next);
 }
 
 }  // namespace ym

@@ -122,6 +122,8 @@ public:
     bool stroking() const { return stroking_; }
     // The amplitude table's length slider (1..16; refused while the buzzer is on).
     InstrumentEditorChanges setAmpLength(int length);
+    // Its keys (position 1..16), as a track bar's.
+    InstrumentEditorChanges keyAmpLength(ControlKey key);
     // The generators and the scroll act on a synth or sample instrument's own slot only.
     InstrumentEditorChanges generate(WaveGenerator kind);
     InstrumentEditorChanges scrollWave(int direction);
@@ -144,6 +146,8 @@ public:
     const std::array<int, 16>& knobs() const { return knobY_; }
     // The table length slider (1..16; at most 8 for the arpeggio).
     InstrumentEditorChanges setModTableLength(int length);
+    // Its keys (1..16, or 1..8), as a track bar's.
+    InstrumentEditorChanges keyModTableLength(ControlKey key);
     // A field of the panel in the current mode.
     std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
 

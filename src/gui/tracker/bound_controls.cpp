@@ -30,7 +30,84 @@ protected:
     }
 };
 
+// The control keys as the keyboard names them.
+struct ControlKeyName {
+    int qtKey;
+    ControlKey key;
+};
+constexpr ControlKeyName controlKeyNames[] = {
+    {Qt::Key_Up, ControlKey::up},         {Qt::Key_Down, ControlKey::down},
+    {Qt::Key_Left, ControlKey::left},     {Qt::Key_Right, ControlKey::right},
+    {Qt::Key_PageUp, ControlKey::pageUp}, {Qt::Key_PageDown, ControlKey::pageDown},
+    {Qt::Key_Home, ControlKey::home},     {Qt::Key_End, ControlKey::end},
+};
+
+// A key press is a gesture until its release, so auto-repeat makes one step.
+class ControlKeys : public QObject {
+public:
+    ControlKeys(InstrumentActions& actions, std::function<InstrumentEditorChanges(ControlKey)> key, QObject* parent)
+        : QObject(parent), actions_(actions), key_(std::move(key)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            const std::optional<ControlKey> k = controlKeyOf(*e);
+            if (!k) return false;
+            if (!e->isAutoRepeat()) {
+                endHold();  // a release that never came
+                actions_.editor().beginGesture();
+                holding_ = actions_.editor().gestureOpen();
+            }
+            actions_.done(key_(*k));
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (!controlKeyOf(*e)) return false;
+            if (!e->isAutoRepeat()) endHold();
+            return true;
+        }
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress: endHold(); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void endHold() {
+        if (!holding_) return;
+        holding_ = false;
+        actions_.done(actions_.editor().endGesture());
+    }
+
+    InstrumentActions& actions_;
+    std::function<InstrumentEditorChanges(ControlKey)> key_;
+    bool holding_ = false;
+};
+
 }  // namespace
+
+std::optional<ControlKey> controlKeyOf(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
+    for (const ControlKeyName& n : controlKeyNames)
+        if (event.key() == n.qtKey) return n.key;
+    return std::nullopt;
+}
+
+void bindControlKeys(std::initializer_list<QWidget*> widgets, InstrumentActions& actions,
+                     std::function<InstrumentEditorChanges(ControlKey)> key) {
+    if (widgets.size() == 0) return;
+    auto* filter = new ControlKeys(actions, std::move(key), *widgets.begin());
+    for (QWidget* w : widgets) {
+        // A click gives the keys; tabbing never lands here.
+        w->setFocusPolicy(Qt::ClickFocus);
+        w->setProperty(controlKeysProperty, true);
+        w->installEventFilter(filter);
+    }
+}
 
 void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* owner,
                           std::function<InstrumentEditorChanges(int)> write) {
@@ -63,6 +140,7 @@ BoundSlider::BoundSlider(InstrumentActions& actions, InstrumentControl control, 
                                           " { background: rgb(0,85,0); }"));
     bindInstrumentSlider(slider_, actions_, this,
                          [this](int position) { return actions_.editor().setSlider(control_, position); });
+    bindControlKeys({slider_}, actions_, [this](ControlKey k) { return actions_.editor().keyControl(control_, k); });
 }
 
 void BoundSlider::show(const InstrumentRecord& record) {
@@ -88,6 +166,8 @@ BoundStepper::BoundStepper(InstrumentActions& actions, InstrumentControl control
     };
     connect(minus_, &QAbstractButton::clicked, this, [this, press] { press(minus_, -1); });
     connect(plus_, &QAbstractButton::clicked, this, [this, press] { press(plus_, +1); });
+    bindControlKeys({minus_, plus_}, actions_,
+                    [this](ControlKey k) { return actions_.editor().keyControl(control_, k); });
 }
 
 void BoundStepper::show(const InstrumentRecord& record) {

@@ -6,12 +6,15 @@
 // gesture, so one step); what it returns says what to show again.
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSlider>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "editing/instrument_editor.h"
@@ -36,6 +39,19 @@ public:
 private:
     Studio& studio_;
 };
+
+// The property a widget that takes the control keys carries: the window
+// leaves it those keys and gives the keyboard back to the score on Esc.
+inline constexpr char controlKeysProperty[] = "ymControlKeys";
+// The control key a key press is (no Ctrl, no Alt), or nothing.
+std::optional<ControlKey> controlKeyOf(const QKeyEvent& event);
+
+// Lets `widgets` (the parts of one control) take the keyboard when clicked
+// (never otherwise: the score keeps its keys) and sends their control keys
+// to `key`: a press and its release are one gesture, so a press is one undo
+// step and a held key (auto-repeat) one for the whole hold.
+void bindControlKeys(std::initializer_list<QWidget*> widgets, InstrumentActions& actions,
+                     std::function<InstrumentEditorChanges(ControlKey)> key);
 
 // Binds a slider to an instrument editor operation `write` (a position in,
 // what changed out) for as long as `owner` lives: a drag is one gesture (it
