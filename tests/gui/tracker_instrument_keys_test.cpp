@@ -158,6 +158,67 @@ TEST_F(TrackerInstrumentKeys, EscOrAClickOnTheScoreGivesTheKeysBack) {
     EXPECT_EQ(live().envAttack, 1);
 }
 
+TEST_F(TrackerInstrumentKeys, ADoubleClickOnTheValueTextTypesTheExactValue) {
+    struct Case {
+        const char* what;
+        C control;
+        bool keyLock;
+        const char* typed;
+        bool enter;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one noise bend cycle", C::nbendTimes, false, "1", true, 1},
+        {"held to the range", C::nbendTimes, false, "5000", true, 2000},
+        {"a fine tune of -1, as its text shows it", C::fineTune, false, "-1", true, 1},
+        {"an odd attack", C::envAttack, false, "7", true, 7},
+        {"a note in the key lock's form", C::transpose, true, "A-4", true, 58},
+        {"a signed pair", C::nbendAdd2Freq, false, "-5", true, -5},
+        {"Esc cancels", C::envAttack, false, "9", false, 0},
+        {"not a value", C::envAttack, false, "x", true, 0},
+    };
+    openOn(9);
+    type(Qt::Key_Backspace);  // Score Edit on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ControlBinding& b = bindingOf(c.control);
+        testEdits::editInstrument(studio, 9, [&](InstrumentRecord& r) {
+            r = InstrumentRecord{};
+            r.keyLock = c.keyLock ? 1 : 0;
+            if (c.keyLock) r.transpose = 1;
+        });
+        tick();
+        BoundControl* bound = panels()->control(c.control);
+        if (!bound) bound = tables()->control(c.control);
+        ASSERT_NE(bound, nullptr);
+        ASSERT_NE(bound->textPanel, nullptr);
+        const size_t steps = editor().history().undoCount();
+        QTest::mouseDClick(bound->textPanel, Qt::LeftButton, {}, bound->textRect().center());
+        QLineEdit* entry = bound->valueEntry();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), entry);
+        EXPECT_EQ(entry->text(), QString::fromStdString(valueText(live(), b).str()).trimmed());
+        // The score's keys stay away while it types.
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.enter ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_EQ(bound->valueEntry(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), view());
+        const bool stored = c.expected != 0;
+        EXPECT_EQ(fieldValue(live(), b), stored ? c.expected : (c.keyLock ? 1 : 0));
+        EXPECT_EQ(editor().history().undoCount(), steps + (stored ? 1u : 0u));
+        if (stored) {
+            EXPECT_EQ(undoText(), QStringLiteral("Undo ") + QString::fromLatin1(b.stepName));
+            type(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(fieldValue(live(), b), c.keyLock ? 1 : 0);
+        }
+        // No note came from the typed text, and the note keys enter notes again.
+        const uint32_t row = editor().state().cursorRow;
+        EXPECT_EQ(cell(row, 0).note, 0);
+        type(Qt::Key_Z);
+        EXPECT_EQ(cell(row, 0).note, 37);
+    }
+}
+
 TEST_F(TrackerInstrumentKeys, TheButtonsBesideTheScoreStillTakeNoFocus) {
     openOn(2);
     // A switch has no keys: a click on it leaves the keyboard with the score.

@@ -1,10 +1,15 @@
 #include "gui/tracker/bound_controls.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "gui/widgets/controls.h"
 #include "gui/tracker/editor_panel.h"
+#include "gui/widgets/palette.h"
 
 namespace ym::gui {
 
@@ -126,7 +131,122 @@ void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* 
                      });
 }
 
-void BoundControl::show(const InstrumentRecord& record) { look_ = controlLook(record, control_); }
+// The small entry over a value text. It takes the keys as the name boxes
+// do (the score's keys stay away while it types) and gives them back to the
+// widget that had them.
+class ValueEntry : public QLineEdit {
+public:
+    ValueEntry(BoundControl& control, QWidget* panel, QRect place, const QString& text)
+        : QLineEdit(text, panel), control_(control), back_(QApplication::focusWidget()) {
+        setFont(entryFont());
+        setStyleSheet(QStringLiteral("QLineEdit { background: black; color: rgb(0,255,0); border: 1px solid rgb(0,160,0);"
+                                     " padding: 0px; }"));
+        setGeometry(place);
+        selectAll();
+    }
+
+    void finish(bool store) {
+        if (finished_) return;
+        finished_ = true;
+        if (store) {
+            const QByteArray typed = text().toLatin1();
+            control_.done(control_.actions_.editor().enterValue(control_.control_,
+                                                                std::string_view(typed.constData(), size_t(typed.size()))));
+        }
+        (void)control_.actions_.scoreEditor().setTextEditing(false);
+        control_.entry_ = nullptr;
+        hide();
+        if (back_) back_->setFocus(Qt::OtherFocusReason);
+        deleteLater();
+    }
+
+    static QFont entryFont() {
+        QFont f = smallFont();
+        f.setPixelSize(10);
+        return f;
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        // Held notes are released: their key-ups will go to the entry.
+        (void)control_.actions_.scoreEditor().setTextEditing(true);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        finish(false);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            finish(true);
+            return;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            finish(false);
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+
+private:
+    BoundControl& control_;
+    QPointer<QWidget> back_;
+    bool finished_ = false;
+};
+
+namespace {
+// Opens a control's entry on a double click on its value text.
+class EntryOpener : public QObject {
+public:
+    EntryOpener(BoundControl& control, QObject* parent) : QObject(parent), control_(control) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (control_.textRect().contains(at)) {
+                control_.openValueEntry();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BoundControl& control_;
+};
+}  // namespace
+
+void BoundControl::show(const InstrumentRecord& record) {
+    look_ = controlLook(record, control_);
+    // The text's place is known once the panel set it.
+    if (!entryHooked_ && textPanel && takesTypedValue(bindingOf(control_))) {
+        textPanel->installEventFilter(new EntryOpener(*this, this));
+        entryHooked_ = true;
+    }
+}
+
+QRect BoundControl::textRect() const {
+    const QFontMetrics m(ValueEntry::entryFont());
+    const std::string_view t = look_.text.view();
+    const int width = std::max(m.horizontalAdvance(QString::fromLatin1(t.data(), qsizetype(t.size()))), 12);
+    return QRect(textAt, QSize(width, m.height()));
+}
+
+void BoundControl::openValueEntry() {
+    if (entry_ || !textPanel || !look_.enabled) return;
+    const std::string_view t = look_.text.view();
+    const QString shown = QString::fromLatin1(t.data(), qsizetype(t.size())).trimmed();
+    QRect place = textRect().adjusted(-2, -1, 2, 1);
+    place.setWidth(std::max(place.width(), 34));
+    // Inside the panel, even for a text at its right edge.
+    place.moveRight(std::min(place.right(), textPanel->width() - 1));
+    place.moveLeft(std::max(place.left(), 0));
+    auto* entry = new ValueEntry(*this, textPanel, place, shown);
+    entry_ = entry;
+    entry->show();
+    entry->setFocus(Qt::MouseFocusReason);
+}
 
 // ---- slider ----
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -29,6 +30,7 @@ class InstrumentActions {
 public:
     explicit InstrumentActions(Studio& studio) : studio_(studio) {}
     InstrumentEditor& editor() { return studio_.instrumentEditor(); }
+    ScoreEditor& scoreEditor() { return studio_.editor(); }
     // After an editor operation: tells onEdited when it changed anything.
     void done(InstrumentEditorChanges changes) {
         if (changes != 0 && onEdited) onEdited(changes);
@@ -72,12 +74,24 @@ public:
     // The panel that writes the value text at textAt (none: no text).
     QWidget* textPanel = nullptr;
     QPoint textAt;
+    // Where the value text is drawn on textPanel (the font is the panels' 10 px one).
+    QRect textRect() const;
+    // The entry for the exact value over the value text (a double click on
+    // it opens one); Enter stores, Esc or a click elsewhere cancels, and the
+    // keyboard goes back where it was. Sliders and "-"/"+" pairs only.
+    void openValueEntry();
+    QLineEdit* valueEntry() const { return entry_; }
 
 protected:
     void done(InstrumentEditorChanges changes) { actions_.done(changes); }
     InstrumentActions& actions_;
     InstrumentControl control_;
     ControlLook look_;
+
+private:
+    friend class ValueEntry;
+    bool entryHooked_ = false;
+    QLineEdit* entry_ = nullptr;
 };
 
 // A track bar: vertical with its minimum at the top, or horizontal with it
