@@ -379,6 +379,12 @@ int keyedPosition(int position, int minimum, int maximum, ControlKey key) {
     return std::clamp(p, minimum, maximum);
 }
 
+int fineDragPosition(int anchor, int pixels, int minimum, int maximum) {
+    // Whole units only, the same way both ways from the anchor.
+    const int units = pixels >= 0 ? pixels / fineDragPixels : -(-pixels / fineDragPixels);
+    return std::clamp(anchor + units, minimum, maximum);
+}
+
 bool takesTypedValue(const ControlBinding& b) {
     return b.kind == ControlKind::slider || b.kind == ControlKind::stepper;
 }

@@ -222,6 +222,13 @@ std::optional<int> keyedValue(const InstrumentRecord& r, const ControlBinding& b
 // position minimum..maximum after `key`.
 int keyedPosition(int position, int minimum, int maximum, ControlKey key);
 
+// A slider dragged with Shift moves one position per this many pixels.
+inline constexpr int fineDragPixels = 4;
+// The position of a fine drag that started at `anchor` and has moved
+// `pixels` along the slider (towards its maximum end when positive), held to
+// 0..maximum (or minimum..maximum).
+int fineDragPosition(int anchor, int pixels, int minimum, int maximum);
+
 // What the value entry stores for a typed text, in the unit the value text
 // shows (the fine tunes negated, a note name in the transposition's note
 // form, "OFF" for 0 where the text says so), not yet held to the range; or

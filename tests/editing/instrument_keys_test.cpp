@@ -182,6 +182,21 @@ TEST(InstrumentKeys, TheTableLengthsMoveByPosition) {
     EXPECT_EQ(keyedPosition(4, 1, 16, ControlKey::end), 16);
 }
 
+TEST(InstrumentKeys, AFineDragMovesOneUnitPerFewPixels) {
+    struct Case {
+        int anchor, pixels, expected;
+    };
+    const Case cases[] = {
+        {100, 0, 100}, {100, fineDragPixels - 1, 100}, {100, fineDragPixels, 101}, {100, 3 * fineDragPixels, 103},
+        {100, -(fineDragPixels - 1), 100}, {100, -fineDragPixels, 99},  // the same both ways
+        {1, -5 * fineDragPixels, 0}, {2000, 8 * fineDragPixels, 2000},  // held to the ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.anchor) + " moved " + std::to_string(c.pixels));
+        EXPECT_EQ(fineDragPosition(c.anchor, c.pixels, 0, 2000), c.expected);
+    }
+}
+
 TEST(InstrumentKeys, AHeldKeyIsOneStepForTheWholeHold) {
     InstrumentRig rig;
     rig.ie.beginGesture();

@@ -219,6 +219,31 @@ TEST_F(TrackerInstrumentKeys, ADoubleClickOnTheValueTextTypesTheExactValue) {
     }
 }
 
+TEST_F(TrackerInstrumentKeys, ShiftMakesADragFine) {
+    openOn(6);
+    QSlider* s = tables()->slider(C::nbendTimes)->slider();  // 2000 positions in a few dozen pixels
+    const size_t steps = editor().history().undoCount();
+    const QPoint start = handleAt(s, 0);
+    QTest::mousePress(s, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(s->isSliderDown());
+    const auto moveWithShift = [s](QPoint to) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+        QApplication::sendEvent(s, &e);
+    };
+    // Shift from the first move: a unit per few pixels, both ways (QTest's
+    // moves carry no modifiers, so the moves are sent as X sends them).
+    moveWithShift(start);
+    moveWithShift(start + QPoint(0, 5 * fineDragPixels));
+    EXPECT_EQ(live().nbendTimes, 5);
+    moveWithShift(start + QPoint(0, 4 * fineDragPixels));
+    EXPECT_EQ(live().nbendTimes, 4);
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::ShiftModifier, start + QPoint(0, 4 * fineDragPixels));
+    EXPECT_EQ(live().nbendTimes, 4);
+    EXPECT_EQ(editor().history().undoCount(), steps + 1);  // the drag is one step
+    EXPECT_EQ(undoText(), QStringLiteral("Undo Noise Bend Times"));
+}
+
 TEST_F(TrackerInstrumentKeys, TheButtonsBesideTheScoreStillTakeNoFocus) {
     openOn(2);
     // A switch has no keys: a click on it leaves the keyboard with the score.

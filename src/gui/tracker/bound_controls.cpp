@@ -93,6 +93,40 @@ private:
     bool holding_ = false;
 };
 
+// Shift during a drag: the handle moves one position per few pixels from
+// where Shift took over, instead of following the mouse.
+class FineDrag : public QObject {
+public:
+    explicit FineDrag(QSlider* slider) : QObject(slider), slider_(slider) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) anchored_ = false;
+        if (type != QEvent::MouseMove || !slider_->isSliderDown()) return QObject::eventFilter(watched, event);
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!e->modifiers().testFlag(Qt::ShiftModifier)) {
+            anchored_ = false;
+            return false;
+        }
+        const QPoint at = e->position().toPoint();
+        const int along = slider_->orientation() == Qt::Horizontal ? at.x() : at.y();
+        if (!anchored_) {
+            anchored_ = true;
+            anchorPixel_ = along;
+            anchorPosition_ = slider_->sliderPosition();
+        }
+        slider_->setSliderPosition(
+            fineDragPosition(anchorPosition_, along - anchorPixel_, slider_->minimum(), slider_->maximum()));
+        return true;
+    }
+
+private:
+    QSlider* slider_;
+    bool anchored_ = false;
+    int anchorPixel_ = 0, anchorPosition_ = 0;
+};
+
 }  // namespace
 
 std::optional<ControlKey> controlKeyOf(const QKeyEvent& event) {
@@ -117,6 +151,7 @@ void bindControlKeys(std::initializer_list<QWidget*> widgets, InstrumentActions&
 void bindInstrumentSlider(QSlider* slider, InstrumentActions& actions, QObject* owner,
                           std::function<InstrumentEditorChanges(int)> write) {
     slider->installEventFilter(new WheelBlocker(slider));
+    slider->installEventFilter(new FineDrag(slider));
     QObject::connect(slider, &QSlider::sliderPressed, owner, [&actions] { actions.editor().beginGesture(); });
     QObject::connect(slider, &QSlider::sliderReleased, owner,
                      [&actions] { actions.done(actions.editor().endGesture()); });
