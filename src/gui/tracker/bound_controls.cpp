@@ -145,6 +145,11 @@ void bindControlKeys(std::initializer_list<QWidget*> widgets, InstrumentActions&
         w->setFocusPolicy(Qt::ClickFocus);
         w->setProperty(controlKeysProperty, true);
         w->installEventFilter(filter);
+        // The handle that has the keys is lighter, so it is clear where they go.
+        if (auto* slider = qobject_cast<QSlider*>(w))
+            slider->setStyleSheet(slider->styleSheet() +
+                                  QStringLiteral("QSlider::handle:vertical:focus, QSlider::handle:horizontal:focus"
+                                                 " { background: rgb(190,255,190); }"));
     }
 }
 
