@@ -99,6 +99,8 @@ TEST_F(TrackerInstrumentKeys, PagesEndsPairsAndTableLengths) {
     EXPECT_EQ(live().toneSwitchDelay, 7);
     key(Qt::Key_PageUp);
     EXPECT_EQ(live().toneSwitchDelay, 32);
+    key(Qt::Key_Space);  // not a press of the button that has the keys
+    EXPECT_EQ(live().toneSwitchDelay, 32);
 
     // The amplitude table's length, a lying slider.
     QSlider* length = tables()->ampLengthSlider();

@@ -58,6 +58,9 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* e = static_cast<QKeyEvent*>(event);
+            // A "-"/"+" button with the keys is not pressed by Space or Enter:
+            // those stay the window's keys.
+            if (buttonKey(*e)) return true;
             const std::optional<ControlKey> k = controlKeyOf(*e);
             if (!k) return false;
             if (!e->isAutoRepeat()) {
@@ -70,6 +73,7 @@ protected:
         }
         case QEvent::KeyRelease: {
             auto* e = static_cast<QKeyEvent*>(event);
+            if (buttonKey(*e)) return true;
             if (!controlKeyOf(*e)) return false;
             if (!e->isAutoRepeat()) endHold();
             return true;
@@ -82,6 +86,10 @@ protected:
     }
 
 private:
+    static bool buttonKey(const QKeyEvent& e) {
+        return e.key() == Qt::Key_Space || e.key() == Qt::Key_Select || e.key() == Qt::Key_Return ||
+               e.key() == Qt::Key_Enter;
+    }
     void endHold() {
         if (!holding_) return;
         holding_ = false;
