@@ -54,7 +54,8 @@ TEST_F(TrackerInstrumentKeys, ValuesADragCannotReach) {
         if (!bound) bound = tables()->slider(c.control);
         ASSERT_NE(bound, nullptr);
         QSlider* s = bound->slider();
-        testEdits::editInstrument(studio, 7, [&](InstrumentRecord& r) { storeFieldValue(r, b, c.control == C::instVolume ? 15 : 0); });
+        const int start = c.control == C::instVolume ? 15 : 0;
+        testEdits::editInstrument(studio, 7, [&](InstrumentRecord& r) { storeFieldValue(r, b, start); });
         tick();
         clickHandle(s);
         const size_t steps = editor().history().undoCount();
@@ -68,8 +69,8 @@ TEST_F(TrackerInstrumentKeys, ValuesADragCannotReach) {
         // Undo takes back one press.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(editor().history().undoCount(), steps + size_t(c.presses) - 1);
-        QTest::keyClick(view(), Qt::Key_Escape);  // Esc from the score itself does what it did
-        view()->setFocus();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), view());
     }
 }
 

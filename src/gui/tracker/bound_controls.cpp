@@ -187,8 +187,8 @@ public:
     ValueEntry(BoundControl& control, QWidget* panel, QRect place, const QString& text)
         : QLineEdit(text, panel), control_(control), back_(QApplication::focusWidget()) {
         setFont(entryFont());
-        setStyleSheet(QStringLiteral("QLineEdit { background: black; color: rgb(0,255,0); border: 1px solid rgb(0,160,0);"
-                                     " padding: 0px; }"));
+        setStyleSheet(QStringLiteral("QLineEdit { background: black; color: rgb(0,255,0);"
+                                     " border: 1px solid rgb(0,160,0); padding: 0px; }"));
         setGeometry(place);
         selectAll();
     }
@@ -198,8 +198,8 @@ public:
         finished_ = true;
         if (store) {
             const QByteArray typed = text().toLatin1();
-            control_.done(control_.actions_.editor().enterValue(control_.control_,
-                                                                std::string_view(typed.constData(), size_t(typed.size()))));
+            const std::string_view t(typed.constData(), size_t(typed.size()));
+            control_.done(control_.actions_.editor().enterValue(control_.control_, t));
         }
         (void)control_.actions_.scoreEditor().setTextEditing(false);
         control_.entry_ = nullptr;
