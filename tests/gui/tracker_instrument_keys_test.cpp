@@ -113,6 +113,17 @@ TEST_F(TrackerInstrumentKeys, PagesEndsPairsAndTableLengths) {
     key(Qt::Key_Left, 3);
     EXPECT_EQ(ampTableLength(live()), 4);
     EXPECT_EQ(undoText(), QStringLiteral("Undo Amplitude Length"));
+
+    // The vibrato table's length.
+    QSlider* modLength = tables()->modLengthSlider();
+    tick();
+    ASSERT_EQ(modLength->value(), 16);
+    clickHandle(modLength);
+    key(Qt::Key_Left, 2);
+    EXPECT_EQ(modTableLength(live(), ModTableMode::vibrato), 14);
+    key(Qt::Key_End);
+    EXPECT_EQ(modTableLength(live(), ModTableMode::vibrato), 16);
+    EXPECT_EQ(undoText(), QStringLiteral("Undo Vibrato Table"));
 }
 
 TEST_F(TrackerInstrumentKeys, AHeldKeyIsOneUndoStep) {
