@@ -415,6 +415,176 @@ std::optional<int> steppedValue(const InstrumentRecord& r, const ControlBinding&
     return std::nullopt;
 }
 
+int pageStepOf(int minValue, int maxValue) { return std::max(1, (maxValue - minValue) / 10); }
+
+namespace {
+// The value `delta` units on, or nothing at or beyond the limit in its direction.
+std::optional<int> movedValue(const ValueRange& range, int v, int delta) {
+    if (delta > 0) {
+        if (v >= range.maxValue) return std::nullopt;
+        return std::min(v + delta, range.maxValue);
+    }
+    if (delta < 0) {
+        if (v <= range.minValue) return std::nullopt;
+        return std::max(v + delta, range.minValue);
+    }
+    return std::nullopt;
+}
+
+// How the value moves with the position: the inverted maps and the
+// transpositions put the largest value at the top.
+int slopeOf(const ControlBinding& b) {
+    return b.map == SliderMap::inverted || b.map == SliderMap::transposition ? -1 : 1;
+}
+}  // namespace
+
+std::optional<int> keyedValue(const InstrumentRecord& r, const ControlBinding& b, ControlKey key) {
+    if (!takesTypedValue(b)) return std::nullopt;
+    const ValueRange range = valueRange(r, b);
+    const int v = fieldValue(r, b);
+    const int page = pageStepOf(range.minValue, range.maxValue);
+    std::optional<int> next;
+    if (b.kind == ControlKind::slider) {
+        const int slope = slopeOf(b);
+        switch (key) {
+        case ControlKey::up:
+        case ControlKey::left: next = movedValue(range, v, -slope); break;
+        case ControlKey::down:
+        case ControlKey::right: next = movedValue(range, v, slope); break;
+        case ControlKey::pageUp: next = movedValue(range, v, -slope * page); break;
+        case ControlKey::pageDown: next = movedValue(range, v, slope * page); break;
+        case ControlKey::home: next = valueAtPosition(r, b, 0); break;
+        case ControlKey::end: next = valueAtPosition(r, b, sliderMaximum(r, b)); break;
+        }
+    } else {
+        switch (key) {
+        case ControlKey::up:
+        case ControlKey::right: next = movedValue(range, v, 1); break;
+        case ControlKey::down:
+        case ControlKey::left: next = movedValue(range, v, -1); break;
+        case ControlKey::pageUp: next = movedValue(range, v, page); break;
+        case ControlKey::pageDown: next = movedValue(range, v, -page); break;
+        case ControlKey::home: next = range.minValue; break;
+        case ControlKey::end: next = range.maxValue; break;
+        }
+    }
+    if (next && *next == v) return std::nullopt;
+    return next;
+}
+
+int keyedPosition(int position, int minimum, int maximum, ControlKey key) {
+    const int page = pageStepOf(minimum, maximum);
+    int p = position;
+    switch (key) {
+    case ControlKey::up:
+    case ControlKey::left: p -= 1; break;
+    case ControlKey::down:
+    case ControlKey::right: p += 1; break;
+    case ControlKey::pageUp: p -= page; break;
+    case ControlKey::pageDown: p += page; break;
+    case ControlKey::home: p = minimum; break;
+    case ControlKey::end: p = maximum; break;
+    }
+    return std::clamp(p, minimum, maximum);
+}
+
+int fineDragPosition(int anchor, int pixels, int minimum, int maximum) {
+    // Whole units only, the same way both ways from the anchor.
+    const int units = pixels >= 0 ? pixels / fineDragPixels : -(-pixels / fineDragPixels);
+    return std::clamp(anchor + units, minimum, maximum);
+}
+
+bool takesTypedValue(const ControlBinding& b) {
+    return b.kind == ControlKind::slider || b.kind == ControlKind::stepper;
+}
+
+int heldToRange(const InstrumentRecord& r, const ControlBinding& b, int value) {
+    const ValueRange range = valueRange(r, b);
+    return std::clamp(value, range.minValue, range.maxValue);
+}
+
+namespace {
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
+
+// A decimal number with an optional sign; nothing for anything else (or
+// more digits than any field has).
+std::optional<int> parsedNumber(std::string_view t) {
+    t = trimmed(t);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+        t = trimmed(t);
+    }
+    if (t.empty() || t.size() > 6) return std::nullopt;
+    int v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::optional<int> parsedNoteName(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    if (t.size() < 2 || t.size() > 3) return std::nullopt;
+    static constexpr int semitoneOf[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    const char letter = upper(t[0]);
+    if (letter < 'A' || letter > 'G') return std::nullopt;
+    int semitone = semitoneOf[letter - 'A'];
+    size_t i = 1;
+    if (t.size() == 3) {
+        if (t[1] == '#') {
+            // There is no E# nor B# among the names.
+            if (letter == 'E' || letter == 'B') return std::nullopt;
+            ++semitone;
+        } else if (t[1] != '-') {
+            return std::nullopt;
+        }
+        i = 2;
+    }
+    const char octave = t[i];
+    if (octave < '0' || octave > '9') return std::nullopt;
+    return (octave - '0') * 12 + semitone + 1;
+}
+
+std::optional<int> parsedValue(const InstrumentRecord& r, const ControlBinding& b, std::string_view text) {
+    if (!takesTypedValue(b)) return std::nullopt;
+    std::string_view t = trimmed(text);
+    switch (b.text) {
+    case TextForm::negated: {
+        const std::optional<int> v = parsedNumber(t);
+        if (!v) return std::nullopt;
+        return -*v;
+    }
+    case TextForm::offAtZero:
+        if (t.size() == 3 && upper(t[0]) == 'O' && upper(t[1]) == 'F' && upper(t[2]) == 'F') return 0;
+        return parsedNumber(t);
+    case TextForm::transposition:
+        if (noteFormActive(r, b)) {
+            if (const std::optional<int> note = parsedNoteName(t)) return note;
+        }
+        return parsedNumber(t);
+    case TextForm::box:
+        // " : 5" and " :-5" as the box writes them, or the bare number.
+        if (!t.empty() && t.front() == ':') t.remove_prefix(1);
+        return parsedNumber(t);
+    case TextForm::waveChoice: {
+        // The number after the caption, or the bare number.
+        const size_t colon = t.rfind(':');
+        return parsedNumber(colon == std::string_view::npos ? t : t.substr(colon + 1));
+    }
+    default: return parsedNumber(t);
+    }
+}
+
 bool toggleIsOn(const InstrumentRecord& r, const ControlBinding& b) {
     const uint8_t byte = r.bytes()[b.offset];
     switch (b.onRule) {

@@ -206,6 +206,43 @@ int valueAtPosition(const InstrumentRecord& r, const ControlBinding& b, int posi
 // stays where it is (a file's value is never pulled back towards a limit).
 std::optional<int> steppedValue(const InstrumentRecord& r, const ControlBinding& b, int direction, bool coarse);
 
+// The keys a slider or a "-"/"+" pair takes once it has the keyboard. On a
+// slider they move the handle as a track bar does: Up and Left towards
+// position 0 (the top, or the left end), Down and Right away from it, the
+// pages by a tenth of the range, Home and End to the two ends. On a pair Up
+// and Right are "+", Down and Left "-", Page Up adds a tenth, Home and End
+// go to the minimum and the maximum.
+enum class ControlKey : uint8_t { up, down, left, right, pageUp, pageDown, home, end };
+
+// A tenth of the range, at least one unit: the page keys' step.
+int pageStepOf(int minValue, int maxValue);
+// The value after `key`, or nothing when it changes nothing. One unit is one
+// of the stored value (a position of the slider); a value at or beyond the
+// limit the key moves towards stays where it is, as with "-" / "+".
+std::optional<int> keyedValue(const InstrumentRecord& r, const ControlBinding& b, ControlKey key);
+// The same for a track bar that has no row here (the table lengths): its
+// position minimum..maximum after `key`.
+int keyedPosition(int position, int minimum, int maximum, ControlKey key);
+
+// A slider dragged with Shift moves one position per this many pixels.
+inline constexpr int fineDragPixels = 4;
+// The position of a fine drag that started at `anchor` and has moved
+// `pixels` along the slider (towards its maximum end when positive), held to
+// 0..maximum (or minimum..maximum).
+int fineDragPosition(int anchor, int pixels, int minimum, int maximum);
+
+// What the value entry stores for a typed text, in the unit the value text
+// shows (the fine tunes negated, a note name in the transposition's note
+// form, "OFF" for 0 where the text says so), not yet held to the range; or
+// nothing when the text is no value of the control.
+std::optional<int> parsedValue(const InstrumentRecord& r, const ControlBinding& b, std::string_view text);
+// Whether the control's value can be typed (sliders and "-"/"+" pairs).
+bool takesTypedValue(const ControlBinding& b);
+// The value held to the control's range.
+int heldToRange(const InstrumentRecord& r, const ControlBinding& b, int value);
+// A note name as the value texts write it ("C-4", "F#2"; "C4" as well), or nothing.
+std::optional<int> parsedNoteName(std::string_view text);
+
 // Whether a toggle shows on (what the player does), and the byte a press stores.
 bool toggleIsOn(const InstrumentRecord& r, const ControlBinding& b);
 uint8_t toggledByte(const InstrumentRecord& r, const ControlBinding& b);

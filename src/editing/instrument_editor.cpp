@@ -157,6 +157,48 @@ InstrumentEditorChanges InstrumentEditor::step(InstrumentControl control, int di
     });
 }
 
+namespace {
+// Sliders and "-"/"+" pairs take keys and typed values when they may write.
+bool takesValueNow(const InstrumentRecord& r, const ControlBinding& b) {
+    return takesTypedValue(b) && !heldNow(r, b) && controlApplies(r, b);
+}
+}  // namespace
+
+InstrumentEditorChanges InstrumentEditor::keyControl(InstrumentControl control, ControlKey key) {
+    const ControlBinding& b = bindingOf(control);
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
+        const std::optional<int> v = takesValueNow(d.record, b) ? keyedValue(d.record, b, key) : std::nullopt;
+        if (v)
+            storeFieldValue(d.record, b, *v);
+        else
+            d.refused = true;
+    });
+}
+
+InstrumentEditorChanges InstrumentEditor::setValue(InstrumentControl control, int value) {
+    const ControlBinding& b = bindingOf(control);
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
+        if (!takesValueNow(d.record, b)) {
+            d.refused = true;
+            return;
+        }
+        storeFieldValue(d.record, b, heldToRange(d.record, b, value));
+    });
+}
+
+InstrumentEditorChanges InstrumentEditor::enterValue(InstrumentControl control, std::string_view text) {
+    const ControlBinding& b = bindingOf(control);
+    return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
+        // Read in the form the record shows now (the key lock picks notes or numbers).
+        const std::optional<int> v = parsedValue(d.record, b, text);
+        if (!v || !takesValueNow(d.record, b)) {
+            d.refused = true;
+            return;
+        }
+        storeFieldValue(d.record, b, heldToRange(d.record, b, *v));
+    });
+}
+
 InstrumentEditorChanges InstrumentEditor::toggle(InstrumentControl control) {
     const ControlBinding& b = bindingOf(control);
     return edit(b.stepName, [&](Draft& d, const InstrumentBank&) {
@@ -322,6 +364,13 @@ InstrumentEditorChanges InstrumentEditor::setAmpLength(int length) {
     });
 }
 
+InstrumentEditorChanges InstrumentEditor::keyAmpLength(ControlKey key) {
+    const int length = ampTableLength(currentRecord());
+    const int next = keyedPosition(length, 1, 16, key);
+    // At the end the key writes nothing (not even the zeros past the mark).
+    return next == length ? 0 : setAmpLength(next);
+}
+
 InstrumentEditorChanges InstrumentEditor::generate(WaveGenerator kind) {
     bool ran = false;
     const auto run = [&](Draft& d, const InstrumentBank& bank) {
@@ -436,6 +485,12 @@ InstrumentEditorChanges InstrumentEditor::setModTableLength(int length) {
         if (end < shape.size) table[end] = 0;
         if (n < shape.size) table[n] = tableEndMarker;
     });
+}
+
+InstrumentEditorChanges InstrumentEditor::keyModTableLength(ControlKey key) {
+    const int length = modTableLength(currentRecord(), modTableMode_);
+    const int next = keyedPosition(length, 1, modTableShape(modTableMode_).size, key);
+    return next == length ? 0 : setModTableLength(next);
 }
 
 }  // namespace ym

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/thread_annotations.h"
 #include "editing/instrument_bindings.h"
@@ -85,6 +86,15 @@ public:
     InstrumentEditorChanges setSlider(InstrumentControl control, int position);
     // "-" (direction -1) or "+" (+1); `coarse` when Ctrl was held.
     InstrumentEditorChanges step(InstrumentControl control, int direction, bool coarse);
+    // A key on a slider or a "-"/"+" pair that has the keyboard (see
+    // ControlKey). A press outside a gesture is an undo step of its own; a
+    // held key is a gesture, begun at its first press and ended at its release.
+    InstrumentEditorChanges keyControl(InstrumentControl control, ControlKey key);
+    // The value entry: stores `value` (a stored value) held to the control's range.
+    InstrumentEditorChanges setValue(InstrumentControl control, int value);
+    // The value entry's text, in the unit the value text shows; nothing is
+    // stored for a text that is no value of the control.
+    InstrumentEditorChanges enterValue(InstrumentControl control, std::string_view text);
     // A two-state button. Key lock writes its transpositions with it; the
     // buzzer is refused on a wave instrument unless it is on (so it can be
     // switched off).
@@ -121,6 +131,8 @@ public:
     bool stroking() const { return stroking_; }
     // The amplitude table's length slider (1..16; refused while the buzzer is on).
     InstrumentEditorChanges setAmpLength(int length);
+    // Its keys (position 1..16), as a track bar's.
+    InstrumentEditorChanges keyAmpLength(ControlKey key);
     // The generators and the scroll act on a synth or sample instrument's own slot only.
     InstrumentEditorChanges generate(WaveGenerator kind);
     InstrumentEditorChanges scrollWave(int direction);
@@ -143,6 +155,8 @@ public:
     const std::array<int, 16>& knobs() const { return knobY_; }
     // The table length slider (1..16; at most 8 for the arpeggio).
     InstrumentEditorChanges setModTableLength(int length);
+    // Its keys (1..16, or 1..8), as a track bar's.
+    InstrumentEditorChanges keyModTableLength(ControlKey key);
     // A field of the panel in the current mode.
     std::optional<InstrumentControl> modFieldControl(ModField field) const { return modControl(modTableMode_, field); }
 

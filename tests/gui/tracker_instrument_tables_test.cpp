@@ -506,6 +506,8 @@ TEST_F(TrackerInstrumentTables, KeysDuringAGestureEndItAndKeepEveryEarlierStep) 
             tracker.instrumentScrollBar()->setValue(instrument);
             tick();
             const InstrumentRecord start = live();
+            // The score has the keys again (the last case's slider took them).
+            view()->setFocus();
             // The steps before: a note and two clicks on the instrument, the
             // second undone (so that Ctrl+Y would have something to redo).
             type(Qt::Key_Backspace);
@@ -520,7 +522,8 @@ TEST_F(TrackerInstrumentTables, KeysDuringAGestureEndItAndKeepEveryEarlierStep) 
             g.start();
             ASSERT_FALSE(holds(instrument, beforeGesture)) << "the gesture writes as it goes";
             prompt.answers = {true};
-            type(k.key, k.mods);
+            // To the widget that has the keys: a slider takes them when its handle is pressed.
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.mods);
             const InstrumentRecord afterKey = live();
             g.goOn();
             g.release();

@@ -6,12 +6,16 @@
 // gesture, so one step); what it returns says what to show again.
 #pragma once
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSlider>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "editing/instrument_editor.h"
@@ -26,6 +30,7 @@ class InstrumentActions {
 public:
     explicit InstrumentActions(Studio& studio) : studio_(studio) {}
     InstrumentEditor& editor() { return studio_.instrumentEditor(); }
+    ScoreEditor& scoreEditor() { return studio_.editor(); }
     // After an editor operation: tells onEdited when it changed anything.
     void done(InstrumentEditorChanges changes) {
         if (changes != 0 && onEdited) onEdited(changes);
@@ -36,6 +41,19 @@ public:
 private:
     Studio& studio_;
 };
+
+// The property a widget that takes the control keys carries: the window
+// leaves it those keys and gives the keyboard back to the score on Esc.
+inline constexpr char controlKeysProperty[] = "ymControlKeys";
+// The control key a key press is (no Ctrl, no Alt), or nothing.
+std::optional<ControlKey> controlKeyOf(const QKeyEvent& event);
+
+// Lets `widgets` (the parts of one control) take the keyboard when clicked
+// (never otherwise: the score keeps its keys) and sends their control keys
+// to `key`: a press and its release are one gesture, so a press is one undo
+// step and a held key (auto-repeat) one for the whole hold.
+void bindControlKeys(std::initializer_list<QWidget*> widgets, InstrumentActions& actions,
+                     std::function<InstrumentEditorChanges(ControlKey)> key);
 
 // Binds a slider to an instrument editor operation `write` (a position in,
 // what changed out) for as long as `owner` lives: a drag is one gesture (it
@@ -56,12 +74,24 @@ public:
     // The panel that writes the value text at textAt (none: no text).
     QWidget* textPanel = nullptr;
     QPoint textAt;
+    // Where the value text is drawn on textPanel (the font is the panels' 10 px one).
+    QRect textRect() const;
+    // The entry for the exact value over the value text (a double click on
+    // it opens one); Enter stores, Esc or a click elsewhere cancels, and the
+    // keyboard goes back where it was. Sliders and "-"/"+" pairs only.
+    void openValueEntry();
+    QLineEdit* valueEntry() const { return entry_; }
 
 protected:
     void done(InstrumentEditorChanges changes) { actions_.done(changes); }
     InstrumentActions& actions_;
     InstrumentControl control_;
     ControlLook look_;
+
+private:
+    friend class ValueEntry;
+    bool entryHooked_ = false;
+    QLineEdit* entry_ = nullptr;
 };
 
 // A track bar: vertical with its minimum at the top, or horizontal with it

@@ -194,7 +194,12 @@ void InstrumentPanels::buildEnvelope(QWidget* parent, QRect place) {
     QWidget* owner = envelopePanel_;
     for (size_t i = 0; i < envelopeSliders.size(); ++i) {
         const int x = envelopeValueX[i];
-        add<BoundSlider>(envelopeSliders[i], owner, QRect(x - 2, envSliderTop, sliderWidth, envSliderHeight));
+        BoundSlider* b =
+            add<BoundSlider>(envelopeSliders[i], owner, QRect(x - 2, envSliderTop, sliderWidth, envSliderHeight));
+        // The curve draws the value there (only the general panel paints its
+        // controls' texts); the value entry opens over it.
+        b->textPanel = owner;
+        b->textAt = QPoint(x - 8, envValueY);
     }
     // Their values come from the curve, the slowdown's from its button.
     add<BoundToggle>(C::sustainHold, owner, QPoint(26, envSwitchY));

@@ -220,6 +220,8 @@ void TablePanels::buildAmplitude(QWidget* parent, QRect place) {
     // A drag of the length is one step, as every slider's; the wheel does nothing.
     bindInstrumentSlider(ampLength_, actions_, this,
                          [this](int n) { return studio_.instrumentEditor().setAmpLength(n); });
+    bindControlKeys({ampLength_}, actions_,
+                    [this](ControlKey k) { return studio_.instrumentEditor().keyAmpLength(k); });
 
     // The amplitude mode's lower part: three sliders and the "Add To Speed" box.
     struct SliderAt {
@@ -376,6 +378,8 @@ void TablePanels::buildModulation(QWidget* parent, QRect place) {
     modLength_->setGeometry(modLengthPlace);
     bindInstrumentSlider(modLength_, actions_, this,
                          [this](int n) { return studio_.instrumentEditor().setModTableLength(n); });
+    bindControlKeys({modLength_}, actions_,
+                    [this](ControlKey k) { return studio_.instrumentEditor().keyModTableLength(k); });
 
     // Each mode has its own set of bound controls at the same places.
     for (ModTableMode mode : {ModTableMode::vibrato, ModTableMode::arpeggio}) {

@@ -16,6 +16,7 @@
 #include <QValidator>
 
 #include "gui/tracker/analyzer_view.h"
+#include "gui/tracker/bound_controls.h"
 #include "gui/widgets/controls.h"
 #include "gui/widgets/drawn_panel.h"
 #include "gui/tracker/editor_panel.h"
@@ -460,6 +461,16 @@ bool TrackerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!target || target->window() != this) target = focusWidget() ? focusWidget() : this;
     if (widget != target) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // An instrument control that was clicked keeps its own keys; Esc gives
+    // the keyboard back to the score.
+    if (target->property(controlKeysProperty).toBool()) {
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (type == QEvent::KeyPress) scoreView_->setFocus(Qt::OtherFocusReason);
+            if (type == QEvent::ShortcutOverride) event->accept();
+            return true;
+        }
+        if (controlKeyOf(*key)) return false;
+    }
     // A lone Alt would move the focus into the menu bar, and the keys away from the score.
     if (key->key() == Qt::Key_Alt) {
         if (type == QEvent::ShortcutOverride) {
