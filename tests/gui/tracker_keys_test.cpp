@@ -165,6 +165,21 @@ TEST(TrackerKeys, AKeyUpIsTheNumberItsPhysicalKeyWentDownAs) {
     EXPECT_FALSE(keys.translate(QKeyEvent(QEvent::KeyRelease, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0)).valid);
 }
 
+TEST(TrackerKeys, APressOfAKeyStillDownIsItsRepeat) {
+    // With detectable auto-repeat a held key repeats as presses with no
+    // release between, and Qt does not flag them.
+    KeyTranslator keys(nullptr);
+    EXPECT_FALSE(keys.translate(QKeyEvent(QEvent::KeyPress, Qt::Key_Comma, {}, 59, 0, 0)).input.autoRepeat);
+    // Shift came meanwhile: the repeat reads as "<", the key stays down as comma.
+    EXPECT_TRUE(keys.translate(QKeyEvent(QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0)).input.autoRepeat);
+    const TranslatedKey up = keys.translate(QKeyEvent(QEvent::KeyRelease, Qt::Key_Less, Qt::ShiftModifier, 59, 0, 0));
+    EXPECT_TRUE(up.valid);
+    EXPECT_EQ(up.input.key, vk::comma);
+    EXPECT_FALSE(up.input.autoRepeat);
+    // Released: the next press is a press again.
+    EXPECT_FALSE(keys.translate(QKeyEvent(QEvent::KeyPress, Qt::Key_Comma, {}, 59, 0, 0)).input.autoRepeat);
+}
+
 // ---- through the window ----
 
 using TrackerKeyboard = TrackerRig;
@@ -191,6 +206,18 @@ TEST_F(TrackerKeyboard, ZAtOctaveThreeEntersC3Once) {
     EXPECT_EQ(studio.player().auditionRow.cell[0].note, 253);
     // The view shows it.
     EXPECT_EQ(view()->picture().lines[size_t(editor().state().cursorScreenLine - 1)].channelText.substr(0, 3), "C-3");
+}
+
+TEST_F(TrackerKeyboard, AHeldNoteKeyRepeatingAsPressesAloneEntersOnce) {
+    openTracker();
+    type(Qt::Key_Backspace);  // Score Edit on
+    press(Qt::Key_X);
+    ASSERT_EQ(editor().state().cursorRow, 1);
+    for (int i = 0; i < 5; ++i) press(Qt::Key_X);  // detectable auto-repeat: no releases, no flag
+    EXPECT_EQ(cell(1, 0).note, 0);
+    EXPECT_EQ(editor().state().cursorRow, 1);
+    release(Qt::Key_X);
+    EXPECT_EQ(editor().state().heldKeys[0], 0);
 }
 
 TEST_F(TrackerKeyboard, ShiftedDigitKeyStillEntersItsNote) {

@@ -5,6 +5,12 @@
 
 #if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#if defined(YM_HAVE_XCB_XKB)
+// xkb.h names a field "explicit", a C++ keyword.
+#define explicit xkbExplicit
+#include <xcb/xkb.h>
+#undef explicit
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -135,12 +141,38 @@ private:
 
 const KeyboardLayout* systemKeyboardLayout() {
 #if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection()) {
         static const X11KeyboardLayout layout(x11->connection());
         return &layout;
     }
 #endif
     return nullptr;
+}
+
+bool askForDetectableAutoRepeat() {
+#if defined(YM_HAVE_XCB) && defined(YM_HAVE_XCB_XKB) && QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Qt answers with no connection where the platform is not xcb (offscreen).
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
+    // Qt has set up XKB on its connection already; asking again is harmless.
+    const std::unique_ptr<xcb_xkb_use_extension_reply_t, decltype(&std::free)> use(
+        xcb_xkb_use_extension_reply(
+            connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr),
+        &std::free);
+    if (!use || !use->supported) return false;
+    constexpr uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)> reply(
+        xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+            nullptr),
+        &std::free);
+    return reply && (reply->value & detectable) != 0;
+#else
+    return false;
+#endif
 }
 
 int keyNumberOf(const QKeyEvent& e, const KeyboardLayout* layout) {
@@ -187,7 +219,12 @@ TranslatedKey KeyTranslator::translate(const QKeyEvent& e) {
     if (t.altGr || scan == 0 || scan >= downAs_.size()) return t;
     int& downAs = downAs_[scan];
     if (e.type() == QEvent::KeyPress) {
-        downAs = t.input.key;
+        // A press of a key already down is its auto-repeat (detectable
+        // auto-repeat sends no release between): it stays down as it went.
+        if (downAs != 0)
+            t.input.autoRepeat = true;
+        else
+            downAs = t.input.key;
     } else if (downAs != 0) {
         t.input.key = downAs;
         t.valid = true;

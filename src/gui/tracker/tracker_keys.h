@@ -43,6 +43,14 @@ public:
 // punctuation key.
 const KeyboardLayout* systemKeyboardLayout();
 
+// Asks the X server to send a held key's auto-repeat as presses alone. By
+// default it sends a release and a press each time, and Qt flags the pair
+// only when the press has already arrived as it handles the release: on a
+// busy machine a held note key then reads as released and pressed again,
+// and enters its note twice. True when the server agreed; false elsewhere
+// (offscreen, Wayland, no XKB), where repeats come as before.
+bool askForDetectableAutoRepeat();
+
 // Key number of a key event: letters from the key, the digit row from the
 // physical key (Shift+2 is still the 2 key), the four punctuation keys from
 // their unshifted character, the keypad apart (96..111). 0 when none.

@@ -187,6 +187,8 @@ TrackerWindow::TrackerWindow(Studio& studio) : QMainWindow(nullptr), studio_(stu
         return s ? s->size() : QSize();
     };
     heldModifiers_ = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    // A held note key must not read as pressed again on a busy machine.
+    (void)askForDetectableAutoRepeat();
     // The menu stays inside the window: a lone Alt must not wander off into a global one.
     menuBar()->setNativeMenuBar(false);
     auto* barStyle = new MenuBarWithoutKeyboard;
