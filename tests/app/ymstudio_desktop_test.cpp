@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -104,9 +105,7 @@ std::vector<std::pair<std::string, std::string>> profileKeys(const std::string& 
     return keys;
 }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
 TEST(YmstudioDesktop, PlaysTheStartSongOnADisplayAndEndsCleanlyOnSigterm) {
     for (const char* program : {"xvfb-run", "xauth", "xwininfo"})

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -60,9 +61,7 @@ exit 0
 
 std::string q(const std::string& s) { return ymtest::quoted(s); }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
 TEST(YmstudioFirstSaveDesktop, SaveAllAfterTheSplashAsksForANameAndLeavesTheStartupTune) {
     for (const char* program : {"xvfb-run", "xauth", "xdotool", "openbox"})

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -57,28 +58,16 @@ wait $p
 
 std::string q(const std::string& s) { return ymtest::quoted(s); }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
 // A program folder in use: its folders remembered, no splash, the start-up
 // bank where the tracker looks for a score's bank.
 void makeHome(const std::string& home, const std::string& bank) {
-    std::string ini = "[Options]\nprogram first time=1\n[Directorys]\n";
-    const char* const folders[][2] = {{"Ym Files", "Ym files"}, {"PlayList", "Playlist"}, {"Tracker", "Tracker Score"},
-                                      {"Instruments Bank", "Instruments Bank"}, {"Instrument", "Instrument"}};
-    for (const auto& f : folders) {
-        ASSERT_EQ(ymtest::runShell("mkdir -p " + q(home + "/" + f[1])), 0);
-        ini += std::string(f[0]) + "=" + home + "/" + f[1] + "/\n";
-    }
+    ymtest::makeUsedProgramFolder(home);
     ASSERT_EQ(ymtest::runShell("cp " + q(bank) + " " + q(home + "/Instruments Bank/")), 0);
-    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(ini) + " >" + q(home + "/YM2149.INI")), 0);
 }
 
-// Writes `text` as an executable script.
-void writeScript(const std::string& path, const char* text) {
-    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(text) + " >" + q(path) + " && chmod +x " + q(path)), 0);
-}
+using ymtest::writeScript;
 
 std::vector<int16_t> samples(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
     to = std::min(to, bytes.size()) & ~size_t(1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -26,33 +27,22 @@ using ymtest::readText;
 
 std::string q(const std::string& s) { return ymtest::quoted(s); }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
 // A program folder in use, its folders remembered and no splash; the score
 // keys.sco with its bank, a second score other.sco and a file broken.sco
 // that is no score.
 void makeHome(const std::string& home) {
-    std::string ini = "[Options]\nprogram first time=1\n[Directorys]\n";
-    const char* const folders[][2] = {{"Ym Files", "Ym files"}, {"PlayList", "Playlist"}, {"Tracker", "Tracker Score"},
-                                      {"Instruments Bank", "Instruments Bank"}, {"Instrument", "Instrument"}};
-    for (const auto& f : folders) {
-        ASSERT_EQ(ymtest::runShell("mkdir -p " + q(home + "/" + f[1])), 0);
-        ini += std::string(f[0]) + "=" + home + "/" + f[1] + "/\n";
-    }
+    ymtest::makeUsedProgramFolder(home);
     const std::string data = std::string(YM_SOURCE_DIR) + "/data/";
     const std::string score = data + "Tracker Score/Startup.sco", bank = data + "Instruments Bank/Startup.bnk";
     ASSERT_EQ(ymtest::runShell("cp " + q(score) + " " + q(home + "/Tracker Score/keys.sco")), 0);
     ASSERT_EQ(ymtest::runShell("cp " + q(score) + " " + q(home + "/Tracker Score/other.sco")), 0);
     ASSERT_EQ(ymtest::runShell("cp " + q(bank) + " " + q(home + "/Instruments Bank/keys.bnk")), 0);
     ASSERT_EQ(ymtest::runShell("printf 'not a score' >" + q(home + "/broken.sco")), 0);
-    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(ini) + " >" + q(home + "/YM2149.INI")), 0);
 }
 
-void writeScript(const std::string& path, const std::string& text) {
-    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(text) + " >" + q(path) + " && chmod +x " + q(path)), 0);
-}
+using ymtest::writeScript;
 
 // Runs `script` on a display of its own (numbers searched from `display`)
 // with the program, its home and the raw sound file as arguments.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
@@ -70,21 +71,8 @@ wait $p
 
 std::string q(const std::string& s) { return ymtest::quoted(s); }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
-// A program folder in use: its folders remembered, no first-start notice.
-void makeHome(const std::string& home) {
-    std::string ini = "[Options]\nprogram first time=1\n[Directorys]\n";
-    const char* const folders[][2] = {{"Ym Files", "Ym files"}, {"PlayList", "Playlist"}, {"Tracker", "Tracker Score"},
-                                      {"Instruments Bank", "Instruments Bank"}, {"Instrument", "Instrument"}};
-    for (const auto& f : folders) {
-        ASSERT_EQ(ymtest::runShell("mkdir -p " + q(home + "/" + f[1])), 0);
-        ini += std::string(f[0]) + "=" + home + "/" + f[1] + "/\n";
-    }
-    ASSERT_EQ(ymtest::runShell("printf '%s' " + q(ini) + " >" + q(home + "/YM2149.INI")), 0);
-}
 
 // Where the general panel's volume slider is in the tracker's client area:
 // the panel at (645, 55), the slider centred on x = 30 in it from y = 32,
@@ -102,7 +90,7 @@ TEST(YmstudioTrackerUndoDesktop, CtrlZDuringAHeldSliderDragKeepsEveryEarlierStep
         if (!onPath(program)) GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
     ymtest::TempDir tmp;
     const std::string home = tmp.file("home"), script = tmp.file("user.sh"), saved = tmp.file("undone.sco");
-    makeHome(home);
+    ymtest::makeUsedProgramFolder(home);
     ASSERT_EQ(ymtest::runShell("printf '%s' " + q(userScript) + " >" + q(script) + " && chmod +x " + q(script)), 0);
     const std::string score = std::string(YM_SOURCE_DIR) + "/data/Tracker Score/Startup.sco";
 

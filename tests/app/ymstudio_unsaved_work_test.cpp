@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fileio.h"
+#include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "support/run_tool.h"
 #include "support/scripted_prompt.h"
@@ -29,9 +30,7 @@ using ymtest::readText;
 
 std::string q(const std::string& s) { return ymtest::quoted(s); }
 
-bool onPath(const char* program) {
-    return ymtest::runShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
+using ymtest::onPath;
 
 // What every script starts with: the window manager, and start PROGRAM
 // ARGS..., which starts ymstudio in the background ($p) and waits until it
@@ -59,17 +58,6 @@ finish() {
 }
 )";
 
-// A program folder in use: its folders remembered, no splash.
-void makeHome(const std::string& home) {
-    std::string ini = "[Options]\nprogram first time=1\n[Directorys]\n";
-    const char* const folders[][2] = {{"Ym Files", "Ym files"}, {"PlayList", "Playlist"}, {"Tracker", "Tracker Score"},
-                                      {"Instruments Bank", "Instruments Bank"}, {"Instrument", "Instrument"}};
-    for (const auto& f : folders) {
-        fs::create_directories(home + "/" + f[1]);
-        ini += std::string(f[0]) + "=" + home + "/" + f[1] + "/\n";
-    }
-    ASSERT_TRUE(writeFileAtomic(home + "/YM2149.INI", ini.data(), ini.size()));
-}
 
 // A score of `rows` empty rows but one note at the end of channel C, saved
 // with the program's writer.
@@ -122,7 +110,7 @@ TEST(YmstudioUnsavedWork, QuittingWithAChangedScoreAsksAndCancelKeepsTheEdit) {
     NEEDS_A_DESKTOP();
     ymtest::TempDir tmp;
     const std::string home = tmp.file("home");
-    makeHome(home);
+    ymtest::makeUsedProgramFolder(home);
     const std::string score = writeScore(home + "/Tracker Score/Tune.sco", 16, 4);
     ASSERT_EQ(notesOnA(score), 0);
     const int rc = runScript(tmp, home, 231, R"(
@@ -161,7 +149,7 @@ TEST(YmstudioUnsavedWork, AnEditKilledUnsavedIsOfferedBackAndRestored) {
     NEEDS_A_DESKTOP();
     ymtest::TempDir tmp;
     const std::string home = tmp.file("home");
-    makeHome(home);
+    ymtest::makeUsedProgramFolder(home);
     const std::string score = writeScore(home + "/Tracker Score/Tune.sco", 16, 4);
     const int rc = runScript(tmp, home, 241, R"(
 start "$1"
@@ -196,7 +184,7 @@ TEST(YmstudioUnsavedWork, SigtermDuringExportChannelsEndsAtOnce) {
     NEEDS_A_DESKTOP();
     ymtest::TempDir tmp;
     const std::string home = tmp.file("home");
-    makeHome(home);
+    ymtest::makeUsedProgramFolder(home);
     // One pass lasts an hour (40960 rows of 256 frames): seconds of rendering.
     const std::string score = writeScore(home + "/Tracker Score/Long.sco", 40960, 255);
     const int rc = runScript(tmp, home, 251, R"(
