@@ -27,9 +27,6 @@ namespace ym::gui {
 
 namespace {
 
-QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 std::string folderOfFile(const QString& path) { return asRememberedFolder(qtToNative(QFileInfo(path).absolutePath())); }
 
 QAction* addItem(QMenu* menu, const char* text, const QKeySequence& shortcut = {}) {
@@ -278,12 +275,7 @@ void MainWindow::loadSongFile() {
 void MainWindow::loadTrackerScoreFile() {
     TrackerFiles files = studio_.trackerFileCommands(*prompt_);
     if (!confirmLoadScore(files)) return;
-    FileRequest request;
-    request.caption = QStringLiteral("Load Score");
-    request.folder = nativeToQt(files.state.folders.trackerScoreDir);
-    request.fileName = nativeToQt(files.state.lastScoreName);
-    request.filters = QStringLiteral("New Atari Score (*.Sco *.sco *.SCO);;Old Atari Score (*.mco *.MCO)");
-    const QString chosen = chooser_->openFile(this, request);
+    const QString chosen = chooser_->openFile(this, loadScoreRequest(files.state));
     if (chosen.isEmpty()) return;
     // The score becomes what plays only when it loaded (the loader told why not).
     (void)studio_.loadScore(qtToNative(chosen), *prompt_);

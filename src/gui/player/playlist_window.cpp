@@ -88,9 +88,6 @@ constexpr std::array<TextRow, 3> textRows = {{
 constexpr int lineCount = playlistVisibleLines;
 constexpr int fillLeft = 2, fillRight = 420;  // a line's bar spans x 2..419
 
-QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // Names in the list are paths in their native bytes; a list written on a
 // system with an 8-bit code page holds bytes that are no native text, and
 // those are shown as that code page's characters.

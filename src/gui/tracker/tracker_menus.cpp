@@ -22,9 +22,6 @@ namespace ym::gui {
 
 namespace {
 
-QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // An item with its shortcut and, where desktops take the first for
 // themselves, a second one; both are listed beside the item.
 QAction* addItem(QMenu* menu, const char* text, const QKeySequence& shortcut = {}, const QKeySequence& second = {}) {
@@ -341,12 +338,7 @@ void TrackerWindow::afterFileCommand() {
 void TrackerWindow::loadScoreCommand() {
     TrackerFiles files = studio_.trackerFileCommands(*prompt_);
     if (!confirmLoadScore(files)) return;
-    FileRequest request;
-    request.caption = QStringLiteral("Load Score");
-    request.folder = nativeToQt(files.state.folders.trackerScoreDir);
-    request.fileName = nativeToQt(files.state.lastScoreName);
-    request.filters = QStringLiteral("New Atari Score (*.Sco *.sco *.SCO);;Old Atari Score (*.mco *.MCO)");
-    const QString chosen = chooser_->openFile(this, request);
+    const QString chosen = chooser_->openFile(this, loadScoreRequest(files.state));
     if (chosen.isEmpty()) return;
     (void)studio_.loadScore(qtToNative(chosen), *prompt_);  // the loader tells its own failures
     afterFileCommand();

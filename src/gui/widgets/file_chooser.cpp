@@ -1,6 +1,8 @@
 #include "gui/widgets/file_chooser.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 
 namespace ym::gui {
@@ -36,6 +38,18 @@ QStringList DialogFileChooser::openFiles(QWidget* parent, const FileRequest& req
 
 QString DialogFileChooser::saveFile(QWidget* parent, const FileRequest& request) {
     return first(runDialog(parent, request, QFileDialog::AcceptSave, QFileDialog::AnyFile));
+}
+
+QString nativeToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string qtToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+FileRequest loadScoreRequest(const TrackerFileState& state) {
+    FileRequest request;
+    request.caption = QStringLiteral("Load Score");
+    request.folder = nativeToQt(state.folders.trackerScoreDir);
+    request.fileName = nativeToQt(state.lastScoreName);
+    request.filters = QStringLiteral("New Atari Score (*.Sco *.sco *.SCO);;Old Atari Score (*.mco *.MCO)");
+    return request;
 }
 
 }  // namespace ym::gui

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+
+#include "editing/file_commands.h"
 
 class QWidget;
 
@@ -39,5 +42,12 @@ public:
     QStringList openFiles(QWidget* parent, const FileRequest& request) override;
     QString saveFile(QWidget* parent, const FileRequest& request) override;
 };
+
+// Paths keep their native bytes between the files and the dialogs.
+QString nativeToQt(const std::string& path);
+std::string qtToNative(const QString& path);
+
+// "Load Score": the dialog the main window and the tracker both open.
+FileRequest loadScoreRequest(const TrackerFileState& state);
 
 }  // namespace ym::gui
