@@ -47,7 +47,10 @@ TEST(TrackerWindowThreads, FollowingAndTypingWhileTheScorePlays) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int ticks = 0;
     uint32_t lastRow = studio.snapshot().playRow;
-    while (studio.framesPlayed() < until && std::chrono::steady_clock::now() < giveUp) {
+    // Read once a round: the count may step back by one frame between two
+    // reads (handed-over and queued frames are read one after the other).
+    uint64_t played = 0;
+    while ((played = studio.framesPlayed()) < until && std::chrono::steady_clock::now() < giveUp) {
         window.onTimerTick();
         QApplication::processEvents();
         // Following never sends the player back: the play row only moves on
@@ -60,7 +63,7 @@ TEST(TrackerWindowThreads, FollowingAndTypingWhileTheScorePlays) {
         QTest::keyClick(view, Qt::Key_Right);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_GE(studio.framesPlayed(), until) << "the audio thread stalled";
+    EXPECT_GE(played, until) << "the audio thread stalled";
     QTest::keyClick(view, Qt::Key_F3);
     EXPECT_EQ(studio.playback().playState(), PlayState::Stopped);
     tracker.close();
