@@ -46,12 +46,14 @@ protected:
     void tickWhileRendering(uint64_t frames, const std::function<void()>& eachTick = {}) {
         const uint64_t until = studio.framesPlayed() + frames;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (studio.framesPlayed() < until && std::chrono::steady_clock::now() < giveUp) {
+        // Read once a round: two reads may see the count one frame apart.
+        uint64_t played = 0;
+        while ((played = studio.framesPlayed()) < until && std::chrono::steady_clock::now() < giveUp) {
             tick();
             if (eachTick) eachTick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_GE(studio.framesPlayed(), until) << "the audio thread stalled";
+        EXPECT_GE(played, until) << "the audio thread stalled";
     }
     uint8_t reg(int r) { return studio.snapshot().registers[size_t(r)]; }
 
