@@ -295,7 +295,19 @@ uint32_t Chip::renderFrame(int16_t* out) {
     } else {
         renderBatched(out);
     }
+    if (stereo_.mode != StereoMode::mono) {
+        // Placeholder until the stereo mix: both sides the mono sample.
+        for (uint32_t i = frameSampleCount_; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];
+    }
     return frameSampleCount_;
+}
+
+void Chip::setChipModel(ChipModel model) { chipModel_ = model; }
+
+void Chip::setStereo(StereoSetup setup) {
+    if (setup.separation < 0) setup.separation = 0;
+    if (setup.separation > 100) setup.separation = 100;
+    stereo_ = setup;
 }
 
 // One engine tick, in the order the chip model defines.

@@ -126,6 +126,8 @@ struct RateRow {
 };
 extern const std::array<RateRow, 6> rateTable;
 inline constexpr uint32_t maxSamplesPerFrame = 3840;
+// Left and right of a stereo frame: a frame buffer holds this many values per sample at most.
+inline constexpr uint32_t maxOutputChannels = 2;
 
 // The machines a song may be written for, by clock mode: the chip clock, the
 // machine's name and the clock panel's caption for it.
@@ -140,6 +142,20 @@ inline constexpr std::array<ClockModeInfo, 3> clockModes = {{
     {1773400, "Spectrum", "Spectrum!"},
 }};
 inline constexpr uint32_t stClock = clockModes[0].clock;
+// The chip clocks a user may ask for besides the three machines'.
+inline constexpr uint32_t lowestUserClock = 100000, highestUserClock = 10000000;
+
+// Which chip sounds: the YM2149 (32 envelope steps, its volume curve) or the
+// General Instrument AY-3-8910 (16 envelope steps, its own curve).
+enum class ChipModel : uint8_t { ym2149, ay38910 };
+
+// Channel placement, named left, centre, right; mono sums the three.
+enum class StereoMode : uint8_t { mono, abc, acb, bac, bca, cab, cba };
+struct StereoSetup {
+    StereoMode mode = StereoMode::mono;
+    int separation = 100;  // percent: 100 hard left and right, 0 both sides the mono mix
+    bool operator==(const StereoSetup&) const = default;
+};
 // Below this the tone table would divide by zero.
 inline constexpr uint32_t minimumChipClock = 4096;
 
@@ -283,8 +299,19 @@ public:
     // Silences the chip and restarts its counters.
     void resetChip() YM_REQUIRES(chipLock);
 
-    // Renders samplesPerFrame samples into out. Returns the number of samples written.
+    // Renders samplesPerFrame samples into out, outputChannels() values each
+    // (left then right in stereo). Returns the number of samples written (per
+    // channel): the buffer must hold that times outputChannels().
     uint32_t renderFrame(int16_t* out) YM_REQUIRES(chipLock);
+
+    // ---- chip model and stereo ----
+    void setChipModel(ChipModel model) YM_REQUIRES(chipLock);
+    ChipModel chipModel() const YM_REQUIRES(chipLock) { return chipModel_; }
+    // Only while no audio thread runs, like applyOutputSettings: the output
+    // format (one or two values a sample) changes with it.
+    void setStereo(StereoSetup setup) YM_NO_THREAD_SAFETY_ANALYSIS;
+    StereoSetup stereo() const { return stereo_; }
+    uint32_t outputChannels() const { return stereo_.mode == StereoMode::mono ? 1u : 2u; }
     // The envelope's 5-bit level after the last tick (the meters show it).
     uint32_t envelopeLevel() const YM_REQUIRES(chipLock) { return envelopeLevel_; }
 
@@ -372,6 +399,9 @@ private:
     uint32_t outputRate_ = 44100;
     uint32_t samplesPerFrame_ = 882;
     uint32_t frameSampleCount_ YM_GUARDED_BY(chipLock) = 0;
+    // Output format beside rate and samplesPerFrame: same rule as those.
+    StereoSetup stereo_{};
+    ChipModel chipModel_ YM_GUARDED_BY(chipLock) = ChipModel::ym2149;
 
     int32_t trackerTickCountdown_ YM_GUARDED_BY(chipLock) = 0;
     int32_t trackerTickInterval_ YM_GUARDED_BY(chipLock) = 6684;
