@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <lhasa.h>
+#include <lha_decoder.h>
 }
 
 namespace ym {
@@ -36,6 +37,19 @@ int memorySkip(void* handle, size_t bytes) {
 }
 
 const LHAInputStreamType memoryStreamType = {memoryRead, memorySkip, nullptr};
+
+// The raw decoder's read callback over the same memory.
+size_t memoryDecoderRead(void* buf, size_t len, void* handle) {
+    auto* m = static_cast<MemoryStream*>(handle);
+    const size_t n = std::min(len, m->size - m->pos);
+    std::memcpy(buf, m->data + m->pos, n);
+    m->pos += n;
+    return n;
+}
+
+struct DecoderFree {
+    void operator()(LHADecoder* d) const { lha_decoder_free(d); }
+};
 
 struct StreamFree {
     void operator()(LHAInputStream* s) const { lha_input_stream_free(s); }
@@ -115,6 +129,28 @@ Status unpackLha(const std::vector<uint8_t>& archive, const std::string& name, s
     if (crc16Arc(data.data(), data.size()) != header->crc)
         return Status::failure(name + ": LHA archive is corrupt (CRC check failed)");
     out.swap(data);
+    return Status::success();
+}
+
+Status unpackLh5Stream(const uint8_t* data, size_t size, size_t unpackedSize, const std::string& name,
+                       std::vector<uint8_t>& out) {
+    char method[] = "-lh5-";  // the library's lookup takes a mutable name
+    LHADecoderType* type = lha_decoder_for_name(method);
+    MemoryStream mem{data, size, 0};
+    std::unique_ptr<LHADecoder, DecoderFree> decoder(
+        type ? lha_decoder_new(type, memoryDecoderRead, &mem, unpackedSize) : nullptr);
+    if (!decoder) return Status::failure(name + ": cannot start the -lh5- decoder");
+    std::vector<uint8_t> unpacked(unpackedSize);
+    size_t got = 0;
+    while (got < unpacked.size()) {
+        const size_t n = lha_decoder_read(decoder.get(), unpacked.data() + got, unpacked.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got != unpacked.size())
+        return Status::failure(name + ": the packed register data is truncated or corrupt (unpacked " +
+                               std::to_string(got) + " of " + std::to_string(unpacked.size()) + " bytes)");
+    out.swap(unpacked);
     return Status::success();
 }
 

@@ -29,4 +29,10 @@ bool repairLhaHeader(std::vector<uint8_t>& archive);
 Status unpackLha(const std::vector<uint8_t>& archive, const std::string& name, std::vector<uint8_t>& out,
                  uint64_t maxBytes);
 
+// Decodes a bare -lh5- stream (no archive header, as VTX files keep their
+// frames) that unpacks to `unpackedSize` bytes. Such a stream has no CRC, so
+// only its length is checked. Messages start with `name`.
+Status unpackLh5Stream(const uint8_t* data, size_t size, size_t unpackedSize, const std::string& name,
+                       std::vector<uint8_t>& out);
+
 }  // namespace ym

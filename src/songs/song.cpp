@@ -132,6 +132,9 @@ void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback)
         song.effectEncoding = fresh.effectEncoding;
         song.playerDrums = fresh.playerDrums;
         song.effectsSummary.swap(fresh.effectsSummary);
+        song.chipHint = fresh.chipHint;
+        song.stereoHint = fresh.stereoHint;
+        song.headerFields.swap(fresh.headerFields);
         // The chip's timer waves may point into the old samples: stopped
         // before they go (resetChip below stops them too).
         chip.stopTimerWaves();
@@ -181,6 +184,9 @@ void copySongForRender(const Song& from, Song& to) {
     to.digidrums = from.digidrums;
     to.playerDrums = from.playerDrums;
     to.effectsSummary = from.effectsSummary;
+    to.chipHint = from.chipHint;
+    to.stereoHint = from.stereoHint;
+    to.headerFields = from.headerFields;
 }
 
 void rebuildSongTitle(Song& song) {

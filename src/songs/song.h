@@ -13,7 +13,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/status.h"
@@ -93,6 +95,13 @@ struct Song {
     bool playerDrums = false;
     // describeEffects of the song as loaded ("none" without effects).
     std::string effectsSummary = "none";
+    // The chip and the channel placement the file names (VTX headers do);
+    // empty when it names none. The "Auto" choices play these.
+    std::optional<ChipModel> chipHint;
+    std::optional<StereoMode> stereoHint;
+    // Header fields of the file's format beyond the common ones above, in
+    // file order, as label and 8-bit text (`ymtool info` lists them).
+    std::vector<std::pair<std::string, std::string>> headerFields;
 
     // ---- run-time, kept across loads ----
     bool effectsEnabled = true;        // the effects play (off: the registers alone)

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "common/fileio.h"
+#include "common/paths.h"
 #include "songs/lha.h"
+#include "songs/register_dumps.h"
 #include "songs/song.h"
 
 namespace ym {
@@ -244,6 +246,15 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
 
 }  // namespace
 
+void convertRegisterDump(const uint8_t* data, size_t size, uint32_t frames, int registers, bool interleaved,
+                         std::vector<uint8_t>& stream) {
+    DumpLayout d;
+    d.frames = frames;
+    d.registers = registers;
+    d.interleaved = interleaved;
+    convertDump(Bytes(data, size), d, stream);
+}
+
 Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name, Song& out) {
     if (bytes.size() > maxSongFileBytes)
         return Status::failure(name + ": file is too large (over " + std::to_string(maxSongFileBytes) + " bytes)");
@@ -264,6 +275,11 @@ Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name
         st = parseYmt(b, name, out);
     } else if (c2 == '2' || (c2 == '3' && (c3 == '!' || c3 == 'b')) || c2 == '4' || c2 == '5' || c2 == '6') {
         st = parseYm(b, name, out);
+    } else if (looksLikePsg(b.ptr(0), b.size())) {
+        st = parsePsg(b.ptr(0), b.size(), name, out);
+    } else if (looksLikeVtx(b.ptr(0), b.size()) || extensionLower(name) == "vtx") {
+        // A .vtx of another chip type is a damaged VTX: its reader says so.
+        st = parseVtx(b.ptr(0), b.size(), name, out);
     } else {
         std::string magic;
         for (int i = 0; i < 4; ++i) {

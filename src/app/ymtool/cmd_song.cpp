@@ -66,6 +66,8 @@ int songInfo(const Args& a) {
     std::printf("song name: %s\n", ym::latin1ToUtf8(song.songName).c_str());
     std::printf("composer: %s\n", ym::latin1ToUtf8(song.composerName).c_str());
     std::printf("converter: %s\n", ym::latin1ToUtf8(song.converterName).c_str());
+    for (const auto& [label, value] : song.headerFields)
+        std::printf("%s: %s\n", label.c_str(), ym::latin1ToUtf8(value).c_str());
     return 0;
 }
 
