@@ -362,6 +362,24 @@ std::string mimePackageText() {
            "      <match type=\"string\" offset=\"1\" value=\"2149Roz\"/>\n"
            "    </magic>\n"
            "  </mime-type>\n"
+           "  <mime-type type=\"" +
+           vtxMimeType +
+           "\">\n"
+           "    <comment>VTX song (AY/YM register dump)</comment>\n"
+           "    <generic-icon name=\"audio-x-generic\"/>\n"
+           "    <glob pattern=\"*.vtx\"/>\n"
+           "  </mime-type>\n"
+           "  <mime-type type=\"" +
+           psgMimeType +
+           "\">\n"
+           "    <comment>PSG song (AY register log)</comment>\n"
+           "    <generic-icon name=\"audio-x-generic\"/>\n"
+           "    <glob pattern=\"*.psg\"/>\n"
+           "    <magic priority=\"50\">\n"
+           "      <match type=\"string\" offset=\"0\" value=\"PSG\\x1a\"/>\n"
+           "      <match type=\"string\" offset=\"0\" value=\"EPSG\\x1a\"/>\n"
+           "    </magic>\n"
+           "  </mime-type>\n"
            "</mime-info>\n";
 }
 
@@ -408,7 +426,7 @@ Status desktopEntryText(const std::string& programPath, std::string& out) {
           "Categories=AudioVideo;Audio;Player;\n"
           "Keywords=YM2149;AY-3-8910;chiptune;tracker;\n"
           "MimeType=" +
-          songMimeType + ";" + scoreMimeType + ";\n";
+          songMimeType + ";" + scoreMimeType + ";" + vtxMimeType + ";" + psgMimeType + ";\n";
     return Status::success();
 }
 

@@ -1,8 +1,9 @@
 // Making this program the opener of its own songs (.ymt) and scores (.sco)
 // for the current user, the freedesktop way:
 //
-//   $XDG_DATA_HOME/mime/packages/ymstudio.xml   the two file types, each with
-//                                               its glob and its signature;
+//   $XDG_DATA_HOME/mime/packages/ymstudio.xml   our two file types, each with
+//                                               its glob and its signature,
+//                                               and the VTX and PSG dumps;
 //                                               update-mime-database then
 //                                               rebuilds $XDG_DATA_HOME/mime
 //   $XDG_DATA_HOME/applications/ymstudio.desktop   Exec="<program>" %f
@@ -29,6 +30,11 @@ struct Settings;
 // audio/* must not be offered for them.
 inline constexpr const char* songMimeType = "application/x-ymstudio-song";    // .ymt, "ABE!" at 0
 inline constexpr const char* scoreMimeType = "application/x-ymstudio-score";  // .sco, "2149Roz" at 1
+// Other players' register dumps, which we play too. audio/ like the other
+// chip-music types; the desktop entry offers us for them, but the default
+// opener stays the user's.
+inline constexpr const char* vtxMimeType = "audio/x-vtx";  // .vtx (no signature worth the name: "ay" or "ym")
+inline constexpr const char* psgMimeType = "audio/x-psg";  // .psg, "PSG" 0x1A or "EPSG" 0x1A at 0
 // The desktop entry's id: the same as the installed launcher's, so a
 // system-wide install is overridden by (not listed beside) the user's entry.
 inline constexpr const char* associationDesktopId = "ymstudio.desktop";

@@ -23,10 +23,10 @@ enum class EntryKind { Song, Score, Other };
 
 // The extensions an entry plays by, in lower case: songs, then scores. The
 // playlist's "Add" dialog offers exactly these.
-inline constexpr std::array<std::string_view, 3> songExtensions{"ymt", "ym", "bin"};
+inline constexpr std::array<std::string_view, 5> songExtensions{"ymt", "ym", "bin", "vtx", "psg"};
 inline constexpr std::array<std::string_view, 2> scoreExtensions{"sco", "mco"};
 
-// By the lower-case extension: .ymt/.ym/.bin songs, .sco/.mco scores.
+// By the lower-case extension: .ymt/.ym/.bin/.vtx/.psg songs, .sco/.mco scores.
 EntryKind entryKind(const std::string& path);
 
 struct PreparedEntry {
@@ -43,7 +43,7 @@ struct PreparedEntry {
     // this object on the window thread.
 };
 
-// Reads and parses a song file (YM or .ymt) into `fresh`; nothing shared is touched.
+// Reads and parses a song file (YM, .ymt, VTX or PSG) into `fresh`; nothing shared is touched.
 Status readSongFile(const std::string& path, Song& fresh);
 
 // Reads and parses an entry (no lock, nothing shared is touched).

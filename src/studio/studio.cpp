@@ -100,7 +100,7 @@ std::string notSongOrScoreText(const std::string& path) {
     if (ext == "bnk") return path + " is an instrument bank, not a song or score";
     if (ext == "ins" || ext == "sns") return path + " is an instrument, not a song or score";
     if (ext == "pls") return path + " is a playlist, not a song or score: load it in the playlist window";
-    return path + " is not a song or score (songs: .ymt, .ym, .bin; scores: .sco, .mco)";
+    return path + " is not a song or score (songs: .ymt, .ym, .bin, .vtx, .psg; scores: .sco, .mco)";
 }
 
 }  // namespace

@@ -69,9 +69,12 @@ TEST(Association, WritesTheGoldenFilesAndBuildsTheDatabase) {
     const std::string globs = readText(home.paths.mimeDir() + "/globs2");
     EXPECT_NE(globs.find("application/x-ymstudio-song:*.ymt"), std::string::npos) << globs;
     EXPECT_NE(globs.find("application/x-ymstudio-score:*.sco"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("audio/x-vtx:*.vtx"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("audio/x-psg:*.psg"), std::string::npos) << globs;
     const std::string magic = readText(home.paths.mimeDir() + "/magic");
     EXPECT_NE(magic.find("ABE!"), std::string::npos);
     EXPECT_NE(magic.find("2149Roz"), std::string::npos);
+    EXPECT_NE(magic.find(std::string("PSG\x1a")), std::string::npos);
 
     // Associating again changes nothing.
     const auto tree = treeOf(home.dir.path());
@@ -374,6 +377,9 @@ TEST(Association, GioFindsOurTypesAndOpener) {
         {"song", std::string("ABE!\0\x32", 6), songMimeType},
         {"score.sco", "\x08" "2149Roz2", scoreMimeType},
         {"score", "\x08" "2149Roz2", scoreMimeType},
+        {"tune.vtx", "ay\x01", vtxMimeType},
+        {"log.psg", "PSG\x1a\xff", psgMimeType},
+        {"log", "PSG\x1a\xff\x07\x38\xff", psgMimeType},
     };
     for (const auto& f : files) {
         writeText(home.dir.file(f.name), f.bytes);

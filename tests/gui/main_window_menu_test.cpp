@@ -404,5 +404,16 @@ TEST_F(MainMenuTest, EditYmScoreShowsTheSongInformationThatFollowsTheSong) {
     EXPECT_EQ(window->transportPanel()->positionSlider()->maximum(), 250);
 }
 
+TEST_F(MainMenuTest, LoadYmFileOffersAndLoadsVtxAndPsgSongs) {
+    chooser.answers = {QStringLiteral(YM_SOURCE_DIR "/tests/songs/fixtures/ym_cab.vtx")};
+    menu().loadSong->trigger();
+    const QString filters = chooser.requests.back().filters;
+    for (const char* pattern : {"*.vtx", "*.VTX", "*.psg", "*.PSG"})
+        EXPECT_TRUE(filters.contains(QLatin1String(pattern))) << pattern;
+    EXPECT_TRUE(prompt.messages.empty()) << prompt.messages[0];
+    EXPECT_EQ(studio.song().formatLabel, "VTX");
+    EXPECT_EQ(studio.song().frameCount, 24u);
+}
+
 }  // namespace
 }  // namespace ym::gui

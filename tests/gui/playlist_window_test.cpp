@@ -129,7 +129,8 @@ TEST_F(PlaylistWindowTest, AddedFilesGoBeforeTheCurrentEntry) {
     const QString filters = chooser.requests.back().filters;
     EXPECT_TRUE(filters.startsWith(QLatin1String("Ymt ym Files / tracker score ("))) << filters.toStdString();
     for (const char* pattern :
-         {"*.ymt", "*.YMT", "*.ym ", "*.YM ", "*.bin", "*.BIN", "*.sco", "*.SCO", "*.mco", "*.MCO)"})
+         {"*.ymt", "*.YMT", "*.ym ", "*.YM ", "*.bin", "*.BIN", "*.vtx", "*.VTX", "*.psg", "*.PSG", "*.sco", "*.SCO",
+          "*.mco", "*.MCO)"})
         EXPECT_TRUE(filters.contains(QLatin1String(pattern))) << pattern;
 
     click(Button::Clear);

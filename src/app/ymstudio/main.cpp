@@ -7,7 +7,7 @@
 // leaves nobody to ask, so it goes into the recovery copy instead, which the
 // next start offers back (as it does the copy a crash left behind).
 //
-//   ymstudio [FILE]     FILE: .ymt, .ym, .bin (songs), .sco, .mco (scores)
+//   ymstudio [FILE]     FILE: .ymt, .ym, .bin, .vtx, .psg (songs), .sco, .mco (scores)
 //
 // YMSTUDIO_READY_FILE names a file written once the main window is shown and
 // the start file opened, before any start-up notice: a sign that the program

@@ -255,7 +255,7 @@ void MainWindow::loadSongFile() {
     FileRequest request;
     request.caption = QStringLiteral("Load YM-file");
     request.folder = nativeToQt(settings_->ymFilesDir);
-    request.filters = QStringLiteral("YM songs (*.ymt *.YMT *.ym *.YM);;Register dumps (*.bin *.BIN);;All files (*)");
+    request.filters = QStringLiteral("YM songs (*.ymt *.YMT *.ym *.YM);;VTX and PSG songs (*.vtx *.VTX *.psg *.PSG);;Register dumps (*.bin *.BIN);;All files (*)");
     request.defaultSuffix = QStringLiteral("ymt");
     const QString chosen = chooser_->openFile(this, request);
     if (chosen.isEmpty()) return;
