@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ym::looksLikePsg(data, size)) return 0;
     ym::Song song;
     if (!ym::parsePsg(data, size, "fuzz.psg", song).ok) return 0;
-    fuzzsong::playParsed(song);
+    ym::Song live;
+    fuzzsong::playParsed(song, live);
     return 0;
 }

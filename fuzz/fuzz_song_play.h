@@ -1,5 +1,6 @@
-// For the song readers' fuzz targets: a parsed song installed on a chip,
-// played for a few frames and sought to its middle, as a load and play do.
+// For the song readers' fuzz targets: a parsed song installed on a chip (in
+// `live`), played for a few frames with its effects and at its own player
+// rate, and sought to its middle, as a load and play do.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace fuzzsong {
 
-inline void playParsed(ym::Song& song) {
+inline void playParsed(ym::Song& song, ym::Song& live) {
     static ym::Chip* chip = [] {
         auto* c = new ym::Chip;
         c->makeNoiseTable(2149);
@@ -26,7 +27,6 @@ inline void playParsed(ym::Song& song) {
         pos += 2 + size_t(__builtin_popcount(unsigned(song.registerStream[pos] | song.registerStream[pos + 1] << 8)));
         if (pos > song.streamLength) __builtin_trap();
     }
-    ym::Song live;
     // One thread: the lock only keeps the rule that installs and steps hold it.
     ym::LockHolder lock(chip->chipLock);
     ym::installSong(live, song, *chip, *playback);
@@ -36,9 +36,10 @@ inline void playParsed(ym::Song& song) {
     const uint32_t steps = std::min(live.frameCount + 5, 300u);
     for (uint32_t i = 0; i < steps; ++i) {
         ym::advanceStreamFrame(live, *chip, *playback);
-        if (i % 32 == 0) chip->renderFrame(out.data());
+        if (i % 32 == 0) chip->renderFrame(out.data());  // the effects read their samples
     }
     playback->setPlayState(ym::PlayState::Stopped);
+    // (not too far in: the seek walks the frames before its target)
     live.songPosition.store(std::min(live.frameCount / 2, 2000u));
     ym::updatePlayerRegisters(live, *chip, *playback);
     chip->renderFrame(out.data());

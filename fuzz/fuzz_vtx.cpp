@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ym::Song song;
     if (!ym::parseVtx(data, size, "fuzz.vtx", song).ok) return 0;
-    fuzzsong::playParsed(song);
+    ym::Song live;
+    fuzzsong::playParsed(song, live);
     return 0;
 }

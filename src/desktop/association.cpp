@@ -546,6 +546,14 @@ Status associateFiles(const AssociationPaths& paths, const std::string& programP
     if (s) s = changes.write(paths.desktopFile(), desktop);
     if (s) s = changes.makeFolders(folderOf(paths.mimePackageFile()));
     if (s) s = changes.write(paths.mimePackageFile(), mimePackageText());
+    // The tool makes a folder per media type it holds; those that were not
+    // there before go again with a failure.
+    std::vector<std::string> newMediaFolders;
+    for (const char* media : {"application", "audio"}) {
+        const std::string dir = joinPath(paths.mimeDir(), media);
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0) newMediaFolders.push_back(dir);
+    }
     if (s) {
         databaseTouched = true;
         s = runTool(paths.mimeDatabaseTool, paths.mimeDir());
@@ -564,7 +572,10 @@ Status associateFiles(const AssociationPaths& paths, const std::string& programP
     // The database was rebuilt from our package: rebuild it from what is
     // there again (a database folder we made is gone with the undo).
     // Best effort: the failure that brought us here is the one reported.
-    if (databaseTouched && !databaseFolderMade) (void)runTool(paths.mimeDatabaseTool, paths.mimeDir());
+    if (databaseTouched && !databaseFolderMade) {
+        (void)runTool(paths.mimeDatabaseTool, paths.mimeDir());
+        for (const std::string& dir : newMediaFolders) (void)::rmdir(dir.c_str());  // only when left empty
+    }
     return s;
 }
 

@@ -1,5 +1,6 @@
 // Reading song files into a Song: the .ymt image and the YM register dumps
-// (YM2!, YM3!, YM3b, YM4!, YM5!, YM6!), raw or LHA-packed.
+// (YM2!, YM3!, YM3b, YM4!, YM5!, YM6!), raw or LHA-packed; VTX, PSG and EPSG
+// files go to their readers (register_dumps.h).
 #include <algorithm>
 #include <array>
 #include <cstring>

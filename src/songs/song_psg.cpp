@@ -143,7 +143,6 @@ bool looksLikePsg(const uint8_t* p, size_t size) {
 
 Status parsePsg(const uint8_t* p, size_t size, const std::string& name, Song& s) {
     const bool extended = p[0] == 'E';
-    s.loadWarning.clear();
     if (extended) {
         if (size < psgHeaderBytes)
             return Status::failure(name + ": EPSG header is truncated (" + std::to_string(size) + " of " +
