@@ -152,11 +152,12 @@ Status parsePsg(const uint8_t* p, size_t size, const std::string& name, Song& s)
         const uint32_t cycles = le32(p + 6);
         s.formatLabel = "EPSG";
         s.playerRate = spectrumRate;
-        s.headerFields = {
-            {"machine", machine == 0 ? "ZX Spectrum 128" : machine == 1 ? "Pentagon" : "other (" + std::to_string(machine) + ")"},
-            {"cycles per frame", machine <= 1 ? std::string("as the machine has them") : std::to_string(cycles)},
-            {"timing", "each frame's writes take effect at its start"},
-        };
+        s.headerFields = {{"machine", machine == 0   ? std::string("ZX Spectrum 128")
+                                      : machine == 1 ? std::string("Pentagon")
+                                                     : "other (" + std::to_string(machine) + ")"}};
+        // The two named machines have their own frame length; the field is 0 for them.
+        if (machine > 1) s.headerFields.emplace_back("cycles per frame", std::to_string(cycles));
+        s.headerFields.emplace_back("timing", "each frame's writes take effect at its start");
     } else {
         // The short form's log starts at once, and a log starts with a frame
         // marker; a 16-byte header has a version byte there.
