@@ -254,6 +254,8 @@ public:
     EditorChanges toggleScoreFollow();
     EditorChanges toggleInstrumentFollow();
     EditorChanges toggleMute(int channel);
+    // The channel alone (the other two muted); when it already plays alone, all three.
+    EditorChanges soloChannel(int channel);
     EditorChanges toggleGermanKeyboard();
     EditorChanges setGermanKeyboard(bool on);
     EditorChanges toggleStepMode();

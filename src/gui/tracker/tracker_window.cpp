@@ -238,7 +238,10 @@ void TrackerWindow::buildLayout() {
     scoreView_ = new ScoreView(client_);
     scoreView_->setGeometry(placeOf(Place::ScoreView));
     scoreView_->onClick = [this](int x, int y) { clickScore(x, y); };
-    scoreView_->onHeaderClick = [this](int channel) { sync(studio_.editor().toggleMute(channel)); };
+    scoreView_->onHeaderClick = [this](int channel, bool solo) {
+        ScoreEditor& e = studio_.editor();
+        sync(solo ? e.soloChannel(channel) : e.toggleMute(channel));
+    };
     scoreView_->onWheelRows = [this](int rows) { wheelRows(rows); };
     scoreView_->onFocusChange = [this](bool) { refreshScoreView(); };
     scoreScroll_ = makeScrollBar(client_, placeOf(Place::ScoreScroll), 0, 64);
