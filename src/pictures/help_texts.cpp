@@ -112,7 +112,8 @@ std::vector<ReferenceLine> scoreKeyReference() {
 std::vector<ReferenceLine> effectReference() {
     std::vector<ReferenceLine> out;
     for (size_t code = 1; code < effectHelp.size(); ++code)
-        out.push_back({std::string(1, effectLetters[code]), effectHelp[code].name, effectHelp[code].parameters});
+        out.push_back({"Effect commands (parameters: first and second, two hex digits each)",
+                       std::string(1, effectLetters[code]) + "  " + effectHelp[code].name, effectHelp[code].parameters});
     return out;
 }
 

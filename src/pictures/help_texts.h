@@ -9,8 +9,8 @@
 namespace ym {
 
 struct ReferenceLine {
-    std::string group;  // "Notes", "Ctrl keys", ... or the effect's letter
-    std::string key;    // "Ctrl+Page Up"; for an effect its name
+    std::string group;  // "Notes", "Ctrl keys", ...
+    std::string key;    // "Ctrl+Page Up"; for an effect its letter and name
     std::string text;   // what the key does; for an effect its parameters
 };
 

@@ -156,7 +156,7 @@ TEST_F(TrackerClipboardHelp, TheEffectsWindowAndTheMainWindowsKeys) {
     const std::vector<std::array<QString, 3>> lines = linesOf(w);
     ASSERT_EQ(lines.size(), size_t(effectCount - 1));
     for (size_t k = 0; k < lines.size(); ++k) {
-        EXPECT_EQ(lines[k][0], QString(QLatin1Char(effectLetters[k + 1])));
+        EXPECT_TRUE(lines[k][1].startsWith(QLatin1Char(effectLetters[k + 1]))) << lines[k][1].toStdString();
         EXPECT_FALSE(lines[k][2].isEmpty());
     }
     w->close();

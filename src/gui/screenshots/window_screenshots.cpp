@@ -35,6 +35,7 @@
 #include "gui/widgets/controls.h"
 #include "gui/widgets/drawn_panel.h"
 #include "gui/tracker/editor_panel.h"
+#include "gui/tracker/help_windows.h"
 #include "gui/tracker/instrument_panels.h"
 #include "gui/player/main_window.h"
 #include "gui/player/playlist_window.h"
@@ -304,6 +305,41 @@ bool trackerWindow(const QString& folder, const std::string& score, const std::s
     return true;
 }
 
+// The start-up score playing without Score Follow: the playing row's marker
+// beside rows 0x20..0x27 pasted at the cursor (row 0x30); then the Help
+// menu's Keys and Effects windows.
+bool clipboardAndHelpShots(const QString& folder, const std::string& score, const std::string& bank) {
+    QuietStudio s;
+    AnswerYesPrompt prompt;
+    if (!s.studio.startScore(score, bank, prompt).ok) return false;
+    TrackerWindow window(s.studio);
+    window.setScreenSizeSource([] { return QSize(1280, 1024); });
+    window.showTracker();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ScoreEditor& e = s.studio.editor();
+    (void)e.scrollTo(0x20);
+    (void)e.markBegin();
+    (void)e.scrollTo(0x28);
+    (void)e.markEnd();
+    (void)e.copyBlock();
+    (void)e.scrollTo(0x30);
+    (void)e.pasteOver();
+    s.studio.scoreCommand(ScoreCommand::PlayFromStart);
+    s.renderFrames(300);
+    const ChipSnapshot snapshot = s.studio.snapshot();
+    const ScoreTimes times = s.studio.scoreTimes(snapshot.playRow);
+    window.showTick(snapshot, QString::fromStdString(times.position), QString::fromStdString(times.length));
+    QApplication::processEvents();
+    if (!save(window.grab(), folder, QStringLiteral("tracker-window-paste-play-marker.png"))) return false;
+    ReferenceWindow* keys = showKeysWindow(&window);
+    QApplication::processEvents();
+    if (!save(keys->grab(), folder, QStringLiteral("keys-window.png"))) return false;
+    ReferenceWindow* effects = showEffectsWindow(&window);
+    QApplication::processEvents();
+    return save(effects->grab(), folder, QStringLiteral("effects-window.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +352,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::string song = argv[2];
     const bool ok = mainWindow(folder, song) && songInfoWindow(folder) && playlistWindow(folder, song) &&
-                    aboutWindow(folder) && (argc < 5 || trackerWindow(folder, argv[3], argv[4]));
+                    aboutWindow(folder) && (argc < 5 || (trackerWindow(folder, argv[3], argv[4]) &&
+                                  clipboardAndHelpShots(folder, argv[3], argv[4])));
     return ok ? 0 : 1;
 }

@@ -58,7 +58,7 @@ ReferenceWindow::ReferenceWindow(const QString& title, const QStringList& header
     list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
-    resize(720, 560);
+    resize(900, 600);
 }
 
 ReferenceWindow* showKeysWindow(QWidget* owner) {
