@@ -23,6 +23,13 @@ protected:
         }
         return nullptr;
     }
+    // The reference window a Help item opens (null when the item or the window is missing).
+    static ReferenceWindow* openFromHelp(QMainWindow& w, const char* menu, const char* text, const char* name) {
+        QAction* a = item(w, menu, text);
+        if (!a) return nullptr;
+        a->trigger();
+        return w.findChild<ReferenceWindow*>(QString::fromLatin1(name));
+    }
     // The window's lines as (group, key, text).
     static std::vector<std::array<QString, 3>> linesOf(const ReferenceWindow* w) {
         std::vector<std::array<QString, 3>> out;
@@ -111,10 +118,7 @@ TEST_F(TrackerClipboardHelp, ThePlayingRowIsMarkedWithoutScoreFollow) {
 
 TEST_F(TrackerClipboardHelp, TheKeysWindowListsEveryEntryOfTheKeyTables) {
     openTracker();
-    QAction* keys = item(tracker, "Help", "Keys");
-    ASSERT_NE(keys, nullptr);
-    keys->trigger();
-    auto* w = tracker.findChild<ReferenceWindow*>(QStringLiteral("keysWindow"));
+    ReferenceWindow* w = openFromHelp(tracker, "Help", "Keys", "keysWindow");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     const std::vector<std::array<QString, 3>> lines = linesOf(w);
@@ -141,17 +145,14 @@ TEST_F(TrackerClipboardHelp, TheKeysWindowListsEveryEntryOfTheKeyTables) {
     EXPECT_TRUE(shown.count({QStringLiteral("Ctrl+B"), QStringLiteral("Block begin")}));
     EXPECT_TRUE(shown.count({QStringLiteral("Alt+F4, Shift+Alt+F4"), QStringLiteral("Insert Bar")}));
     // Shown again, not made twice.
-    keys->trigger();
+    (void)openFromHelp(tracker, "Help", "Keys", "keysWindow");
     EXPECT_EQ(tracker.findChildren<ReferenceWindow*>(QStringLiteral("keysWindow")).size(), 1);
     w->close();
 }
 
 TEST_F(TrackerClipboardHelp, TheEffectsWindowAndTheMainWindowsKeys) {
     openTracker();
-    QAction* effects = item(tracker, "Help", "Effects");
-    ASSERT_NE(effects, nullptr);
-    effects->trigger();
-    auto* w = tracker.findChild<ReferenceWindow*>(QStringLiteral("effectsWindow"));
+    ReferenceWindow* w = openFromHelp(tracker, "Help", "Effects", "effectsWindow");
     ASSERT_NE(w, nullptr);
     const std::vector<std::array<QString, 3>> lines = linesOf(w);
     ASSERT_EQ(lines.size(), size_t(effectCount - 1));
@@ -161,10 +162,7 @@ TEST_F(TrackerClipboardHelp, TheEffectsWindowAndTheMainWindowsKeys) {
     }
     w->close();
     tracker.close();
-    QAction* mainKeys = item(main, "&Help", "Keys");
-    ASSERT_NE(mainKeys, nullptr);
-    mainKeys->trigger();
-    auto* k = main.findChild<ReferenceWindow*>(QStringLiteral("keysWindow"));
+    ReferenceWindow* k = openFromHelp(main, "&Help", "Keys", "keysWindow");
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(linesOf(k).size(), scoreKeyReference().size());
     k->close();
