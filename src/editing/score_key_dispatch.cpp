@@ -69,20 +69,30 @@ constexpr KeyAction plainTable[] = {
     {vk::scrollLock, "Score Follow on or off", [](const KeyContext& k) { return used(k.editor.toggleScoreFollow()); }},
 };
 
+// What the score's scroll bar does with the keys the tables above leave
+// (the score focused): Up and Down a row, Home to row 0, End to the End line.
+constexpr KeyAction scrollTable[] = {
+    {vk::up, "A row up", [](const KeyContext& k) { return used(k.editor.scrollTo(k.editor.state().cursorRow - 1)); }},
+    {vk::down, "A row down", [](const KeyContext& k) { return used(k.editor.scrollTo(k.editor.state().cursorRow + 1)); }},
+    {vk::home, "To row 0", [](const KeyContext& k) { return used(k.editor.scrollTo(0)); }},
+    {vk::end, "To the End line", [](const KeyContext& k) { return used(k.editor.scrollTo(int(k.editor.scoreLength()))); }},
+};
+
 constexpr bool everyKeyNamed(std::span<const KeyAction> table) {
     for (const KeyAction& a : table)
         if (a.name == nullptr || a.name[0] == '\0') return false;
     return true;
 }
 static_assert(everyKeyNamed(shiftTable) && everyKeyNamed(altTable) && everyKeyNamed(ctrlTable) &&
-                  everyKeyNamed(plainTable),
+                  everyKeyNamed(plainTable) && everyKeyNamed(scrollTable),
               "every key of the tables says what it does");
 
-constexpr std::array<ScoreKeyTable, 4> keyTables{{
+constexpr std::array<ScoreKeyTable, 5> keyTables{{
     {"Shift keys", 1, shiftTable},
     {"Alt keys", 2, altTable},
     {"Ctrl keys", 4, ctrlTable},
     {"Keys", 0, plainTable},
+    {"Scroll keys (also with Shift)", 0, scrollTable},
 }};
 
 const KeyAction* find(std::span<const KeyAction> table, int key) {
@@ -165,6 +175,12 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
     // A focused control must not also move on Left and Right.
     if (k.key == vk::left || k.key == vk::right) out.consumed = true;
     return out;
+}
+
+KeyOutcome scoreScrollKey(ScoreEditor& editor, const KeyInput& input) {
+    const KeyAction* a = find(scrollTable, input.key);
+    if (!a) return {};
+    return a->run({editor, input.key, modifierValue(input), true});
 }
 
 KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input) {

@@ -47,11 +47,13 @@ struct ScoreKeyTable {
     int modifiers;
     std::span<const KeyAction> keys;
 };
-// The tables scoreKeyDown runs, for the keys window.
+// The tables scoreKeyDown and scoreScrollKey run, for the keys window.
 std::span<const ScoreKeyTable> scoreKeyTables();
 
 // A key pressed while the tracker window is active (after the menu shortcuts).
 KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFocused);
+// A key scoreKeyDown did not use, with the score focused: the scroll bar's keys.
+KeyOutcome scoreScrollKey(ScoreEditor& editor, const KeyInput& input);
 // A key let go.
 KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input);
 // The window lost the keys (deactivated, hidden, a name box took the focus):
