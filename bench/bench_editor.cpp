@@ -2,7 +2,7 @@
 // typed note (key down and up, the row written under the chip lock) and one
 // cursor move. Both must stay far below a millisecond. Then the heavy row
 // commands with their undo (a row inserted at the top of a full score, a
-// 20000-row block deleted), and what the history holds after 200 typed notes.
+// 20000-row block deleted, a 20000-row block pasted), and what the history holds after 200 typed notes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -90,6 +90,27 @@ void BM_DeleteMark20000AndUndo(benchmark::State& state) {
     state.counters["historyBytes"] = double(s.editor.history().bytes());
 }
 BENCHMARK(BM_DeleteMark20000AndUndo)->Unit(benchmark::kMicrosecond);
+
+// Paste Over of a 20000-row block copied from rows 0..19999 onto rows
+// 20000..39999 of a 40960-row score (every row differs), then its undo.
+void BM_Paste20000AndUndo(benchmark::State& state) {
+    PlayingScore s;
+    for (uint32_t r = 0; r < ym::maxScoreRows; ++r) {
+        const ym::ScoreCell note{uint8_t(r % 96 + 1), 1, 0, 0, 0};
+        ym::testEdits::writeScoreRow(*s.studio, r, ym::ScoreRow{{note, note, note}, 0});
+    }
+    (void)s.editor.scrollTo(0);
+    (void)s.editor.markBegin();
+    (void)s.editor.scrollTo(20000);
+    (void)s.editor.markEnd();
+    (void)s.editor.copyBlock();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.editor.pasteOver());
+        benchmark::DoNotOptimize(s.editor.undo());
+    }
+    state.counters["historyBytes"] = double(s.editor.history().bytes());
+}
+BENCHMARK(BM_Paste20000AndUndo)->Unit(benchmark::kMicrosecond);
 
 // 200 typed notes; the counter is the memory the history holds afterwards.
 void BM_TwoHundredTypedNotes(benchmark::State& state) {

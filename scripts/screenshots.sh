@@ -8,7 +8,9 @@
 #   about-window-10/100/400.png, tracker-window(-small, -full, -buzzer).png and
 #   the table panels' modes (tracker-window-amplitude-vibrato.png,
 #   tracker-window-wave-arpeggio.png) and a cleared slot given the default
-#   instrument (tracker-window-default-instrument.png): each
+#   instrument (tracker-window-default-instrument.png), a pasted block beside
+#   the playing row's marker (tracker-window-paste-play-marker.png), the Help
+#   menu's keys-window.png and effects-window.png: each
 #   window drawn on the offscreen platform
 #   in a known state (window_screenshots), the same on every run;
 # - main-window-x11.png: the real program playing the demo song on a

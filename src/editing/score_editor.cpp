@@ -601,6 +601,14 @@ EditorChanges ScoreEditor::toggleMute(int channel) {
     return changeChannelHeader;
 }
 
+EditorChanges ScoreEditor::soloChannel(int channel) {
+    if (channel < 0 || channel > 2) return 0;
+    bool soloed = true;
+    for (int c = 0; c < scoreChannels; ++c) soloed = soloed && chip_.channelMuted(c) == (c != channel);
+    for (int c = 0; c < scoreChannels; ++c) chip_.setChannelMuted(c, !soloed && c != channel);
+    return changeChannelHeader;
+}
+
 EditorChanges ScoreEditor::toggleGermanKeyboard() { return setGermanKeyboard(!st_.germanKeyboard); }
 
 EditorChanges ScoreEditor::setGermanKeyboard(bool on) {

@@ -22,6 +22,7 @@
 #include "common/prompt.h"
 #include "common/thread_annotations.h"
 #include "editing/edit_history.h"
+#include "editing/score_clipboard.h"
 #include "editing/score_keys.h"
 #include "engine/chip.h"
 #include "engine/playback_signals.h"
@@ -70,6 +71,7 @@ struct ScoreEditorState {
     bool stepMode = false;
     bool textEditing = false;
     bool copyInstrumentMode = false;
+    bool clipboardCursorChannel = false;  // the clipboard takes the cursor's channel only (else A, B and C)
     int copySource = 1;              // the instrument Copy Instruments' first press took
     std::vector<CueEntry> cueList;   // at most maxCues
     std::vector<uint32_t> rowColours = std::vector<uint32_t>(maxScoreRows, defaultRowColour);
@@ -174,6 +176,22 @@ public:
     EditorChanges colourBlock();
     EditorChanges clearCues();
 
+    // ---- the block clipboard (score_clipboard.cpp) ----
+    // Copy and Cut take the marked block's cells, of the cursor's channel or
+    // of all three (toggleClipboardChannel); Cut then empties them. The paste
+    // commands write the clipboard from the cursor's row down, into the
+    // cursor's channel when it holds one channel; rows past the score's end
+    // are left out and the length never changes. Paste Over writes every
+    // cell, Paste Mix only the empty fields (mixCell). Mutes play no part.
+    // Copy changes nothing in the score and records no step; the others are
+    // one step each.
+    EditorChanges copyBlock();
+    EditorChanges cutBlock();
+    EditorChanges pasteOver();
+    EditorChanges pasteMix();
+    EditorChanges toggleClipboardChannel();
+    const ScoreClipboard& clipboard() const { return clipboard_; }
+
     // ---- rows ----
     EditorChanges insertRow();
     EditorChanges deleteRow();
@@ -236,6 +254,8 @@ public:
     EditorChanges toggleScoreFollow();
     EditorChanges toggleInstrumentFollow();
     EditorChanges toggleMute(int channel);
+    // The channel alone (the other two muted); when it already plays alone, all three.
+    EditorChanges soloChannel(int channel);
     EditorChanges toggleGermanKeyboard();
     EditorChanges setGermanKeyboard(bool on);
     EditorChanges toggleStepMode();
@@ -322,6 +342,11 @@ private:
     // New Score and Clear All after their question.
     void startAfreshLocked() YM_REQUIRES(chip_.chipLock);
     EditorChanges hexEntryLocked(int key) YM_REQUIRES(chip_.chipLock);
+    // The marked block into the clipboard; false without a block in the score.
+    bool copyBlockLocked() YM_REQUIRES(chip_.chipLock);
+    // The channel the clipboard's first channel goes to (or comes from).
+    int clipboardFirstChannel() const;
+    EditorChanges pasteLocked(const char* name, bool mix) YM_REQUIRES(chip_.chipLock);
     // Tells the analysis that the player's lock is the one the editor holds.
     void playerLockHeld() const YM_ASSERT_CAPABILITY(player_->chip.chipLock) {}
     int lengthLocked() const YM_REQUIRES(chip_.chipLock) { return int(score_->scoreLength); }
@@ -364,6 +389,7 @@ private:
     // holds and may still grow; -1 when none.
     int typingTitle_ = -1;
     std::function<void()> gestureEnd_;
+    ScoreClipboard clipboard_;
     // Counts the scores put in place behind the editor's back (the audio
     // thread's playlist advance); the history knows the count it was made at.
     uint64_t scoreGeneration_ YM_GUARDED_BY(chip_.chipLock) = 0;

@@ -6,20 +6,6 @@ namespace ym {
 
 namespace {
 
-struct KeyContext {
-    ScoreEditor& editor;
-    int key;
-    int modifiers;
-    bool scoreFocused;
-};
-
-// A table row: the key and what it does. `handled` false lets the key go on
-// to the next table (Shift's keys fall through to the plain ones).
-struct KeyAction {
-    int key;
-    KeyOutcome (*run)(const KeyContext&);
-};
-
 KeyOutcome used(EditorChanges c) { return {true, c}; }
 KeyOutcome passed() { return {false, 0}; }
 bool editing(const KeyContext& k) { return k.editor.state().editMode; }
@@ -27,61 +13,87 @@ bool onScoreRow(const KeyContext& k) { return k.editor.state().cursorRow < int(k
 bool blockSet(const KeyContext& k) { return k.editor.state().markState == MarkState::Complete; }
 
 constexpr KeyAction shiftTable[] = {
-    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.previousBarStart()); }},
-    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.nextBarStart()); }},
-    {vk::enter, [](const KeyContext& k) { return used(editing(k) ? k.editor.effectFill() : 0); }},
+    {vk::pageUp, "Cursor to the previous bar's start", [](const KeyContext& k) { return used(k.editor.previousBarStart()); }},
+    {vk::pageDown, "Cursor to the next bar's start", [](const KeyContext& k) { return used(k.editor.nextBarStart()); }},
+    {vk::enter, "Effect fill (Score Edit)", [](const KeyContext& k) { return used(editing(k) ? k.editor.effectFill() : 0); }},
 };
 
 constexpr KeyAction altTable[] = {
-    {vk::del, [](const KeyContext& k) { return used(k.editor.clearChannel(k.scoreFocused)); }},
-    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.changeBarSize(-1)); }},
-    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.changeBarSize(+1)); }},
-    {vk::left, [](const KeyContext& k) { return used(k.editor.changeKeyJump(-1)); }},
-    {vk::right, [](const KeyContext& k) { return used(k.editor.changeKeyJump(+1)); }},
-    {vk::up, [](const KeyContext& k) { return used(k.editor.changeOctave(+1)); }},
-    {vk::down, [](const KeyContext& k) { return used(k.editor.changeOctave(-1)); }},
-    {vk::digit1, [](const KeyContext& k) { return used(k.editor.toggleMute(0)); }},
-    {vk::digit2, [](const KeyContext& k) { return used(k.editor.toggleMute(1)); }},
-    {vk::digit3, [](const KeyContext& k) { return used(k.editor.toggleMute(2)); }},
-    {vk::numpadPlus, [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(+1) : 0); }},
-    {vk::numpadMinus, [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(-1) : 0); }},
-    {vk::scrollLock, [](const KeyContext& k) { return used(k.editor.toggleInstrumentFollow()); }},
-    {vk::enter, [](const KeyContext& k) { return used(k.editor.writeInstrumentHere()); }},
+    {vk::del, "Clear the channel", [](const KeyContext& k) { return used(k.editor.clearChannel(k.scoreFocused)); }},
+    {vk::pageUp, "Bar size down", [](const KeyContext& k) { return used(k.editor.changeBarSize(-1)); }},
+    {vk::pageDown, "Bar size up", [](const KeyContext& k) { return used(k.editor.changeBarSize(+1)); }},
+    {vk::left, "Key jump down", [](const KeyContext& k) { return used(k.editor.changeKeyJump(-1)); }},
+    {vk::right, "Key jump up", [](const KeyContext& k) { return used(k.editor.changeKeyJump(+1)); }},
+    {vk::up, "Octave up", [](const KeyContext& k) { return used(k.editor.changeOctave(+1)); }},
+    {vk::down, "Octave down", [](const KeyContext& k) { return used(k.editor.changeOctave(-1)); }},
+    {vk::digit1, "Mute channel A on or off", [](const KeyContext& k) { return used(k.editor.toggleMute(0)); }},
+    {vk::digit2, "Mute channel B on or off", [](const KeyContext& k) { return used(k.editor.toggleMute(1)); }},
+    {vk::digit3, "Mute channel C on or off", [](const KeyContext& k) { return used(k.editor.toggleMute(2)); }},
+    {vk::numpadPlus, "Transpose the block up", [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(+1) : 0); }},
+    {vk::numpadMinus, "Transpose the block down", [](const KeyContext& k) { return used(blockSet(k) ? k.editor.transposeBlock(-1) : 0); }},
+    {vk::scrollLock, "Instrument follow on or off", [](const KeyContext& k) { return used(k.editor.toggleInstrumentFollow()); }},
+    {vk::enter, "Write the current instrument here", [](const KeyContext& k) { return used(k.editor.writeInstrumentHere()); }},
 };
 
 constexpr KeyAction ctrlTable[] = {
-    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.screenLineUp()); }},
-    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.screenLineDown()); }},
-    {vk::right, [](const KeyContext& k) { return used(k.editor.nextFieldGroup()); }},
-    {vk::left, [](const KeyContext& k) { return used(k.editor.previousFieldGroup()); }},
-    {vk::keyB, [](const KeyContext& k) { return used(k.editor.markBegin()); }},
-    {vk::keyE, [](const KeyContext& k) { return used(k.editor.markEnd()); }},
-    {vk::keyC, [](const KeyContext& k) { return used(k.editor.colourBlock()); }},
-    {vk::up, [](const KeyContext& k) { return used(k.editor.instrumentDown()); }},
-    {vk::down, [](const KeyContext& k) { return used(k.editor.instrumentUp()); }},
-    {vk::end, [](const KeyContext& k) { return used(editing(k) ? k.editor.truncate() : 0); }},
-    {vk::del, [](const KeyContext& k) { return used(editing(k) ? k.editor.deleteRow() : 0); }},
-    {vk::insert, [](const KeyContext& k) { return used(editing(k) ? k.editor.insertRow() : 0); }},
+    {vk::pageUp, "Cursor's screen line up", [](const KeyContext& k) { return used(k.editor.screenLineUp()); }},
+    {vk::pageDown, "Cursor's screen line down", [](const KeyContext& k) { return used(k.editor.screenLineDown()); }},
+    {vk::right, "Next field group", [](const KeyContext& k) { return used(k.editor.nextFieldGroup()); }},
+    {vk::left, "Previous field group", [](const KeyContext& k) { return used(k.editor.previousFieldGroup()); }},
+    {vk::keyB, "Block begin", [](const KeyContext& k) { return used(k.editor.markBegin()); }},
+    {vk::keyE, "Block end", [](const KeyContext& k) { return used(k.editor.markEnd()); }},
+    {vk::keyC, "Colour the block", [](const KeyContext& k) { return used(k.editor.colourBlock()); }},
+    {vk::up, "Previous instrument", [](const KeyContext& k) { return used(k.editor.instrumentDown()); }},
+    {vk::down, "Next instrument", [](const KeyContext& k) { return used(k.editor.instrumentUp()); }},
+    {vk::end, "Truncate the score here (Score Edit)", [](const KeyContext& k) { return used(editing(k) ? k.editor.truncate() : 0); }},
+    {vk::del, "Delete the row (Score Edit)", [](const KeyContext& k) { return used(editing(k) ? k.editor.deleteRow() : 0); }},
+    {vk::insert, "Insert a row (Score Edit)", [](const KeyContext& k) { return used(editing(k) ? k.editor.insertRow() : 0); }},
 };
 
 constexpr KeyAction plainTable[] = {
-    {vk::pageUp, [](const KeyContext& k) { return used(k.editor.pageUp()); }},
-    {vk::pageDown, [](const KeyContext& k) { return used(k.editor.pageDown()); }},
-    {vk::right, [](const KeyContext& k) { return used(k.editor.cursorRight()); }},
-    {vk::left, [](const KeyContext& k) { return used(k.editor.cursorLeft()); }},
-    {vk::escape,
+    {vk::pageUp, "A bar up", [](const KeyContext& k) { return used(k.editor.pageUp()); }},
+    {vk::pageDown, "A bar down", [](const KeyContext& k) { return used(k.editor.pageDown()); }},
+    {vk::right, "Cursor right", [](const KeyContext& k) { return used(k.editor.cursorRight()); }},
+    {vk::left, "Cursor left", [](const KeyContext& k) { return used(k.editor.cursorLeft()); }},
+    {vk::escape, "Pick the instrument under the cursor (leaves copy mode)",
      [](const KeyContext& k) {
          if (k.editor.state().copyInstrumentMode) return used(k.editor.setCopyInstrumentMode(false));
          return used(k.editor.pickInstrument());
      }},
-    {vk::del,
+    {vk::del, "Clear the field (Score Edit)",
      [](const KeyContext& k) {
          if (!editing(k) || !onScoreRow(k)) return passed();
          return used(k.editor.clearField(k.modifiers == 0 && k.scoreFocused));
      }},
-    {vk::backspace, [](const KeyContext& k) { return used(k.editor.toggleEditMode()); }},
-    {vk::scrollLock, [](const KeyContext& k) { return used(k.editor.toggleScoreFollow()); }},
+    {vk::backspace, "Score Edit on or off", [](const KeyContext& k) { return used(k.editor.toggleEditMode()); }},
+    {vk::scrollLock, "Score Follow on or off", [](const KeyContext& k) { return used(k.editor.toggleScoreFollow()); }},
 };
+
+// What the score's scroll bar does with the keys the tables above leave
+// (the score focused): Up and Down a row, Home to row 0, End to the End line.
+constexpr KeyAction scrollTable[] = {
+    {vk::up, "A row up", [](const KeyContext& k) { return used(k.editor.scrollTo(k.editor.state().cursorRow - 1)); }},
+    {vk::down, "A row down", [](const KeyContext& k) { return used(k.editor.scrollTo(k.editor.state().cursorRow + 1)); }},
+    {vk::home, "To row 0", [](const KeyContext& k) { return used(k.editor.scrollTo(0)); }},
+    {vk::end, "To the End line", [](const KeyContext& k) { return used(k.editor.scrollTo(int(k.editor.scoreLength()))); }},
+};
+
+constexpr bool everyKeyNamed(std::span<const KeyAction> table) {
+    for (const KeyAction& a : table)
+        if (a.name == nullptr || a.name[0] == '\0') return false;
+    return true;
+}
+static_assert(everyKeyNamed(shiftTable) && everyKeyNamed(altTable) && everyKeyNamed(ctrlTable) &&
+                  everyKeyNamed(plainTable) && everyKeyNamed(scrollTable),
+              "every key of the tables says what it does");
+
+constexpr std::array<ScoreKeyTable, 5> keyTables{{
+    {"Shift keys", 1, shiftTable},
+    {"Alt keys", 2, altTable},
+    {"Ctrl keys", 4, ctrlTable},
+    {"Keys", 0, plainTable},
+    {"Scroll keys (also with Shift)", 0, scrollTable},
+}};
 
 const KeyAction* find(std::span<const KeyAction> table, int key) {
     for (const KeyAction& a : table)
@@ -130,6 +142,8 @@ int germanSwap(const ScoreEditor& editor, int key) {
 
 }  // namespace
 
+std::span<const ScoreKeyTable> scoreKeyTables() { return keyTables; }
+
 KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFocused) {
     if (editor.state().textEditing) return {};
     const int modifiers = modifierValue(input);
@@ -161,6 +175,12 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
     // A focused control must not also move on Left and Right.
     if (k.key == vk::left || k.key == vk::right) out.consumed = true;
     return out;
+}
+
+KeyOutcome scoreScrollKey(ScoreEditor& editor, const KeyInput& input) {
+    const KeyAction* a = find(scrollTable, input.key);
+    if (!a) return {};
+    return a->run({editor, input.key, modifierValue(input), true});
 }
 
 KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input) {
@@ -195,6 +215,11 @@ EditorChanges runEditMenuCommand(ScoreEditor& editor, EditMenuCommand command, P
     case EditMenuCommand::ClearAll: return editor.clearAll(prompt);
     case EditMenuCommand::Undo: return editor.undo();
     case EditMenuCommand::Redo: return editor.redo();
+    case EditMenuCommand::CopyBlock: return editor.copyBlock();
+    case EditMenuCommand::CutBlock: return editor.cutBlock();
+    case EditMenuCommand::PasteOver: return editor.pasteOver();
+    case EditMenuCommand::PasteMix: return editor.pasteMix();
+    case EditMenuCommand::ClipboardChannel: return editor.toggleClipboardChannel();
     }
     return 0;
 }

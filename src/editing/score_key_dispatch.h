@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 #include "common/prompt.h"
 #include "editing/score_editor.h"
@@ -27,8 +28,32 @@ struct KeyOutcome {
 // Modifier set as a number: Shift 1, Alt 2, Ctrl 4.
 inline constexpr int modifierValue(const KeyInput& k) { return (k.shift ? 1 : 0) + (k.alt ? 2 : 0) + (k.ctrl ? 4 : 0); }
 
+// What the key tables hold: a key and what it does. `run` answers whether
+// the key was used (Shift's unused keys fall through to the plain ones).
+struct KeyContext {
+    ScoreEditor& editor;
+    int key;
+    int modifiers;
+    bool scoreFocused;
+};
+struct KeyAction {
+    int key;
+    const char* name;  // what the key does, as the keys window lists it
+    KeyOutcome (*run)(const KeyContext&);
+};
+// One table of keys under one modifier set (Shift 1, Alt 2, Ctrl 4; 0 the plain keys).
+struct ScoreKeyTable {
+    const char* group;
+    int modifiers;
+    std::span<const KeyAction> keys;
+};
+// The tables scoreKeyDown and scoreScrollKey run, for the keys window.
+std::span<const ScoreKeyTable> scoreKeyTables();
+
 // A key pressed while the tracker window is active (after the menu shortcuts).
 KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFocused);
+// A key scoreKeyDown did not use, with the score focused: the scroll bar's keys.
+KeyOutcome scoreScrollKey(ScoreEditor& editor, const KeyInput& input);
 // A key let go.
 KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input);
 // The window lost the keys (deactivated, hidden, a name box took the focus):
@@ -41,7 +66,7 @@ EditorChanges scoreKeysLost(ScoreEditor& editor);
 // without them, or a test, hands the key to editMenuKey first.
 
 enum class EditMenuCommand { InsertBar, InsertMark, DeleteMark, CopyInstruments, DeleteInstrument, NewScore, ClearAll,
-                             Undo, Redo };
+                             Undo, Redo, CopyBlock, CutBlock, PasteOver, PasteMix, ClipboardChannel };
 
 struct EditMenuItem {
     EditMenuCommand command;
@@ -50,7 +75,9 @@ struct EditMenuItem {
     int secondKey, secondModifiers;  // a second binding where desktops take the first (0: none)
 };
 
-inline constexpr std::array<EditMenuItem, 9> editMenuItems{{
+// The clipboard's keys are Alt+letters no table uses (the Alt table takes
+// every Alt key, so none of them reaches the note keys).
+inline constexpr std::array<EditMenuItem, 14> editMenuItems{{
     {EditMenuCommand::CopyInstruments, "Copy Instruments", vk::f5, 0, 0, 0},
     {EditMenuCommand::DeleteInstrument, "Delete Instrument", vk::f5, 2, vk::f5, 3},
     {EditMenuCommand::InsertBar, "Insert Bar", vk::f4, 2, vk::f4, 3},
@@ -60,6 +87,11 @@ inline constexpr std::array<EditMenuItem, 9> editMenuItems{{
     {EditMenuCommand::ClearAll, "Clear All", vk::f7, 2, vk::f7, 3},
     {EditMenuCommand::Undo, "Undo", vk::keyZ, 4, 0, 0},
     {EditMenuCommand::Redo, "Redo", vk::keyY, 4, 0, 0},
+    {EditMenuCommand::CopyBlock, "Copy Block", vk::keyC, 2, 0, 0},
+    {EditMenuCommand::CutBlock, "Cut Block", 'X', 2, 0, 0},
+    {EditMenuCommand::PasteOver, "Paste Over", 'V', 2, 0, 0},
+    {EditMenuCommand::PasteMix, "Paste Mix", 'M', 2, 0, 0},
+    {EditMenuCommand::ClipboardChannel, "Clipboard: Cursor Channel Only", 'K', 2, 0, 0},
 }};
 
 // The menu command a key is the shortcut of (the key as pressed, before the German swap).

@@ -207,6 +207,18 @@ ScoreViewPicture scoreViewPicture(const ScoreViewInput& in, const ScoreContent& 
         line.text = c.text;
     }
 
+    if (in.playing && !in.following) {
+        const int line = in.playRow - firstRow;
+        if (line >= 0 && line < count && in.playRow < length) {
+            ScorePlayMarker& m = picture.playMarker;
+            m.line = line;
+            m.left = 1;
+            m.right = scoreNumberX - 2;
+            m.top = scoreFirstLineTop + scoreLineHeight * line + 2;
+            m.bottom = m.top + scoreLineHeight - 5;
+        }
+    }
+
     if (in.focused) {
         const int column = std::clamp(in.cursorColumn, 0, scoreViewColumnCount - 1);
         const ColumnInfo& kind = columnTable[size_t(column)];

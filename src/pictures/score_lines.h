@@ -51,6 +51,7 @@ inline constexpr ScoreRgb boxOuter{255, 255, 255};
 inline constexpr ScoreRgb headerText{0, 255, 0};
 inline constexpr ScoreRgb headerMutedText{0, 85, 0};
 inline constexpr ScoreRgb headerCross{255, 0, 0};
+inline constexpr ScoreRgb playMarker{255, 140, 0};
 }  // namespace scoreViewColours
 
 // Added to each component of a highlight row's background.
@@ -122,9 +123,21 @@ struct ScoreCursorBox {
     bool operator==(const ScoreCursorBox&) const = default;
 };
 
+// The playing row's mark while the score plays without following (the
+// cursor line shows the playing row when it follows): a triangle pointing
+// right in the margin left of the number text, corners (left, top) and
+// (left, bottom) with its tip at (right, middle), bitmap coordinates.
+struct ScorePlayMarker {
+    int line = -1;  // the screen line of the playing row; -1: none shown
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ScoreRgb colour = scoreViewColours::playMarker;
+    bool operator==(const ScorePlayMarker&) const = default;
+};
+
 struct ScoreViewPicture {
     std::vector<ScoreLine> lines;         // 30, or 21 in the small view
     std::vector<ScoreCursorBox> boxes;    // each box as inner yellow then outer white
+    ScorePlayMarker playMarker;
 };
 
 // Row drawn on the cursor line: the playing row while following the player.

@@ -140,13 +140,13 @@ xdotool key ctrl+t
 tracker=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tracker$') || { kill $p; exit 3; }
 xdotool windowactivate --sync $tracker; sleep 0.5
 xdotool getwindowgeometry --shell $tracker >"$home/normal"
-# "Full Screen" on the menu bar.
-xdotool mousemove --window $tracker 390 8 click 1; sleep 1
+# "Full Screen" on the menu bar (after File, Edit, View, Run, Options, Help, Minimize, Hide Taskbar).
+xdotool mousemove --window $tracker 430 8 click 1; sleep 1
 xdotool getwindowgeometry --shell $tracker >"$home/full"
 xdotool key alt+F4; sleep 0.5
 xdotool search --onlyvisible --name '^Tracker$' >"$home/after-alt-f4"
 # "Window mode", the same item.
-xdotool mousemove --window $tracker 390 8 click 1; sleep 1
+xdotool mousemove --window $tracker 430 8 click 1; sleep 1
 xdotool getwindowgeometry --shell $tracker >"$home/back"
 xdotool key ctrl+alt+q; sleep 0.5
 xdotool search --onlyvisible --name '^Tracker$' >"$home/after-quit"

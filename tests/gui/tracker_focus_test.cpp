@@ -34,7 +34,7 @@ TEST_F(TrackerFocus, EscOnAMenuGivesTheKeysBackToTheScore) {
     openTracker();
     type(Qt::Key_Backspace);  // Score Edit on
     const std::vector<QMenu*> menus = barMenus(tracker);
-    ASSERT_EQ(menus.size(), 5u);
+    ASSERT_EQ(menus.size(), 6u);  // File, Edit, View, Run, Options, Help
     uint32_t row = 0;
     for (QMenu* menu : menus) {
         SCOPED_TRACE(menu->title().toStdString());

@@ -381,6 +381,49 @@ TEST(ScoreLines, FollowingThePlayerPutsThePlayingRowOnTheCursorLine) {
     EXPECT_EQ(scoreViewPicture(in, *score).lines[16].row, 40);
 }
 
+TEST(ScoreLines, ThePlayingRowIsMarkedWhilePlayingWithoutFollow) {
+    const auto score = std::make_unique<ScoreContent>();
+    struct Case {
+        const char* name;
+        bool playing, following;
+        int playRow;
+        int line;  // the marker's line, -1 none
+    };
+    // The cursor on row 20, line 16: lines 0..29 show rows 4..33, the End line 64 is not shown.
+    const Case cases[] = {
+        {"playing, not following", true, false, 25, 21},
+        {"on the cursor line", true, false, 20, 16},
+        {"the first line", true, false, 4, 0},
+        {"the last line", true, false, 33, 29},
+        {"above the lines", true, false, 3, -1},
+        {"below the lines", true, false, 34, -1},
+        {"stopped", false, false, 25, -1},
+        {"following: the cursor line is the playing row", true, true, 25, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreViewInput in = viewAt(20, 16);
+        in.playing = c.playing;
+        in.following = c.following;
+        in.playRow = c.playRow;
+        const ScorePlayMarker m = scoreViewPicture(in, *score).playMarker;
+        EXPECT_EQ(m.line, c.line);
+        if (c.line < 0) continue;
+        // In the margin left of the number text, inside its line.
+        EXPECT_EQ(scoreViewPicture(in, *score).lines[size_t(c.line)].row, c.playRow);
+        EXPECT_GE(m.left, 0);
+        EXPECT_LT(m.right, scoreNumberX);
+        EXPECT_GE(m.top, scoreFirstLineTop + scoreLineHeight * c.line);
+        EXPECT_LT(m.bottom, scoreFirstLineTop + scoreLineHeight * (c.line + 1));
+        EXPECT_EQ(m.colour, colours::playMarker);
+    }
+    // A play row past a shorter score's end (rows 0..9) shows none.
+    ScoreViewInput in = viewAt(5, 16, 10);
+    in.playing = true;
+    in.playRow = 10;
+    EXPECT_EQ(scoreViewPicture(in, *score).playMarker.line, -1);
+}
+
 TEST(ScoreLines, ClicksOnLines) {
     auto at = [](int column, int line) { return std::pair{50 + 8 * column + 3, 20 + 14 * line + 5}; };
     struct Case {

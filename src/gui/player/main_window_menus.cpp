@@ -22,6 +22,7 @@
 #include "gui/player/playlist_window.h"
 #include "gui/player/song_info_window.h"
 #include "gui/player/transport_panel.h"
+#include "gui/tracker/help_windows.h"
 
 namespace ym::gui {
 
@@ -153,6 +154,7 @@ void MainWindow::buildMenus() {
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     menu_.about = addItem(help, "&About", QKeySequence(Qt::ALT | Qt::Key_A));
+    connect(help->addAction(QStringLiteral("Keys")), &QAction::triggered, this, [this] { showKeysWindow(this); });
 
     connect(menu_.about, &QAction::triggered, this, [this] {
         if (aboutWindow_) aboutWindow_->open();

@@ -35,6 +35,7 @@
 #include "gui/widgets/controls.h"
 #include "gui/widgets/drawn_panel.h"
 #include "gui/tracker/editor_panel.h"
+#include "gui/tracker/help_windows.h"
 #include "gui/tracker/instrument_panels.h"
 #include "gui/player/main_window.h"
 #include "gui/player/playlist_window.h"
@@ -238,6 +239,25 @@ bool tablePanelShots(TrackerWindow& window, QuietStudio& s, const QString& folde
     return save(window.grab(), folder, QStringLiteral("tracker-window-default-instrument.png"));
 }
 
+// Rows begin..end - 1 marked as the keys mark them.
+void markRows(ScoreEditor& e, int begin, int end) {
+    (void)e.scrollTo(begin);
+    (void)e.markBegin();
+    (void)e.scrollTo(end);
+    (void)e.markEnd();
+}
+
+// The score played from the start for six seconds and shown by one tick.
+ScoreTimes playSixSeconds(QuietStudio& s, TrackerWindow& window) {
+    s.studio.scoreCommand(ScoreCommand::PlayFromStart);
+    s.renderFrames(300);
+    const ChipSnapshot snapshot = s.studio.snapshot();
+    const ScoreTimes times = s.studio.scoreTimes(snapshot.playRow);
+    window.showTick(snapshot, QString::fromStdString(times.position), QString::fromStdString(times.length));
+    QApplication::processEvents();
+    return times;
+}
+
 // The start-up score playing with the cursor following it, about six
 // seconds in, with a coloured block and a marked block: in the normal form,
 // the small form and full screen (the 1024 x 768 layout centred on a larger
@@ -263,25 +283,14 @@ bool trackerWindow(const QString& folder, const std::string& score, const std::s
         ScoreEditor& e = s.studio.editor();
         // A coloured block over rows 0x2A..0x2D and a marked block over rows
         // 0x36..0x39, around where the play row is when the picture is taken.
-        (void)e.scrollTo(0x2A);
-        (void)e.markBegin();
-        (void)e.scrollTo(0x2E);
-        (void)e.markEnd();
+        markRows(e, 0x2A, 0x2E);
         (void)e.colourBlock();
-        (void)e.scrollTo(0x36);
-        (void)e.markBegin();
-        (void)e.scrollTo(0x3A);
-        (void)e.markEnd();
+        markRows(e, 0x36, 0x3A);
         (void)e.toggleEditMode();
         (void)e.toggleScoreFollow();
         if (form == Form::Small) QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
                                                    window.menuBar()->actionGeometry(window.menu().minimize).center());
-        s.studio.scoreCommand(ScoreCommand::PlayFromStart);
-        s.renderFrames(300);
-        const ChipSnapshot snapshot = s.studio.snapshot();
-        const ScoreTimes times = s.studio.scoreTimes(snapshot.playRow);
-        window.showTick(snapshot, QString::fromStdString(times.position), QString::fromStdString(times.length));
-        QApplication::processEvents();
+        const ScoreTimes times = playSixSeconds(s, window);
         const char* name = form == Form::Normal ? "tracker-window.png" : form == Form::Small ? "tracker-window-small.png"
                                                                                             : "tracker-window-full.png";
         if (!save(window.grab(), folder, QString::fromLatin1(name))) return false;
@@ -304,6 +313,33 @@ bool trackerWindow(const QString& folder, const std::string& score, const std::s
     return true;
 }
 
+// The start-up score playing without Score Follow: the playing row's marker
+// beside rows 0x20..0x27 pasted at the cursor (row 0x30); then the Help
+// menu's Keys and Effects windows.
+bool clipboardAndHelpShots(const QString& folder, const std::string& score, const std::string& bank) {
+    QuietStudio s;
+    AnswerYesPrompt prompt;
+    if (!s.studio.startScore(score, bank, prompt).ok) return false;
+    TrackerWindow window(s.studio);
+    window.setScreenSizeSource([] { return QSize(1280, 1024); });
+    window.showTracker();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ScoreEditor& e = s.studio.editor();
+    markRows(e, 0x20, 0x28);
+    (void)e.copyBlock();
+    (void)e.scrollTo(0x30);
+    (void)e.pasteOver();
+    (void)playSixSeconds(s, window);
+    if (!save(window.grab(), folder, QStringLiteral("tracker-window-paste-play-marker.png"))) return false;
+    ReferenceWindow* keys = showKeysWindow(&window);
+    QApplication::processEvents();
+    if (!save(keys->grab(), folder, QStringLiteral("keys-window.png"))) return false;
+    ReferenceWindow* effects = showEffectsWindow(&window);
+    QApplication::processEvents();
+    return save(effects->grab(), folder, QStringLiteral("effects-window.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +352,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::string song = argv[2];
     const bool ok = mainWindow(folder, song) && songInfoWindow(folder) && playlistWindow(folder, song) &&
-                    aboutWindow(folder) && (argc < 5 || trackerWindow(folder, argv[3], argv[4]));
+                    aboutWindow(folder) && (argc < 5 || (trackerWindow(folder, argv[3], argv[4]) &&
+                                  clipboardAndHelpShots(folder, argv[3], argv[4])));
     return ok ? 0 : 1;
 }

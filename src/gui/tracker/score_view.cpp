@@ -19,7 +19,7 @@ bool sameLine(const ScoreLine& a, const ScoreLine& b) {
 }
 
 bool samePicture(const ScoreViewPicture& a, const ScoreViewPicture& b) {
-    return a.boxes == b.boxes && std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(), sameLine);
+    return a.boxes == b.boxes && a.playMarker == b.playMarker && std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(), sameLine);
 }
 
 // One wheel notch is 120 eighths of a degree.
@@ -79,7 +79,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
         const int channel = scoreChannelHeaderAt(at.x(), at.y());
-        if (channel >= 0 && view_->onHeaderClick) view_->onHeaderClick(channel);
+        if (channel >= 0 && view_->onHeaderClick)
+            view_->onHeaderClick(channel, (e->modifiers() & Qt::ControlModifier) != 0);
     }
 
 private:
@@ -164,6 +165,12 @@ void ScoreView::drawBitmap() {
         const int y = scoreFirstLineTop + scoreLineHeight * int(i);
         const QImage& image = lineImage(line);
         p.drawImage(0, y, image, 0, 0, std::min(image.width(), bitmap_.width()), scoreLineHeight);
+    }
+    if (const ScorePlayMarker& m = picture_.playMarker; m.line >= 0) {
+        const QPoint corners[] = {{m.left, m.top}, {m.left, m.bottom}, {m.right, (m.top + m.bottom) / 2}};
+        p.setPen(colourOf(m.colour));
+        p.setBrush(colourOf(m.colour));
+        p.drawPolygon(corners, 3);
     }
     for (const ScoreCursorBox& b : picture_.boxes) {
         p.setPen(colourOf(b.colour));

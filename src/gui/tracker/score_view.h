@@ -40,7 +40,7 @@ public:
     // A click on the score at panel point (x, y).
     std::function<void(int x, int y)> onClick;
     // A click on channel header `channel`.
-    std::function<void(int channel)> onHeaderClick;
+    std::function<void(int channel, bool solo)> onHeaderClick;  // solo: clicked with Ctrl
     // Wheel notches: positive towards the user (down the score).
     std::function<void(int rows)> onWheelRows;
     // The focus came or went (dimming and cursor boxes follow it).

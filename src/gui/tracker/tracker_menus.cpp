@@ -14,6 +14,7 @@
 #include "editing/file_commands.h"
 #include "gui/widgets/drawn_panel.h"
 #include "gui/tracker/editor_panel.h"
+#include "gui/tracker/help_windows.h"
 #include "gui/tracker/score_view.h"
 #include "gui/tracker/tracker_transport.h"
 #include "gui/tracker/tracker_window.h"
@@ -129,6 +130,12 @@ void TrackerWindow::buildMenus() {
     menu_.insertBar = addEditItem(edit, EditMenuCommand::InsertBar);
     menu_.insertMark = addEditItem(edit, EditMenuCommand::InsertMark);
     menu_.deleteMark = addEditItem(edit, EditMenuCommand::DeleteMark);
+    edit->addSeparator();
+    for (const EditMenuCommand c : {EditMenuCommand::CopyBlock, EditMenuCommand::CutBlock, EditMenuCommand::PasteOver,
+                                    EditMenuCommand::PasteMix})
+        (void)addEditItem(edit, c);
+    menu_.clipboardChannel = addEditItem(edit, EditMenuCommand::ClipboardChannel);
+    menu_.clipboardChannel->setCheckable(true);
     connect(menu_.stepMode, &QAction::triggered, this, [this] { sync(studio_.editor().toggleStepMode()); });
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
@@ -218,6 +225,11 @@ void TrackerWindow::buildMenus() {
         refreshMenuChecks();
     });
 
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    connect(help->addAction(QStringLiteral("Keys")), &QAction::triggered, this, [this] { showKeysWindow(this); });
+    connect(help->addAction(QStringLiteral("Effects")), &QAction::triggered, this,
+            [this] { showEffectsWindow(this); });
+
     // The three form switches sit on the bar itself.
     menu_.minimize = bar->addAction(QStringLiteral("Minimize"));
     menu_.taskbar = bar->addAction(QStringLiteral("Hide Taskbar"));
@@ -253,6 +265,7 @@ void TrackerWindow::refreshMenuChecks() {
     const ScoreEditorState& st = studio_.editor().state();
     menu_.stepMode->setChecked(st.stepMode);
     menu_.germanKeyboard->setChecked(st.germanKeyboard);
+    menu_.clipboardChannel->setChecked(st.clipboardCursorChannel);
     menu_.autoLoadBank->setChecked(studio_.trackerFiles().autoLoadInstrumentBank);
     menu_.lineNumbersHex->setChecked(options_.lineNumbers == ScoreLineNumbers::hex);
     menu_.lineNumbersDecimal->setChecked(options_.lineNumbers == ScoreLineNumbers::decimal);

@@ -238,7 +238,10 @@ void TrackerWindow::buildLayout() {
     scoreView_ = new ScoreView(client_);
     scoreView_->setGeometry(placeOf(Place::ScoreView));
     scoreView_->onClick = [this](int x, int y) { clickScore(x, y); };
-    scoreView_->onHeaderClick = [this](int channel) { sync(studio_.editor().toggleMute(channel)); };
+    scoreView_->onHeaderClick = [this](int channel, bool solo) {
+        ScoreEditor& e = studio_.editor();
+        sync(solo ? e.soloChannel(channel) : e.toggleMute(channel));
+    };
     scoreView_->onWheelRows = [this](int rows) { wheelRows(rows); };
     scoreView_->onFocusChange = [this](bool) { refreshScoreView(); };
     scoreScroll_ = makeScrollBar(client_, placeOf(Place::ScoreScroll), 0, 64);
@@ -499,17 +502,7 @@ bool TrackerWindow::handleKey(QKeyEvent* event) {
     }
     const bool focused = scoreFocused();
     KeyOutcome out = scoreKeyDown(editor, t.input, focused);
-    if (!out.consumed && focused) {
-        // The keys the scroll bar does in the tables: a row up or down, to the top, to the End line.
-        const int row = editor.state().cursorRow;
-        switch (t.input.key) {
-        case vk::up: out = {true, editor.scrollTo(row - 1)}; break;
-        case vk::down: out = {true, editor.scrollTo(row + 1)}; break;
-        case vk::home: out = {true, editor.scrollTo(0)}; break;
-        case vk::end: out = {true, editor.scrollTo(int(editor.scoreLength()))}; break;
-        default: break;
-        }
-    }
+    if (!out.consumed && focused) out = scoreScrollKey(editor, t.input);
     sync(out.changes);
     return out.consumed;
 }

@@ -81,6 +81,7 @@ struct TrackerMenu {
     QAction* insertBar = nullptr;
     QAction* insertMark = nullptr;
     QAction* deleteMark = nullptr;
+    QAction* clipboardChannel = nullptr;
     QAction* lineNumbersHex = nullptr;
     QAction* lineNumbersDecimal = nullptr;
     QAction* layout1 = nullptr;
