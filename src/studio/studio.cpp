@@ -326,6 +326,11 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
     live_.setRenderFormat(rateIndex, oversamplingIndex);
 }
 
+void Studio::setRenderStereo(StereoSetup setup) {
+    output_->stopAudioThread();
+    live_.chip().setStereo(setup);
+}
+
 bool Studio::startExport(Prompt& prompt) {
     const std::string name = playback_.trackerMode()    ? files_.lastScoreName
                              : exportNameOverride_.empty() ? song_.songFileName

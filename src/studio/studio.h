@@ -318,6 +318,10 @@ public:
     void setOversampling(int index);
     // Rate and oversampling for a program without the audio thread (ymtool render).
     void setRenderFormat(int rateIndex, int oversamplingIndex);
+    // The stereo placement and a chip clock for every song (0: each its own)
+    // for a program without the audio thread (ymtool's playlist render).
+    void setRenderStereo(StereoSetup setup);
+    void setClockOverride(uint32_t clock) { live_.setClockOverride(clock); }
     void selectDevice(int k) { output_->selectDevice(k); }
     // The SoundCard menu's stereo placement and chip: the stereo choice
     // rebuilds the output path (a device that refuses stereo plays mono, and
