@@ -3,7 +3,9 @@
 // the channel count.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 
 #include "audio/output.h"
@@ -49,6 +51,13 @@ TEST(StereoOutput, DeviceOpenedWithTwoChannelsOrFallsBackToMono) {
         ym::AudioOutput out(e.chip, e.playback, e.frames, e.fake);
         out.enumerateDevices();
         out.setStereo({c.mode, 75});
+        // The audio thread plays on in the new format while the device returns buffers.
+        const uint64_t target = out.handedOverFrames() + 20;
+        for (int i = 0; i < 2000 && out.handedOverFrames() < target; ++i) {
+            e.fake.playNext(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(out.handedOverFrames(), target);
         out.stopAudioThread();
         EXPECT_FALSE(out.deviceError());
         EXPECT_TRUE(e.fake.isOpen());
