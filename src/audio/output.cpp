@@ -8,7 +8,7 @@
 namespace ym {
 
 AudioOutput::AudioOutput(Chip& c, PlaybackSignals& sig, FrameSource& s, WaveOut& d)
-    : chip_(c), playback_(sig), source_(s), device_(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame)) {
+    : chip_(c), playback_(sig), source_(s), device_(d), sampleBuffer_(makeZeroedArray<int16_t>(size_t(ringSlots) * maxSamplesPerFrame * maxOutputChannels)) {
     slotSamples_ = chip_.samplesPerFrame();
 }
 
@@ -41,8 +41,17 @@ void AudioOutput::openDevice() {
     waveError_.store(0);
     // Without a usable device there is nothing to open (an unusable one
     // would sit behind deviceIds[0]).
-    bool ok = selectedDevice_ >= 0 && selectedDevice_ < deviceCount_ &&
-              device_.open(deviceIds_[size_t(selectedDevice_)], chip_.outputRate());
+    const bool present = selectedDevice_ >= 0 && selectedDevice_ < deviceCount_;
+    const int id = present ? deviceIds_[size_t(selectedDevice_)] : 0;
+    const int channels = int(chip_.outputChannels());
+    bool ok = present && device_.open(id, chip_.outputRate(), channels);
+    if (!ok && present && channels > 1 && device_.open(id, chip_.outputRate(), 1)) {
+        // Mono rather than no sound; the path is stopped here, so the chip's
+        // format may change under it.
+        ok = true;
+        stereoRefused_ = true;
+        chip_.setStereo({StereoMode::mono, wantedStereo_.separation});
+    }
     if (!ok) waveError_.store(1);
 }
 
@@ -76,6 +85,7 @@ void AudioOutput::probeAndRestartOutput() {
 void AudioOutput::selectDevice(int k) {
     if (k == selectedDevice_ || k < 0 || k >= std::min(deviceCount_, deviceMenuSize)) return;
     selectedDevice_ = k;
+    stereoRefused_ = false;  // another device may take stereo
     probeAndRestartOutput();
 }
 
@@ -146,12 +156,26 @@ void AudioOutput::setPumpSleepMs(int ms) {
 void AudioOutput::rebuildOutputPath() {
     stopAudioThread();
     chip_.applyOutputSettings();
+    // A device that refused stereo stays mono until the choice or the device changes.
+    chip_.setStereo(stereoRefused_ ? StereoSetup{StereoMode::mono, wantedStereo_.separation} : wantedStereo_);
     const int m = rateTable[size_t(chip_.outputRateIndex)].maxOversampling;
     menus_.oversamplingEnabled = {true, m >= 1, m >= 2, m >= 3};
     closeDevice();
     initOutputRing();
     openDevice();
     startAudioThread();
+}
+
+void AudioOutput::setStereo(StereoSetup setup) {
+    if (exportActive_) return;
+    wantStereo(setup);
+    rebuildOutputPath();
+}
+
+void AudioOutput::wantStereo(StereoSetup setup) {
+    setup.separation = std::clamp(setup.separation, 0, 100);
+    wantedStereo_ = setup;
+    stereoRefused_ = false;
 }
 
 void AudioOutput::selectOutputRate(int k) {

@@ -27,6 +27,7 @@
 
 #include "audio/waveout.h"
 #include "audio/wavfile.h"
+#include "engine/chip.h"
 #include "common/output_limits.h"
 #include "common/prompt.h"
 #include "common/status.h"
@@ -46,11 +47,12 @@ inline constexpr int deviceMenuSize = 8;   // devices offered
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
-    // Renders one frame (the chip's samplesPerFrame samples) into out and
-    // returns the number of samples.
+    // Renders one frame (the chip's samplesPerFrame samples, outputChannels()
+    // values each) into out and returns the number of samples.
     virtual uint32_t renderNextFrame(int16_t* out) = 0;
     // The frame was handed to the device as the `frameNumber`-th frame of
-    // this output path's life (counting from 0 over all rebuilds).
+    // this output path's life (counting from 0 over all rebuilds); `count`
+    // samples of the chip's outputChannels() values each.
     virtual void frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {}
     // The audio thread is being stopped: a render that waits for the window
     // side must return at once, until resumeWaits() (called once the thread
@@ -97,6 +99,7 @@ struct OutputMenus {
     std::array<bool, 6> rateEnabled{true, true, true, true, true, true};
     std::array<bool, 4> oversamplingEnabled{true, true, true, true};
     bool exportRatesEnabled = true;
+    bool stereoEnabled = true;  // off while an export runs: its file keeps one format
 };
 
 class AudioOutput {
@@ -169,6 +172,16 @@ public:
     // What the rate, oversampling and export-rate menus may offer now.
     const OutputMenus& menus() const { return menus_; }
 
+    // ---- stereo ----
+    // The placement asked for; rebuilds the path (ignored while an export
+    // runs). A device that refuses two channels is opened mono instead, and
+    // stereoRefused() says so until the next choice or device.
+    void setStereo(StereoSetup setup);
+    // Only records the placement (the settings at start): the caller rebuilds the path next.
+    void wantStereo(StereoSetup setup);
+    StereoSetup stereo() const { return wantedStereo_; }
+    bool stereoRefused() const { return stereoRefused_; }
+
     // ---- audio thread ----
     void startAudioThread();
     void stopAudioThread();
@@ -216,7 +229,8 @@ public:
 private:
     friend class SoundThread;
     friend struct OutputProbe;
-    int16_t* slot(int i) { return sampleBuffer_.get() + size_t(i) * slotSamples_; }
+    // Every slot has room for a stereo frame, whatever the path plays now.
+    int16_t* slot(int i) { return sampleBuffer_.get() + size_t(i) * slotSamples_ * maxOutputChannels; }
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
     void releaseAwaitedFrame();
@@ -235,6 +249,8 @@ private:
     int selectedDevice_ = 0;
     std::atomic<int> waveError_{0};
     std::array<bool, 6> rateUnsupported_{};
+    StereoSetup wantedStereo_{};
+    bool stereoRefused_ = false;  // the device took no stereo: the path plays mono
     OutputMenus menus_;
 
     std::atomic<uint64_t> framesRendered_{0};

@@ -89,17 +89,19 @@ void AudioOutput::pumpAudio() {
         int16_t* out = slot(ringIndex_);
 
         const uint32_t samples = source_.renderNextFrame(out);
+        // The format changes only while this thread is stopped.
+        const uint32_t values = samples * chip_.outputChannels();
         framesRendered_.fetch_add(1, std::memory_order_relaxed);
 
         device_.unprepare(h);
         h.flags.store(0, std::memory_order_relaxed);
         h.data = out;
-        h.bufferLength = samples * 2;
+        h.bufferLength = values * 2;
         device_.prepare(h);
         device_.write(h);
         const uint64_t frameNumber = framesHandedOver_.fetch_add(1, std::memory_order_relaxed);
 
-        if (playback_.wavExporting.load()) appendToExport(out, samples);
+        if (playback_.wavExporting.load()) appendToExport(out, values);
         if (exportAwaitsFrame_.load()) releaseAwaitedFrame();
         source_.frameHandedOver(out, samples, frameNumber);
 

@@ -61,12 +61,14 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
         std::lock_guard<std::mutex> g(exportLock_);
         // Written in place (no temporary): after a crash the file keeps the
         // samples, with the placeholder sizes.
-        Status st = wavFile_.open(path, rateTable[size_t(rateIndex)].rate, false);
+        // As many channels as the path plays (a device that refused stereo gives a mono file).
+        Status st = wavFile_.open(path, rateTable[size_t(rateIndex)].rate, false, uint16_t(chip_.outputChannels()));
         if (!st) return st;
         exportHeld_ = false;
         exportEndsAfterFrame_.store(false);
     }
     menus_.exportRatesEnabled = false;
+    menus_.stereoEnabled = false;
     menus_.rateEnabled.fill(false);
     savedOutputRateIndex_ = chip_.outputRateIndex;
     exportRunRate_ = rateIndex;
@@ -141,6 +143,7 @@ void AudioOutput::finishExport() {
     exportActive_ = false;
     finishExportFile();
     menus_.exportRatesEnabled = true;
+    menus_.stereoEnabled = true;
     unlockRates();
     if (savedOutputRateIndex_ != exportRunRate_) {
         stopAudioThread();

@@ -19,7 +19,7 @@ namespace {
 class NullWaveOut final : public WaveOut {
 public:
     std::vector<WaveDeviceCaps> listDevices() override { return {}; }
-    bool open(int, uint32_t) override { return false; }
+    bool open(int, uint32_t, int) override { return false; }
     void write(WaveHeader&) override {}
     void reset() override {}
     void close() override {}

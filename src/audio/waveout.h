@@ -1,5 +1,6 @@
-// The wave-out layer: a device that plays a queue of 16-bit mono buffers and
-// tells, per buffer, when it has been played.
+// The wave-out layer: a device that plays a queue of 16-bit buffers (mono,
+// or stereo interleaved left then right) and tells, per buffer, when it has
+// been played.
 //
 // Protocol (the same whatever backend stands behind it): the owner fills a
 // WaveHeader's buffer, prepares it and writes it to the device; the device
@@ -46,10 +47,10 @@ public:
 
     // Every output device the system reports, in its order.
     virtual std::vector<WaveDeviceCaps> listDevices() = 0;
-    // Opens device `id` (index into listDevices()) for 16-bit mono PCM at
-    // `rate`. Returns false when the device refuses. A device already open is
-    // closed first.
-    virtual bool open(int id, uint32_t rate) = 0;
+    // Opens device `id` (index into listDevices()) for 16-bit PCM at `rate`
+    // with `channels` (1 mono, 2 stereo) values a sample. Returns false when
+    // the device refuses. A device already open is closed first.
+    virtual bool open(int id, uint32_t rate, int channels = 1) = 0;
     virtual void prepare(WaveHeader& h) { h.flags.fetch_or(wavePrepared, std::memory_order_relaxed); }
     virtual void unprepare(WaveHeader& h) {
         if (!(h.flags.load(std::memory_order_acquire) & waveInQueue))

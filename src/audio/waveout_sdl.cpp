@@ -124,9 +124,9 @@ public:
         return out;
     }
 
-    bool open(int id, uint32_t rate) override {
+    bool open(int id, uint32_t rate, int channels) override {
         close();
-        if (!ready_ || rate == 0 || rate > 1000000) return false;
+        if (!ready_ || rate == 0 || rate > 1000000 || channels < 1 || channels > 2) return false;
         const char* name = nullptr;
         if (!listedDefaultOnly_) {
             name = api_.getAudioDeviceName(id, 0);
@@ -135,7 +135,7 @@ public:
         SDL_AudioSpec want{}, have{};
         want.freq = int(rate);
         want.format = AUDIO_S16SYS;
-        want.channels = 1;
+        want.channels = Uint8(channels);
         want.samples = powerOfTwoBelow(rate / 50);
         want.callback = &SdlWaveOut::callback;
         want.userdata = this;
@@ -146,7 +146,7 @@ public:
             head_ = count_ = 0;
             headOffset_ = 0;
         }
-        // No allowed changes: SDL converts our mono stream to whatever the device takes.
+        // No allowed changes: SDL converts our mono or stereo stream to whatever the device takes.
         dev_ = api_.openAudioDevice(name, 0, &want, &have, 0);
         if (dev_ == 0) return false;
         api_.pauseAudioDevice(dev_, 0);

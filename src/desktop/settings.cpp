@@ -16,6 +16,9 @@ constexpr const char* folderSection = "Directorys";
 // Keys of this program's own, kept apart from the 25 of the settings file.
 constexpr const char* ownSection = "YM Studio";
 constexpr const char* songEffectsKey = "Song effects";
+constexpr const char* stereoKey = "Stereo";
+constexpr const char* separationKey = "Stereo separation";
+constexpr const char* chipKey = "Chip";
 
 // One key of the file. Names match without regard to case, so the reader's
 // spelling finds a key the writer spelt differently; both are kept as they are.
@@ -117,6 +120,10 @@ Settings settingsFromProfile(const ProfileFile& profile) {
     s.bufferCount = heldBufferCount(s.bufferCount);
     s.setCpuAllocations(s.cpuAllocations);
     s.songEffects = profile.readInt(ownSection, songEffectsKey, defaults.songEffects) != 0 ? 1 : 0;
+    s.stereo.mode = stereoModeFromName(profile.readString(ownSection, stereoKey, "")).value_or(defaults.stereo.mode);
+    const int32_t separation = profile.readInt(ownSection, separationKey, defaults.stereo.separation);
+    s.stereo.separation = separation >= minSeparation && separation <= maxSeparation ? separation : defaults.stereo.separation;
+    s.chipChoice = chipChoiceFromName(profile.readString(ownSection, chipKey, "")).value_or(defaults.chipChoice);
     return s;
 }
 
@@ -131,6 +138,9 @@ void writeSettings(const Settings& settings, ProfileFile& profile) {
                                 key.folder ? asRememberedFolder(settings.*key.text) : settings.*key.text);
     }
     profile.writeInt(ownSection, songEffectsKey, settings.songEffects != 0 ? 1 : 0);
+    profile.writeString(ownSection, stereoKey, stereoModeName(settings.stereo.mode));
+    profile.writeInt(ownSection, separationKey, std::clamp(settings.stereo.separation, minSeparation, maxSeparation));
+    profile.writeString(ownSection, chipKey, chipChoiceLabel(settings.chipChoice));
 }
 
 Settings loadSettings(const std::string& path, Status* problem) {

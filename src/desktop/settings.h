@@ -8,6 +8,7 @@
 #include "common/output_limits.h"
 #include "common/profile_file.h"
 #include "common/status.h"
+#include "engine/chip_options.h"
 
 namespace ym {
 
@@ -48,6 +49,8 @@ struct Settings {
     std::string sampleDir;           // "Sample": kept as read, used by nothing
     // [YM Studio]: our own keys, beside the 25 above
     int32_t songEffects = 1;         // "Song effects": 0 = YM songs play their registers alone
+    StereoSetup stereo{};            // "Stereo" (Mono, ABC .. CBA) and "Stereo separation" (0..100)
+    ChipChoice chipChoice = ChipChoice::ym2149;  // "Chip": YM2149, AY-3-8910 or Auto
 
     // A choice from the "Cpu Allocations" menu: written back and used.
     void setCpuAllocations(int32_t ms);
@@ -70,7 +73,9 @@ std::string deviceNameToMatch(const Settings& settings);
 // - an index outside its table (rate, oversampling, export rate) becomes 0;
 // - "Buffers" is held to 3..127;
 // - pumpSleepMs is "Cpu Allocations", at least 1;
-// - the five remembered folders end in one "/", whichever form the file has.
+// - the five remembered folders end in one "/", whichever form the file has;
+// - an unknown "Stereo" or "Chip" name, or a separation outside 0..100,
+//   gives that field's default.
 Settings settingsFromProfile(const ProfileFile& profile);
 // Writes all 25 keys in order with the writer's spellings ("Buffers" held to
 // 3..127, the five folders ending in one "/"), then our own section; the

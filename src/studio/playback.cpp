@@ -28,7 +28,28 @@ Playback::~Playback() = default;
 
 // ---------------------------------------------------------------- the piece
 
-void Playback::installSongLocked(Song& fresh) { ym::installSong(song_, fresh, chip(), signals_); }
+void Playback::installSongLocked(Song& fresh) {
+    if (clockOverride_ != 0) {
+        // As if the header named this clock: the install builds the tone table for it.
+        fresh.songClock = clockOverride_;
+        fresh.clockFromHeader = true;
+    }
+    ym::installSong(song_, fresh, chip(), signals_);
+    applyChipChoiceLocked();
+}
+
+void Playback::setChipChoice(ChipChoice choice) {
+    Lock lock(chip().chipLock);
+    chipChoice_ = choice;
+    applyChipChoiceLocked();
+}
+
+void Playback::applyChipChoiceLocked() { chip().setChipModel(chipModelFor(chipChoice_, chip().chipClock())); }
+
+void Playback::setClockOverride(uint32_t clock) {
+    Lock lock(chip().chipLock);
+    clockOverride_ = clock;
+}
 
 Status Playback::loadSong(const std::string& path) {
     Song fresh;
@@ -54,6 +75,7 @@ void Playback::scoreTakesOverLocked() {
     chip().stopTimerWaves();
     song_.effects = EffectRun{};
     signals_.setTrackerMode(true);
+    applyChipChoiceLocked();
     signals_.songChanged.store(true);
     restartPassCountLocked();
 }

@@ -22,6 +22,7 @@
 #include "common/status.h"
 #include "editing/file_commands.h"
 #include "engine/chip.h"
+#include "engine/chip_options.h"
 #include "engine/playback_signals.h"
 #include "songs/song.h"
 #include "tracker/instrument.h"
@@ -99,6 +100,18 @@ public:
     // no other thread renders this Playback.
     void setRenderFormat(int rateIndex, int oversamplingIndex);
 
+    // ---- the chip as the user chose it ----
+    // YM2149, AY-3-8910, or Auto: decided by the chip clock in force (a
+    // song's own, a score's Atari ST clock), again at every song installed.
+    void setChipChoice(ChipChoice choice);
+    ChipChoice chipChoice() const YM_NO_THREAD_SAFETY_ANALYSIS { return chipChoice_; }
+    // The chip model the choice gives for the clock now in force.
+    void applyChipChoiceLocked() YM_REQUIRES(chip().chipLock);
+    // A chip clock every song installed from now on plays at instead of its
+    // own (lowestUserClock..highestUserClock; 0: each song its own); the
+    // tone table is computed for it.
+    void setClockOverride(uint32_t clock);
+
     // ---- rendering and the pass count ----
     // One frame into `out` (samplesPerFrame samples; returned): the score
     // player's ticks or the song's frames, and the pass count.
@@ -165,6 +178,8 @@ private:
     std::atomic<uint64_t> framesSinceStart_{0};
     std::atomic<uint64_t> firstPassFrames_{0};
     uint32_t passEndsAtStart_ YM_GUARDED_BY(chip().chipLock) = 0;  // the player's passEnds at the last start
+    ChipChoice chipChoice_ YM_GUARDED_BY(chip().chipLock) = ChipChoice::ym2149;
+    uint32_t clockOverride_ YM_GUARDED_BY(chip().chipLock) = 0;
 };
 
 // The command line's score load, on the score and bank of `t`: "Auto load

@@ -18,6 +18,7 @@ Studio::Studio(WaveOut& device, const StudioOptions& options)
       bank_(live_.bankLocked()),
       player_(live_.playerLocked()),
       sampleTap_(std::make_unique<SampleTap>()),
+      tapMono_(std::make_unique<int16_t[]>(maxSamplesPerFrame)),
       advanceWaitLimitMs_(options.advanceWaitMs),
       prepareAdvance_(options.prepareAdvance) {
     // Nothing else runs yet; the lock only keeps the rule simple.
@@ -236,7 +237,9 @@ int Studio::setClockMode(int mode) {
     Lock lock(live_.chip().chipLock);
     // Scores are written for the Atari ST clock: no other while one is loaded.
     if (playback_.trackerMode()) mode = 0;
-    return live_.chip().selectClockMode(mode);
+    const int inForce = live_.chip().selectClockMode(mode);
+    live_.applyChipChoiceLocked();  // Auto follows the clock
+    return inForce;
 }
 
 void Studio::startAudio() {
@@ -257,6 +260,8 @@ void Studio::startWithSettings(const Settings& s) {
     files_.autoLoadInstrumentBank = s.autoLoadInstrumentBank == 1;
     playlist_.setFolder(s.playlistDir);
     setSongEffects(s.songEffects != 0);
+    live_.setChipChoice(s.chipChoice);
+    output_->wantStereo(s.stereo);
     output_->enumerateDevices();
     output_->selectDeviceByName(deviceNameToMatch(s));
     output_->probeAndRestartOutput();
@@ -273,6 +278,8 @@ void Studio::storeSettings(Settings& s) const {
     s.instrumentBankDir = files_.folders.instrumentBankDir;
     s.instrumentDir = files_.folders.instrumentDir;
     s.autoLoadInstrumentBank = files_.autoLoadInstrumentBank ? 1 : 0;
+    s.stereo = output_->stereo();
+    s.chipChoice = live_.chipChoice();
     Lock lock(live_.chip().chipLock);
     s.songEffects = song_.effectsEnabled ? 1 : 0;
 }
@@ -319,6 +326,11 @@ void Studio::setRenderFormat(int rateIndex, int oversamplingIndex) {
     live_.setRenderFormat(rateIndex, oversamplingIndex);
 }
 
+void Studio::setRenderStereo(StereoSetup setup) {
+    output_->stopAudioThread();
+    live_.chip().setStereo(setup);
+}
+
 bool Studio::startExport(Prompt& prompt) {
     const std::string name = playback_.trackerMode()    ? files_.lastScoreName
                              : exportNameOverride_.empty() ? song_.songFileName
@@ -333,7 +345,7 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
         // The next entry is not there yet: silence rather than the old song.
         Lock lock(live_.chip().chipLock);
         const uint32_t n = live_.chip().samplesPerFrame();
-        std::fill(out, out + n, int16_t(0));
+        std::fill(out, out + n * live_.chip().outputChannels(), int16_t(0));
         return n;
     }
     Lock lock(live_.chip().chipLock);
@@ -351,7 +363,13 @@ void Studio::recordScoreFrame(ScoreStreamRecorder& recorder) { live_.recordScore
 void Studio::advanceSongFrame() { live_.applySongFrame(); }
 
 void Studio::frameHandedOver(const int16_t* samples, uint32_t count, uint64_t frameNumber) {
-    // outputRate changes only while the audio thread is stopped.
+    // outputRate and the channel count change only while the audio thread is stopped.
+    if (live_.chip().outputChannels() == 2) {
+        // The scope and analyzer show the mix: left and right averaged.
+        for (uint32_t i = 0; i < count; ++i)
+            tapMono_[i] = int16_t((int32_t(samples[2 * i]) + int32_t(samples[2 * i + 1])) / 2);
+        samples = tapMono_.get();
+    }
     sampleTap_->push(samples, count, frameNumber, live_.chip().outputRate());
 }
 

@@ -318,7 +318,19 @@ public:
     void setOversampling(int index);
     // Rate and oversampling for a program without the audio thread (ymtool render).
     void setRenderFormat(int rateIndex, int oversamplingIndex);
+    // The stereo placement and a chip clock for every song (0: each its own)
+    // for a program without the audio thread (ymtool's playlist render).
+    void setRenderStereo(StereoSetup setup);
+    void setClockOverride(uint32_t clock) { live_.setClockOverride(clock); }
     void selectDevice(int k) { output_->selectDevice(k); }
+    // The SoundCard menu's stereo placement and chip: the stereo choice
+    // rebuilds the output path (a device that refuses stereo plays mono, and
+    // stereoRefused says so); the chip choice applies at once.
+    void setStereo(StereoSetup setup) { output_->setStereo(setup); }
+    StereoSetup stereo() const { return output_->stereo(); }
+    bool stereoRefused() const { return output_->stereoRefused(); }
+    void setChipChoice(ChipChoice choice) { live_.setChipChoice(choice); }
+    ChipChoice chipChoice() const { return live_.chipChoice(); }
 
     // ---- the output path for a program that drives it itself (ymtool play) ----
     // The usable devices, listed anew.
@@ -490,6 +502,8 @@ private:
     InstrumentBank& bank_ YM_GUARDED_BY(live_.chip().chipLock);
     ScorePlayer& player_ YM_GUARDED_BY(live_.chip().chipLock);
     std::unique_ptr<SampleTap> sampleTap_;
+    // A stereo frame's mono view for the tap (audio thread only).
+    std::unique_ptr<int16_t[]> tapMono_;
     std::unique_ptr<AudioOutput> output_;
     TrackerFileState files_;
     std::unique_ptr<ScoreEditor> editor_;

@@ -42,6 +42,7 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     if (ec) return Status::failure(folder + ": " + ec.message());
     const int rateIndex = output_->exportRateIndex();
     const int oversampling = live_.chip().oversamplingIndex;
+    const ChipChoice chipChoice = live_.chipChoice();
     const uint64_t framesEach = tracker ? 0 : renderFramesOfSong(song);
     uint64_t done = 0;
     // A cancelled or failed export leaves no files behind, not even finished ones.
@@ -57,6 +58,8 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
         auto part = std::make_unique<Playback>(defaultNoiseSeed);
         part->setRenderFormat(rateIndex, oversampling);
         part->setSongEffects(effects);
+        // The chip the user chose; the placement not: a stem is one mono file.
+        part->setChipChoice(chipChoice);
         for (int c = 0; c < 3; ++c) part->chip().setChannelMuted(c, c != keep);
         uint64_t frames = maxPassFrames;
         if (tracker) {
@@ -74,7 +77,7 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
         const std::string path = folder + "/" + name + "-" + char('A' + keep) + ".wav";
         WavWriter wav;
         if (Status st = wav.open(path, part->chip().outputRate(), true); !st) return discard(st);
-        std::vector<int16_t> buffer(maxSamplesPerFrame);
+        std::vector<int16_t> buffer(maxSamplesPerFrame * maxOutputChannels);
         for (uint64_t f = 0; f < frames; ++f) {
             const uint32_t n = part->renderFrame(buffer.data());
             if (Status st = wav.append(buffer.data(), n); !st) {

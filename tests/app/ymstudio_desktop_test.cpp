@@ -251,6 +251,9 @@ TEST(YmstudioDesktop, PlaysTheStartSongOnADisplayAndEndsCleanlyOnSigterm) {
         {"Directorys", "Instrument"},
         {"Directorys", "Sample"},
         {"YM Studio", "Song effects"},  // our own section after the 25 keys
+        {"YM Studio", "Stereo"},
+        {"YM Studio", "Stereo separation"},
+        {"YM Studio", "Chip"},
     };
     EXPECT_EQ(profileKeys(readText(home + "/YM2149.INI")), keys) << readText(home + "/YM2149.INI");
 }

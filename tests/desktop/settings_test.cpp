@@ -55,7 +55,10 @@ const std::string defaultFile =
     "Sample=\n"
     "\n"
     "[YM Studio]\n"
-    "Song effects=1\n";
+    "Song effects=1\n"
+    "Stereo=Mono\n"
+    "Stereo separation=100\n"
+    "Chip=YM2149\n";
 
 TEST(Settings, FirstStartGivesTheDefaultsAndWritesEveryKey) {
     ymtest::TempDir tmp;
@@ -83,6 +86,51 @@ TEST(Settings, SongEffectsLiveInASectionOfTheirOwn) {
     ASSERT_TRUE(saveSettings(path, s).ok);
     EXPECT_NE(readText(path).find("[YM Studio]\nSong effects=0\n"), std::string::npos);
     EXPECT_EQ(loadSettings(path).songEffects, 0);
+}
+
+// The stereo placement and the chip, in our own section: every value the
+// menus offer comes back as it was saved.
+TEST(Settings, StereoAndChipRoundTrip) {
+    ymtest::TempDir tmp;
+    const std::string path = tmp.file("YM2149.INI");
+    for (const auto& [mode, name] : stereoModeNames)
+        for (const ChipChoiceName& chip : chipChoiceNames)
+            for (int separation : {0, 25, 100}) {
+                Settings s;
+                s.stereo = {mode, separation};
+                s.chipChoice = chip.choice;
+                ASSERT_TRUE(saveSettings(path, s).ok);
+                const std::string text = readText(path);
+                EXPECT_NE(text.find(std::string("\nStereo=") + name + "\n"), std::string::npos) << text;
+                EXPECT_NE(text.find(std::string("\nChip=") + chip.label + "\n"), std::string::npos) << text;
+                EXPECT_EQ(loadSettings(path), s) << name << " " << chip.label << " " << separation;
+            }
+}
+
+// A damaged or hand-edited value gives that field's default, the others stay.
+TEST(Settings, BadStereoOrChipValuesFallBackToTheDefaults) {
+    ymtest::TempDir tmp;
+    const std::string path = tmp.file("YM2149.INI");
+    struct Case {
+        const char* section;
+        StereoSetup stereo;
+        ChipChoice chip;
+    };
+    const Case cases[] = {
+        {"Stereo=ACB\nStereo separation=50\nChip=Auto\n", {StereoMode::acb, 50}, ChipChoice::automatic},
+        {"Stereo=acb\nStereo separation=0\nChip=ay\n", {StereoMode::acb, 0}, ChipChoice::ay38910},
+        {"Stereo=ABD\nStereo separation=50\nChip=AY-3-8910\n", {StereoMode::mono, 50}, ChipChoice::ay38910},
+        {"Stereo=ABC\nStereo separation=101\nChip=SID\n", {StereoMode::abc, 100}, ChipChoice::ym2149},
+        {"Stereo=\nStereo separation=-1\nChip=\n", {StereoMode::mono, 100}, ChipChoice::ym2149},
+        {"Stereo=CBA\nStereo separation=x\nChip=2149\n", {StereoMode::cba, 100}, ChipChoice::ym2149},
+    };
+    for (const Case& c : cases) {
+        writeText(path, std::string("[YM Studio]\nSong effects=0\n") + c.section);
+        const Settings s = loadSettings(path);
+        EXPECT_EQ(s.stereo, c.stereo) << c.section;
+        EXPECT_EQ(s.chipChoice, c.chip) << c.section;
+        EXPECT_EQ(s.songEffects, 0) << c.section;
+    }
 }
 
 TEST(Settings, EveryKeyIsReadIntoItsField) {
@@ -292,7 +340,10 @@ TEST(Settings, SaveRewritesInPlaceAndKeepsOtherLines) {
               "Sample=\r\n"
               "\r\n"
               "[YM Studio]\r\n"
-              "Song effects=1\r\n");
+              "Song effects=1\r\n"
+              "Stereo=Mono\r\n"
+              "Stereo separation=100\r\n"
+              "Chip=YM2149\r\n");
     EXPECT_EQ(loadSettings(path), s);
 }
 

@@ -297,6 +297,29 @@ TEST(StudioTaps, SamplesHandedToTheDeviceAreStamped) {
     EXPECT_EQ(s.sampleTap().latestFrame()->rate, 44100u);
 }
 
+// In stereo the scope and analyzer read the mix: the tap keeps one value a
+// sample, left and right averaged, and never more than the frame holds.
+TEST(StudioTaps, AStereoFrameReachesTheTapAsItsMonoMix) {
+    StudioRig rig;
+    Studio& s = *rig.studio;
+    s.setRenderStereo({StereoMode::acb, 100});
+    FrameSource& source = StudioProbe::frameSource(s);
+    const uint32_t n = 882;
+    std::vector<int16_t> frame(2 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        frame[2 * i] = int16_t(i * 30);            // left
+        frame[2 * i + 1] = int16_t(-int(i) * 10);  // right
+    }
+    source.frameHandedOver(frame.data(), n, 0);
+    const std::optional<FrameStamp> stamp = s.sampleTap().latestFrame();
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->count, n);
+    std::vector<int16_t> out(n);
+    ASSERT_EQ(s.sampleTap().copyEndingAtFrame(0, out.data(), n), n);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(out[i], int16_t(int(i) * 10)) << i;
+    s.setRenderStereo({});
+}
+
 TEST(StudioOutput, OversamplingFollowsTheRatesLimit) {
     StudioRig rig;
     Studio& s = *rig.studio;

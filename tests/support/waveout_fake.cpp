@@ -4,13 +4,14 @@
 
 namespace ym {
 
-bool FakeWaveOut::open(int id, uint32_t rate) {
+bool FakeWaveOut::open(int id, uint32_t rate, int channels) {
     std::lock_guard<std::mutex> g(m_);
     resetLocked();
     open_ = false;
-    if (failOpen || refusedRates.count(rate) || id < 0 || size_t(id) >= devices.size()) return false;
+    if (failOpen || refusedRates.count(rate) || channels < 1 || channels > maxChannels || id < 0 || size_t(id) >= devices.size()) return false;
     open_ = true;
     rate_ = rate;
+    channels_ = channels;
     id_ = id;
     ++opens_;
     return true;
@@ -103,6 +104,11 @@ size_t FakeWaveOut::writesWhileClosed() const {
 uint32_t FakeWaveOut::openRate() const {
     std::lock_guard<std::mutex> g(m_);
     return rate_;
+}
+
+int FakeWaveOut::openChannels() const {
+    std::lock_guard<std::mutex> g(m_);
+    return channels_;
 }
 
 int FakeWaveOut::openId() const {

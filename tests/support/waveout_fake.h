@@ -21,11 +21,12 @@ public:
     // ---- configuration (set before the device is used) ----
     std::vector<WaveDeviceCaps> devices{{"Fake device", 2}};
     std::set<uint32_t> refusedRates;  // open() fails at these rates
+    int maxChannels = 2;              // open() fails with more channels than this
     bool failOpen = false;
     std::chrono::microseconds writeDelay{0};  // widens race windows in tests
 
     std::vector<WaveDeviceCaps> listDevices() override { return devices; }
-    bool open(int id, uint32_t rate) override;
+    bool open(int id, uint32_t rate, int channels) override;
     void write(WaveHeader& h) override;
     void reset() override;
     void close() override;
@@ -44,6 +45,7 @@ public:
     size_t writeCount() const;
     size_t writesWhileClosed() const;  // writes that reached a closed device
     uint32_t openRate() const;
+    int openChannels() const;  // of the last successful open
     int openId() const;
     int openCount() const;
     void clearLog();
@@ -57,6 +59,7 @@ private:
     size_t writes_ = 0, closedWrites_ = 0;
     bool open_ = false;
     uint32_t rate_ = 0;
+    int channels_ = 0;
     int id_ = -1, opens_ = 0;
 };
 

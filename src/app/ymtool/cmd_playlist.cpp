@@ -90,6 +90,8 @@ int playlistRender(const Args& a) {
     if (int rc = seedOption(a, seed)) return rc;
     int rateIndex = 0, oversample = 3;
     if (int rc = formatOptions(a, rateIndex, oversample)) return rc;
+    SoundOptions sound;
+    if (int rc = soundOptions(a, sound)) return rc;
     uint64_t cap = 0;  // 0: an hour for every pass of the list
     if (a.has("--frames")) {
         unsigned long long v = 0;
@@ -100,6 +102,7 @@ int playlistRender(const Args& a) {
     OfflineStudio studio(seed);
     ym::Studio& s = *studio;
     s.setRenderFormat(rateIndex, oversample);
+    applySoundOptions(sound, s);
     const std::string& listPath = a.positional[0];
     if (int rc = loadList(s, listPath)) return rc;
     ym::Playlist& list = s.playlist();
@@ -124,9 +127,10 @@ int playlistRender(const Args& a) {
     if (standsStill(s)) return fail(listPath + ": no entry of the playlist could be played");
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(out, s.chip().outputRate(), true);
+    const uint32_t channels = s.chip().outputChannels();
+    ym::Status st = wav.open(out, s.chip().outputRate(), true, uint16_t(channels));
     if (!st) return fail(st.message);
-    std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
+    std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
     const bool progress = isatty(2) != 0;
     bool ended = false;
     uint64_t frames = 0;
@@ -135,7 +139,7 @@ int playlistRender(const Args& a) {
     while (frames < cap) {
         const uint32_t n = s.renderNextFrame(buffer.data());
         ++frames;
-        if (st = wav.append(buffer.data(), n); !st) {
+        if (st = wav.append(buffer.data(), n * channels); !st) {
             wav.abandon();
             return fail(st.message);
         }

@@ -18,12 +18,15 @@ struct ScoreOptions {
     std::string bankPath;  // empty: the .bnk of the same name beside the score, when there is one
     int rateIndex = 0;
     int oversample = 3;
+    SoundOptions sound;
     bool framesGiven = false;
     uint32_t frames = 0;
 };
 
 int parseScoreOptions(const Args& a, ScoreOptions& o) {
     if (int rc = seedOption(a, o.seed)) return rc;
+    if (int rc = soundOptions(a, o.sound)) return rc;
+    if (o.sound.clock != 0) return fail("--clock is for songs: a score plays at the Atari ST clock");
     if (int rc = formatOptions(a, o.rateIndex, o.oversample)) return rc;
     unsigned long long v = 0;
     if (a.has("--frames")) {
@@ -41,13 +44,14 @@ int startScore(const Args& a, const ScoreOptions& o, ym::Playback& p) {
     HeldPrompt prompt;
     if (int rc = prompt.report(p.startScoreFile(a.positional[0], o.bankPath, prompt))) return rc;
     p.setRenderFormat(o.rateIndex, o.oversample);
+    applySoundOptions(o.sound, p);
     return 0;
 }
 
 // Renders frames until `frames` (when given) or the end of one pass.
 template <class PerFrame>
 int renderFrames(const ScoreOptions& o, ym::Playback& p, PerFrame&& perFrame) {
-    std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
+    std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
     const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
     for (uint32_t f = 0; f < limit; ++f) {
         if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
@@ -86,12 +90,13 @@ int scoreRender(const Args& a) {
     if (int rc = startScore(a, o, p)) return rc;
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(a.get("-o"), p.chip().outputRate(), true);
+    const uint32_t channels = p.chip().outputChannels();
+    ym::Status st = wav.open(a.get("-o"), p.chip().outputRate(), true, uint16_t(channels));
     if (!st) return fail(st.message);
     const bool progress = isatty(2) != 0;
     int rc = renderFrames(o, p, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
         if (before) return 0;
-        st = wav.append(samples, n);
+        st = wav.append(samples, n * channels);
         if (!st) return fail(st.message);
         if (progress && f % 500 == 0) std::fprintf(stderr, "\rrendering: %u frames", f + 1);
         return 0;

@@ -80,8 +80,12 @@ int songRender(const Args& a) {
     int rateIndex = 0, oversample = 3;
     if (int rc = formatOptions(a, rateIndex, oversample)) return rc;
 
+    SoundOptions sound;
+    if (int rc = soundOptions(a, sound)) return rc;
+
     ym::Playback playback(seed);
     playback.setRenderFormat(rateIndex, oversample);
+    applySoundOptions(sound, playback);
     if (a.has("--no-effects")) playback.setSongEffects(false);
     applySolo(a, playback);
     if (int rc = loadSong(playback, a.positional[0])) return rc;
@@ -89,14 +93,15 @@ int songRender(const Args& a) {
     if (!framesOption(a, playback.song(), frames)) return fail("--frames must be a number");
 
     ym::WavWriter wav;
-    ym::Status st = wav.open(out, playback.chip().outputRate(), true);
+    const uint32_t channels = playback.chip().outputChannels();
+    ym::Status st = wav.open(out, playback.chip().outputRate(), true, uint16_t(channels));
     if (!st) return fail(st.message);
     playback.playSong();
-    std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
+    std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
     const bool progress = isatty(2) && frames >= 50 * 60;
     for (uint32_t f = 0; f < frames; ++f) {
         const uint32_t n = playback.renderFrame(buffer.data());
-        st = wav.append(buffer.data(), n);
+        st = wav.append(buffer.data(), n * channels);
         if (!st) {
             wav.abandon();
             return fail(st.message);
@@ -137,7 +142,10 @@ public:
 }  // namespace
 
 int songRegisters(const Args& a) {
+    SoundOptions sound;
+    if (int rc = soundOptions(a, sound)) return rc;
     ym::Playback playback;
+    applySoundOptions(sound, playback);
     if (a.has("--no-effects")) playback.setSongEffects(false);
     if (int rc = loadSong(playback, a.positional[0])) return rc;
     const bool perTick = a.has("--per-tick");
@@ -165,7 +173,7 @@ int songRegisters(const Args& a) {
         recorder.last = playback.registers();
         if (int rc = printRegisters("0 0", recorder.last)) return rc;
         playback.watchTicks(&recorder);
-        std::vector<int16_t> buffer(ym::maxSamplesPerFrame);
+        std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
         for (uint32_t f = 0; f < frames; ++f) {
             playback.renderFrame(buffer.data());
             for (const auto& [tick, regs] : recorder.changes)
@@ -205,6 +213,9 @@ int renderStems(const Args& a, bool tracker) {
     for (int c = 0; c < 3; ++c) {
         each[c].options["-o"] = stem + "-" + char('A' + c) + extension;
         each[c].options["solo"] = std::string(1, char('A' + c));
+        // A stem is one channel alone: mono whatever placement was asked for.
+        each[c].options.erase("--stereo");
+        each[c].options.erase("--separation");
         if (int rc = checkOutput(each[c], each[c].get("-o"))) return rc;
     }
     for (int c = 0; c < 3; ++c)

@@ -76,6 +76,19 @@ int seedOption(const Args& a, uint32_t& seed);
 // Parses --rate and --oversample into a rate-table row and an oversampling index.
 int formatOptions(const Args& a, int& rateIndex, int& oversample);
 
+// --stereo MODE [--separation P], --chip ym|ay|auto, --clock HZ.
+struct SoundOptions {
+    ym::StereoSetup stereo{};  // mono unless asked
+    ym::ChipChoice chip = ym::ChipChoice::ym2149;
+    uint32_t clock = 0;  // 0: each song its own
+};
+// Parses them; non-zero after printing why.
+int soundOptions(const Args& a, SoundOptions& o);
+// Onto a Playback or a studio nothing else renders: the clock for every song
+// loaded after, the chip, the output's channels.
+void applySoundOptions(const SoundOptions& o, ym::Playback& playback);
+void applySoundOptions(const SoundOptions& o, ym::Studio& studio);
+
 // The program started without the audio device, for a command that needs
 // its playlist or its own song load and save. A command that plays one song
 // or score runs on a ym::Playback instead.

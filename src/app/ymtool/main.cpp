@@ -117,6 +117,11 @@ const char* usageText =
     "                            --stems writes OUT-A.wav, OUT-B.wav, OUT-C.wav, each channel alone (they\n"
     "                            add up to the full render sample by sample); for a song at another player\n"
     "                            rate --frames counts 20 ms frames of output\n"
+    "  --stereo MODE             (render) stereo: mono, abc, acb, bac, bca, cab, cba (left, centre, right);\n"
+    "                            [--separation 0..100] percent, 100 hard left and right (the default)\n"
+    "  --chip ym|ay|auto         (render, registers) the YM2149 (default), the AY-3-8910, or the AY for\n"
+    "                            songs at a Spectrum or Amstrad clock (within 2 % of 1773400 or 1000000 Hz)\n"
+    "  --clock HZ                (render, registers) a song's chip clock, 100000..10000000 Hz\n"
     "  registers FILE            print R0..R15 per frame [--frames N] [--per-tick] [--bank FILE]; a song's\n"
     "                            --per-tick lists each change the chip receives: frame, tick, registers\n"
     "  --no-effects              (render, registers, play) YM5!/YM6! songs without their SID voices,\n"
@@ -133,7 +138,8 @@ const char* usageText =
 
 // Options that take a value; everything else starting with "-" is a flag.
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
-                                            "--device", "--buffers", "--cpu", "--export", "--seconds"};
+                                            "--device", "--buffers", "--cpu", "--export", "--seconds",
+                                            "--stereo", "--separation", "--chip", "--clock"};
 
 // What the first bytes say a file is, where its name may say otherwise.
 enum class Sniffed { Unknown, Bank, Instrument };

@@ -61,6 +61,9 @@ struct MainMenu {
     std::array<QAction*, ym::cpuAllocations.size()> cpuAllocations{};  // in the order of ym::cpuAllocations
     std::array<QAction*, 6> outputRates{};
     std::array<QAction*, 4> oversampling{};
+    std::array<QAction*, ym::stereoModeNames.size()> stereoModes{};  // in the order of ym::stereoModeNames
+    std::array<QAction*, ym::separationSteps.size()> separations{};  // in the order of ym::separationSteps
+    std::array<QAction*, ym::chipChoiceNames.size()> chips{};        // in the order of ym::chipChoiceNames
     QAction* startExport = nullptr;
     std::array<QAction*, 4> exportRates{};
     QAction* oneShot = nullptr;
@@ -151,6 +154,8 @@ private:
     void chooseOversampling(int j);
     void chooseDevice(int k);
     void chooseCpuAllocation(int ms);
+    void chooseStereo(StereoSetup setup);
+    void chooseChip(ChipChoice choice);
     void startExportCommand();
     void exportChannelsCommand();
     void chooseExportRate(int k);

@@ -129,6 +129,40 @@ void MainWindow::buildMenus() {
         connect(a, &QAction::triggered, this, [this, j] { chooseOversampling(j); });
         menu_.oversampling[size_t(j)] = a;
     }
+    // Stereo placement, its separation and the chip: each a radio group.
+    QMenu* stereo = soundCard->addMenu(QStringLiteral("Stereo"));
+    auto* stereoGroup = new QActionGroup(this);
+    for (size_t i = 0; i < stereoModeNames.size(); ++i) {
+        QAction* a = addItem(stereo, stereoModeNames[i].second);
+        a->setCheckable(true);
+        stereoGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode = stereoModeNames[i].first] {
+            chooseStereo({mode, studio_.stereo().separation});
+        });
+        menu_.stereoModes[i] = a;
+    }
+    QMenu* separation = soundCard->addMenu(QStringLiteral("Stereo Separation"));
+    auto* separationGroup = new QActionGroup(this);
+    // A value from the settings file other than the steps checks none.
+    separationGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (size_t i = 0; i < separationSteps.size(); ++i) {
+        QAction* a = separation->addAction(QStringLiteral("%1 %").arg(separationSteps[i]));
+        a->setCheckable(true);
+        separationGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent = separationSteps[i]] {
+            chooseStereo({studio_.stereo().mode, percent});
+        });
+        menu_.separations[i] = a;
+    }
+    QMenu* chipMenu = soundCard->addMenu(QStringLiteral("Chip"));
+    auto* chipGroup = new QActionGroup(this);
+    for (size_t i = 0; i < chipChoiceNames.size(); ++i) {
+        QAction* a = addItem(chipMenu, chipChoiceNames[i].label);
+        a->setCheckable(true);
+        chipGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, choice = chipChoiceNames[i].choice] { chooseChip(choice); });
+        menu_.chips[i] = a;
+    }
 
     QMenu* exportMenu = bar->addMenu(QStringLiteral("Export Wav files"));
     menu_.startExport = addItem(exportMenu, "Start Exporting To Wav");
@@ -178,7 +212,8 @@ void MainWindow::buildMenus() {
     connect(menu_.soundTracker, &QAction::triggered, this, [this] { openTracker(); });
 
     // Check marks follow the studio, also after changes made elsewhere.
-    for (QMenu* m : {file, option, run, soundCard, device, cpu, rates, oversampling, exportMenu, exportRate, help})
+    for (QMenu* m : {file, option, run, soundCard, device, cpu, rates, oversampling, stereo, separation, chipMenu, exportMenu,
+                     exportRate, help})
         connect(m, &QMenu::aboutToShow, this, [this] { refreshMenus(); });
 }
 
@@ -241,6 +276,21 @@ void MainWindow::refreshMenus() {
         menu_.oversampling[size_t(j)]->setEnabled(out.menus().oversamplingEnabled[size_t(j)]);
         menu_.oversampling[size_t(j)]->setChecked(j == chip.oversamplingIndex);
     }
+    // The stereo items stay as they are while an export writes its file.
+    const StereoSetup placement = studio_.stereo();
+    for (size_t i = 0; i < stereoModeNames.size(); ++i) {
+        QAction* a = menu_.stereoModes[i];
+        a->setEnabled(out.menus().stereoEnabled);
+        a->setChecked(stereoModeNames[i].first == placement.mode);
+        // The device took no stereo: the chosen placement plays mono, and says so.
+        const bool refused = a->isChecked() && studio_.stereoRefused();
+        a->setText(QString::fromLatin1(stereoModeNames[i].second) + (refused ? QStringLiteral(" (device plays mono)") : QString()));
+    }
+    for (size_t i = 0; i < separationSteps.size(); ++i) {
+        menu_.separations[i]->setEnabled(out.menus().stereoEnabled && placement.mode != StereoMode::mono);
+        menu_.separations[i]->setChecked(separationSteps[i] == placement.separation);
+    }
+    for (size_t i = 0; i < chipChoiceNames.size(); ++i) menu_.chips[i]->setChecked(chipChoiceNames[i].choice == studio_.chipChoice());
     for (int k = 0; k < int(menu_.exportRates.size()); ++k) {
         menu_.exportRates[size_t(k)]->setEnabled(out.menus().exportRatesEnabled);
         menu_.exportRates[size_t(k)]->setChecked(k == out.exportRateIndex());
@@ -350,6 +400,24 @@ void MainWindow::chooseDevice(int k) {
     timer_.stop();
     studio_.selectDevice(k);
     if (ticking) timer_.start();
+    refreshMenus();
+}
+
+void MainWindow::chooseStereo(StereoSetup setup) {
+    // The output path is rebuilt, as for a rate: no tick in between.
+    const bool ticking = timer_.isActive();
+    timer_.stop();
+    studio_.setStereo(setup);
+    settings_->stereo = studio_.stereo();
+    if (ticking) timer_.start();
+    refreshMenus();
+    if (studio_.stereoRefused())
+        prompt_->tell("SoundCard", "The audio device does not play stereo: the sound stays mono.", MessageIcon::Information);
+}
+
+void MainWindow::chooseChip(ChipChoice choice) {
+    studio_.setChipChoice(choice);
+    settings_->chipChoice = studio_.chipChoice();
     refreshMenus();
 }
 

@@ -66,7 +66,7 @@ struct QuietStudio {
     Studio studio{*device};
 
     void renderFrames(int count) {
-        std::vector<int16_t> frame(maxSamplesPerFrame);
+        std::vector<int16_t> frame(maxSamplesPerFrame * maxOutputChannels);
         for (int i = 0; i < count; ++i) studio.renderNextFrame(frame.data());
     }
 };
