@@ -9,15 +9,6 @@ namespace ym {
 
 namespace {
 
-void putBe16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
-}
-void putBe32(std::vector<uint8_t>& v, uint32_t x) {
-    putBe16(v, x >> 16);
-    putBe16(v, x & 0xFFFF);
-}
-
 // A song text as a dump's zero-terminated field: the reader's " " for a
 // missing text is written as nothing; a zero byte would end it early.
 void putText(std::vector<uint8_t>& v, const std::string& text) {
@@ -83,9 +74,9 @@ std::vector<uint8_t> buildYm6Image(const Song& song, uint32_t clock) {
     putBe32(image, n);
     // Interleaved; the samples are kept as the volume values they play as (4-bit).
     putBe32(image, song.digidrums.empty() ? 1u : 1u | 4u);
-    putBe16(image, uint32_t(std::min<size_t>(song.digidrums.size(), 0xFFFF)));
+    putBe16(image, uint16_t(std::min<size_t>(song.digidrums.size(), 0xFFFF)));
     putBe32(image, clock);
-    putBe16(image, song.playerRate ? song.playerRate : 50);
+    putBe16(image, uint16_t(song.playerRate ? song.playerRate : 50));
     putBe32(image, song.loopFrame);
     putBe16(image, 0);  // no extra data
     for (size_t i = 0; i < song.digidrums.size() && i < 0xFFFF; ++i) {
