@@ -29,7 +29,7 @@ void toYm6Effects(EffectEncoding encoding, std::array<uint8_t, 16>& r) {
         case EffectEncoding::Ym5:
             r[regToneAHi] &= 0x3F;  // a YM5! first slot is always a SID voice
             // and its second a digidrum; the kind only where a channel is named
-            // (other players go by the kind bits alone).
+            // (ST-Sound plays a frame otherwise when the kind bits are set alone).
             r[regToneBHi] = uint8_t((r[regToneBHi] & 0x3F) | (r[regToneBHi] & 0x30 ? 0x40 : 0));
             break;
         case EffectEncoding::None:
