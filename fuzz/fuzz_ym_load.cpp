@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes through the song parser (YM kinds, .ymt, LHA),
 // then the seek and the pump over whatever was accepted, with the timer
 // effects and digidrums running in a few renders (at the song's own player
-// rate), a seek into the middle, and the .ymt writer.
+// rate), a seek into the middle, and the .ymt, YM6! and PSG writers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "fuzz_song_play.h"
 #include "songs/song.h"
+#include "songs/song_write.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
@@ -23,5 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ym::parseSongImage(image, "fuzz.ymt", again).ok || again.streamLength != ym::ymtStreamLength(live) ||
         !std::equal(again.registerStream.begin(), again.registerStream.end(), live.registerStream.begin()))
         __builtin_trap();
+    // The YM6! of any song loads again with its frames, loop and samples; the
+    // PSG ends with its end marker.
+    ym::Song ym6;
+    if (!ym::parseSongImage(ym::buildYm6Image(live, live.songClock), "fuzz-back.ym", ym6).ok ||
+        ym6.frameCount != live.frameCount || ym6.loopFrame != live.loopFrame || ym6.digidrums != live.digidrums ||
+        !ym6.loadWarning.empty())
+        __builtin_trap();
+    const std::vector<uint8_t> psg = ym::buildPsgImage(live);
+    if (psg.size() < 17 || psg.back() != 0xFD) __builtin_trap();
     return 0;
 }

@@ -244,7 +244,7 @@ void Playback::watchTicks(TickWatcher* watcher) {
 
 void Playback::ObservedTicks::trackerTick() {
     player_.trackerTick();
-    if (observer) observer->afterTrackerTick(chip_.registers());
+    if (observer) observer->afterTrackerTickOf(chip_, player_);
 }
 
 void Playback::observeTrackerTicks(TrackerTickObserver* observer) {

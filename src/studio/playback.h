@@ -39,6 +39,12 @@ class TrackerTickObserver {
 public:
     virtual ~TrackerTickObserver() = default;
     virtual void afterTrackerTick(const std::array<uint8_t, 16>& registers) = 0;
+    // The same moment with the chip and the player at hand, for observers
+    // that need more than the registers; by default the registers alone.
+    virtual void afterTrackerTickOf(const Chip& chip, const ScorePlayer& player) YM_REQUIRES(chip.chipLock) {
+        (void)player;
+        afterTrackerTick(chip.registers());
+    }
 };
 
 class Playback {

@@ -5,6 +5,7 @@
 #include "common/fileio.h"
 #include "common/paths.h"
 #include "common/safe_write.h"
+#include "songs/song_write.h"
 
 namespace ym {
 
@@ -155,7 +156,11 @@ Status Studio::saveSong(const std::string& path) {
     {
         Lock lock(live_.chip().chipLock);
         if (!song_.loaded || song_.frameCount == 0) return Status::failure(path + ": no song loaded to save");
-        image = buildYmtImage(song_, live_.chip().clockMode());
+        const int mode = live_.chip().clockMode();
+        // A YM6! holds any clock: the song's own, else the one it plays at now.
+        const uint32_t clock = song_.clockFromHeader || mode < 0 || mode > 2 ? song_.songClock : clockModes[size_t(mode)].clock;
+        const std::string kind = extensionLower(path);
+        image = kind == "ym" ? buildYm6Image(song_, clock) : kind == "psg" ? buildPsgImage(song_) : buildYmtImage(song_, mode);
     }
     return writeFileAtomic(path, image);
 }

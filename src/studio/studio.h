@@ -174,6 +174,7 @@ public:
     // bank beside it or in the "Instruments Bank" folder next to its folder),
     // or `bankPath` after it, trackerMode 1, "Play From Start".
     Status startScore(const std::string& path, const std::string& bankPath, Prompt& prompt);
+    // The extension decides the kind: .ym a YM6!, .psg a PSG, anything else a .ymt.
     Status saveSong(const std::string& path);
     // The song named on the command line: .ymt/.ym/.bin as a song, .sco/.mco
     // as a score with its bank (auto-load on for this load only); then it

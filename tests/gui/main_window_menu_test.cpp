@@ -276,17 +276,26 @@ TEST_F(MainMenuTest, LoadYmFileLoadsRemembersTheFolderAndKeepsTheSongOnFailure) 
 }
 
 // Saving a song at another player rate with effects says what the .ymt loses.
-TEST_F(MainMenuTest, SaveYmFileWarnsAboutRateAndEffects) {
-    ymtest::TempDir dir;
+namespace {
+
+// Three frames at 100 Hz with a SID voice on B.
+std::vector<uint8_t> sidSongAt100Hz(const char* magic) {
     songtest::YmHeader h;
-    h.magic = "YM6!";
+    h.magic = magic;
     h.rate = 100;
     songtest::Frame f{};
     f[1] = 2 << 4;  // a SID voice on B
     f[6] = 1 << 5;
     f[9] = 12;
     f[14] = 50;
-    const std::string source = dir.write("fx.ym", songtest::ym56(h, {f, f, f}));
+    return songtest::ym56(h, {f, f, f});
+}
+
+}  // namespace
+
+TEST_F(MainMenuTest, SaveYmFileWarnsAboutRateAndEffects) {
+    ymtest::TempDir dir;
+    const std::string source = dir.write("fx.ym", sidSongAt100Hz("YM6!"));
     ASSERT_TRUE(studio.loadSong(source).ok);
     chooser.answers = {QString::fromStdString(dir.file("fx.ymt"))};
     prompt.messages.clear();
@@ -302,6 +311,23 @@ TEST_F(MainMenuTest, SaveYmFileWarnsAboutRateAndEffects) {
     prompt.messages.clear();
     menu().saveSong->trigger();
     EXPECT_TRUE(prompt.messages.empty());
+}
+
+// Saved as .ym, the same song is a YM6! that keeps its rate and effects:
+// nothing to warn about.
+TEST_F(MainMenuTest, SaveYmFileAsYm6KeepsRateAndEffects) {
+    ymtest::TempDir dir;
+    ASSERT_TRUE(studio.loadSong(dir.write("fx.ym", sidSongAt100Hz("YM5!"))).ok);
+    chooser.answers = {QString::fromStdString(dir.file("fx6.ym"))};
+    prompt.messages.clear();
+    menu().saveSong->trigger();
+    EXPECT_TRUE(chooser.requests.back().filters.contains(QStringLiteral("(*.ym *.YM)"))) << chooser.requests.back().filters.toStdString();
+    EXPECT_TRUE(prompt.messages.empty()) << prompt.messages.front();
+    Studio reread(device);
+    ASSERT_TRUE(reread.loadSong(dir.file("fx6.ym")).ok);
+    EXPECT_EQ(reread.song().formatLabel, "YM6!");
+    EXPECT_EQ(reread.song().playerRate, 100u);
+    EXPECT_EQ(reread.song().effectsSummary, "SID on B");
 }
 
 TEST_F(MainMenuTest, SaveYmFileAsksBeforeOverwriting) {

@@ -1,4 +1,4 @@
-// ymtool commands for tracker scores: render, registers, convert to .ymt.
+// ymtool commands for tracker scores: render, registers, convert to .ymt and YM6!.
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include "app/ymtool/commands.h"
 #include "audio/wavfile.h"
 #include "songs/song.h"
+#include "songs/song_write.h"
 #include "studio/score_recorder.h"
 
 namespace ymtool {
@@ -156,6 +157,39 @@ int scoreConvertToYmt(const Args& a) {
     if (!st) return fail(st.message);
     std::fprintf(stderr, "ymtool: %u frames recorded; sub-frame modulations and synth waves are approximated at 50 Hz\n",
                  frames);
+    return 0;
+}
+
+int scoreConvertToYm6(const Args& a) {
+    if (int rc = checkOutput(a, a.get("-o"))) return rc;
+    ScoreOptions o;
+    if (int rc = parseScoreOptions(a, o)) return rc;
+    ym::Playback p(o.seed);
+    if (int rc = startScore(a, o, p)) return rc;
+
+    ym::ScoreTickRecorder recorder;
+    p.observeTrackerTicks(&recorder);
+    int rc = renderFrames(o, p, [](uint32_t, const int16_t*, bool, uint32_t) { return 0; });
+    p.observeTrackerTicks(nullptr);
+    if (rc) return rc;
+    if (recorder.ticks == 0) return fail(a.positional[0] + ": the score played no tracker tick; nothing to write");
+    ym::Song song;
+    recorder.finish(p.score(), song);
+    ym::Status st = ym::saveYm6(song, song.songClock, a.get("-o"));
+    if (!st) return fail(st.message);
+    std::fprintf(stderr, "ymtool: %u ticks recorded at %u Hz\n", recorder.ticks, song.playerRate);
+    std::string waves;
+    for (int c = 0; c < 3; ++c)
+        if (recorder.waveTicks[size_t(c)])
+            waves += std::string(waves.empty() ? "" : ", ") + char('A' + c) + " (" +
+                     std::to_string(recorder.waveTicks[size_t(c)]) + " ticks)";
+    if (!waves.empty())
+        std::fprintf(stderr, "ymtool: warning: a YM6! holds one register set per tick: the synth waves' volume steps "
+                     "between ticks on %s are not kept; those channels are written at the wave's overall volume\n",
+                     waves.c_str());
+    if (recorder.intervalChanged)
+        std::fprintf(stderr, "ymtool: warning: the sound speed changed while the score played; a YM6! has one player rate, "
+                     "so the ticks after the change play at %u Hz too\n", song.playerRate);
     return 0;
 }
 

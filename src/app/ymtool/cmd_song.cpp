@@ -8,6 +8,7 @@
 
 #include "app/ymtool/commands.h"
 #include "audio/wavfile.h"
+#include "common/paths.h"
 #include "engine/chip.h"
 #include "songs/song.h"
 
@@ -230,10 +231,26 @@ int songConvert(const Args& a) {
     if (int rc = loadSong(*studio, a.positional[0])) return rc;
     const ym::Song& song = studio->song();
     const std::string name = a.positional[0];
-    if (song.playerRate != ym::frameRate)
+    const std::string kind = ym::extensionLower(a.get("-o"));
+    if (song.playerDrums && (kind == "ym" || kind == "psg"))
+        std::fprintf(stderr, "ymtool: warning: %s is a YM2! song whose drums were samples inside its original player; the "
+                     "converted song has none\n", name.c_str());
+    if (kind == "ym") {
+        // A YM6! holds the rest whole: rate, clock, effects and samples.
+    } else if (kind == "psg") {
+        if (song.playerRate > 255)
+            std::fprintf(stderr, "ymtool: warning: %s plays at %u Hz; a PSG header holds up to 255 Hz, so it names 50 Hz\n",
+                         name.c_str(), song.playerRate);
+        if (song.effectEncoding != ym::EffectEncoding::None && song.effectsSummary != "none")
+            std::fprintf(stderr, "ymtool: warning: %s uses effects (%s) that a PSG cannot store; they are dropped\n",
+                         name.c_str(), song.effectsSummary.c_str());
+        if (song.songClock != ym::clockModes[2].clock)
+            std::fprintf(stderr, "ymtool: warning: %s is for a %u Hz chip; a PSG holds no clock and players take the "
+                         "ZX Spectrum's %u Hz\n", name.c_str(), song.songClock, ym::clockModes[2].clock);
+    } else if (song.playerRate != ym::frameRate)
         std::fprintf(stderr, "ymtool: warning: %s plays at %u Hz; a .ymt holds 50 Hz frames, so the converted song plays its "
                      "frames at 50 Hz\n", name.c_str(), song.playerRate);
-    if (song.effectEncoding != ym::EffectEncoding::None && song.effectsSummary != "none")
+    if (kind != "ym" && kind != "psg" && song.effectEncoding != ym::EffectEncoding::None && song.effectsSummary != "none")
         std::fprintf(stderr, "ymtool: warning: %s uses effects (%s) that a .ymt cannot store; they are dropped\n", name.c_str(),
                      song.effectsSummary.c_str());
     // A clock that is none of the three modes leaves the chip's mode in force.

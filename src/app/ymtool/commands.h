@@ -126,6 +126,8 @@ int scoreRender(const Args& a);
 int scoreRegisters(const Args& a);
 // convert SCORE.sco|.mco -o OUT.ymt: the score recorded as a register stream.
 int scoreConvertToYmt(const Args& a);
+// convert SCORE.sco|.mco -o OUT.ym: the score as a YM6!, one frame per tracker tick.
+int scoreConvertToYm6(const Args& a);
 
 // Playlists (.pls): the entries with their kinds and repeats; the list
 // rendered as the program's WAV export of it plays it.

@@ -128,7 +128,8 @@ const char* usageText =
     "                            Sinus-SID, Sync-Buzzer and digidrums: the registers alone\n"
     "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
     "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
-    "                            are approximated at 50 Hz)\n"
+    "                            are approximated at 50 Hz); a song -> .ym writes a YM6! (effects and samples\n"
+    "                            kept), -> .psg a PSG; .sco/.mco -> .ym a YM6! of one frame per tracker tick\n"
     "  play FILE                 play a song or score through the audio device [--device N|NAME] [--rate HZ]\n"
     "                            [--oversample K] [--buffers N] [--cpu low|medium|high] [--export OUT.wav]\n"
     "                            [--seconds S] [--seed S] [--bank FILE]\n"
@@ -230,6 +231,7 @@ int runCommand(int argc, char** argv) {
     if (command == "registers") return tracker ? scoreRegisters(a) : songRegisters(a);
     if (command == "convert") {
         if (tracker && ym::extensionLower(a.get("-o")) == "ymt") return scoreConvertToYmt(a);
+        if (tracker && ym::extensionLower(a.get("-o")) == "ym") return scoreConvertToYm6(a);
         return tracker ? trackerConvert(a) : songConvert(a);
     }
     if (command == "play") return play(a);

@@ -339,7 +339,8 @@ void MainWindow::saveSongFile() {
     request.caption = QStringLiteral("Save YM-file");
     request.folder = nativeToQt(settings_->ymFilesDir);
     request.fileName = nativeToQt(studio_.songInfo().fileName);
-    request.filters = QStringLiteral("YM Studio songs (*.ymt *.YMT)");
+    // The extension decides what is written: .ym a YM6! for other players, else a .ymt.
+    request.filters = QStringLiteral("YM Studio songs (*.ymt *.YMT);;YM6 songs for other players (*.ym *.YM)");
     request.defaultSuffix = QStringLiteral("ymt");
     const QString chosen = chooser_->saveFile(this, request);
     if (chosen.isEmpty()) return;
@@ -351,7 +352,8 @@ void MainWindow::saveSongFile() {
         prompt_->tell(errorCaption, st.message, MessageIcon::Error);
         return;
     }
-    // What a .ymt cannot hold is said once the file is written.
+    // What a .ymt cannot hold is said once the file is written (a YM6! holds it all).
+    if (QFileInfo(chosen).suffix().toLower() == QLatin1String("ym")) return;
     const SongInfo info = studio_.songInfo();
     std::string lost;
     if (info.playerRate != frameRate)
