@@ -47,10 +47,12 @@ constexpr ChipModel autoChipForClock(uint32_t clock) {
     return ChipModel::ym2149;
 }
 
-constexpr ChipModel chipModelFor(ChipChoice choice, uint32_t clock) {
+// `named`: the chip the song's file names (a VTX header does), which Auto
+// takes before guessing from the clock.
+constexpr ChipModel chipModelFor(ChipChoice choice, uint32_t clock, std::optional<ChipModel> named = std::nullopt) {
     switch (choice) {
     case ChipChoice::ay38910: return ChipModel::ay38910;
-    case ChipChoice::automatic: return autoChipForClock(clock);
+    case ChipChoice::automatic: return named ? *named : autoChipForClock(clock);
     case ChipChoice::ym2149: break;
     }
     return ChipModel::ym2149;

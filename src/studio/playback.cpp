@@ -44,7 +44,13 @@ void Playback::setChipChoice(ChipChoice choice) {
     applyChipChoiceLocked();
 }
 
-void Playback::applyChipChoiceLocked() { chip().setChipModel(chipModelFor(chipChoice_, chip().chipClock())); }
+void Playback::applyChipChoiceLocked() {
+    // A score plays on the ST clock: only a song's file may name its chip.
+    if (!signals_.trackerMode() && song_.chipHint)
+        chip().setChipModel(chipModelFor(chipChoice_, chip().chipClock(), *song_.chipHint));
+    else
+        chip().setChipModel(chipModelFor(chipChoice_, chip().chipClock()));
+}
 
 void Playback::setClockOverride(uint32_t clock) {
     Lock lock(chip().chipLock);

@@ -8,6 +8,7 @@
 
 #include "engine/chip_options.h"
 #include "studio/playback.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/tone_song.h"
 
@@ -128,6 +129,29 @@ TEST(ChipChoice, ClockOverrideMovesThePitch) {
         const double expected = 2.0 * clock / (16.0 * 100) * tickRate / referenceClock;
         EXPECT_NEAR(crossings(all), expected, expected * 0.005) << clock;
     }
+}
+
+// A file that names its chip (a VTX header) is played on that chip under
+// Auto, whatever its clock suggests; the user's fixed choice still wins.
+TEST(ChipChoice, AutoTakesTheChipTheFileNames) {
+    const std::string dir = std::string(YM_SOURCE_DIR) + "/tests/songs/fixtures/";
+    ymtest::TempDir tmp;
+    // The same AY fixture at the Spectrum clock, its header saying "ym".
+    std::string bytes = ymtest::readText(dir + "ay_mono.vtx");
+    ASSERT_GE(bytes.size(), 2u);
+    ASSERT_EQ(bytes.substr(0, 2), "ay");
+    bytes[0] = 'y', bytes[1] = 'm';
+    const std::string namedYm = tmp.path() + "/named_ym.vtx";
+    ymtest::writeText(namedYm, bytes);
+
+    const Loaded ay = loadWith(dir + "ay_mono.vtx", ChipChoice::automatic);
+    EXPECT_EQ(ay.clock, 1773400u);
+    EXPECT_EQ(ay.model, ChipModel::ay38910);
+    const Loaded ym = loadWith(namedYm, ChipChoice::automatic);
+    EXPECT_EQ(ym.clock, 1773400u);
+    EXPECT_EQ(ym.model, ChipModel::ym2149);
+    EXPECT_EQ(loadWith(namedYm, ChipChoice::ay38910).model, ChipModel::ay38910);
+    EXPECT_EQ(loadWith(dir + "ym_abc.vtx", ChipChoice::automatic).model, ChipModel::ym2149);
 }
 
 }  // namespace
