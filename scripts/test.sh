@@ -78,10 +78,9 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
       -DYM_SANITIZE="fuzzer-no-link,address,undefined" -DYM_FUZZ=ON -DYM_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target test_common test_engine test_songs test_tracker test_audio test_editing \
       test_pictures test_desktop test_studio test_gui fuzz_targets
-# Qt and fontconfig keep caches for the whole process that they never free:
-# scripts/lsan-qt.supp names those libraries only, never our code.
-(cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-   LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan-qt.supp:print_suppressions=0" QT_QPA_PLATFORM=offscreen \
+# The window tests run on the offscreen platform with leak checking as the
+# rest: Qt leaves nothing there that needs a suppression.
+(cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" QT_QPA_PLATFORM=offscreen \
    ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error \
          -L '^(common|engine|songs|tracker|audio|editing|pictures|desktop|studio|gui)$' -LE threaded) | tee -a "$summary"
 
