@@ -30,14 +30,20 @@ std::string text(const fs::path& file) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(Install, PutsProgramsContentAndDesktopEntryUnderThePrefix) {
-    const fs::path build = buildDir();
-    ASSERT_FALSE(build.empty()) << "no CMakeCache.txt above " << YMSTUDIO_PATH;
+// Each test installs into a prefix of its own.
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path build = buildDir();
+        ASSERT_FALSE(build.empty()) << "no CMakeCache.txt above " << YMSTUDIO_PATH;
+        ASSERT_EQ(ymtest::runShell("cmake --install " + ymtest::quoted(build.string()) + " --prefix " +
+                                   ymtest::quoted(prefix.path()) + " >/dev/null"),
+                  0);
+    }
     ymtest::TempDir prefix;
-    ASSERT_EQ(ymtest::runShell("cmake --install " + ymtest::quoted(build.string()) + " --prefix " +
-                               ymtest::quoted(prefix.path()) + " >/dev/null"),
-              0);
+};
 
+TEST_F(Install, PutsProgramsContentAndDesktopEntryUnderThePrefix) {
     const fs::path p = prefix.path();
     for (const char* program : {"bin/ymstudio", "bin/ymtool"}) {
         std::error_code ec;
@@ -62,13 +68,7 @@ TEST(Install, PutsProgramsContentAndDesktopEntryUnderThePrefix) {
     EXPECT_EQ(text(p / "share/mime/packages/ymstudio.xml"), mimePackageText());
 }
 
-TEST(Install, PutsManualPagesMetadataAndPackageDocuments) {
-    const fs::path build = buildDir();
-    ASSERT_FALSE(build.empty()) << "no CMakeCache.txt above " << YMSTUDIO_PATH;
-    ymtest::TempDir prefix;
-    ASSERT_EQ(ymtest::runShell("cmake --install " + ymtest::quoted(build.string()) + " --prefix " +
-                               ymtest::quoted(prefix.path()) + " >/dev/null"),
-              0);
+TEST_F(Install, PutsManualPagesMetadataAndPackageDocuments) {
     const fs::path p = prefix.path();
     // Compressed without a name or a time inside (gzip -n): the same bytes on every build.
     for (const char* page : {"share/man/man1/ymtool.1.gz", "share/man/man1/ymstudio.1.gz", "share/doc/ymstudio/changelog.gz"}) {
