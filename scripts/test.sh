@@ -44,32 +44,84 @@ scripts/deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 
-echo "== build and test"
+# Each stage's wall time, listed at the end.
+stage_names=()
+stage_times=()
+stage_start=0
+stage() {
+  finish_stage
+  stage_names+=("$1")
+  stage_start=$SECONDS
+  echo "== $1"
+}
+finish_stage() {
+  if [ ${#stage_names[@]} -gt ${#stage_times[@]} ]; then
+    stage_times+=($((SECONDS - stage_start)))
+  fi
+}
+
+stage "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 summary=$(mktemp)
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) | tee -a "$summary"
 
-echo "== core and studio tests under AddressSanitizer and UBSan"
+stage "Debian package"
+scripts/test_package.sh build
+
+stage "core, studio and window tests under AddressSanitizer and UBSan (clang)"
 # The editors index rows, records and tables with values from the keyboard
 # and from files: an out-of-bounds access must fail here, not pass unseen.
-# No -Werror: GCC 12 reports false maybe-uninitialized inside std::regex and
-# std::function under these sanitizers.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
-      -DYM_SANITIZE="address,undefined" -DYM_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs" --target test_common test_engine test_songs test_tracker test_audio test_editing test_pictures test_desktop test_studio
-(cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+# One clang tree serves these tests and the fuzz targets below: everything is
+# built with the fuzzer's coverage hooks, which the tests run with unused.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
+      -DYM_SANITIZE="fuzzer-no-link,address,undefined" -DYM_FUZZ=ON -DYM_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs" --target test_common test_engine test_songs test_tracker test_audio test_editing \
+      test_pictures test_desktop test_studio test_gui fuzz_targets
+# The window tests run on the offscreen platform with leak checking as the
+# rest: Qt leaves nothing there that needs a suppression.
+(cd build-asan && ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" QT_QPA_PLATFORM=offscreen \
    ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error \
-         -L '^(common|engine|songs|tracker|audio|editing|pictures|desktop|studio)$' -LE threaded) | tee -a "$summary"
+         -L '^(common|engine|songs|tracker|audio|editing|pictures|desktop|studio|gui)$' -LE threaded) | tee -a "$summary"
 
-echo "== thread-safety analysis (clang, every module)"
+stage "fuzz targets (${fuzz_seconds}s each, two at a time)"
+fuzz_one() {
+  local name=$1 dirs
+  mkdir -p build-asan/corpus-"$name"
+  dirs=(build-asan/corpus-"$name")
+  [ -d fuzz/seeds/"$name" ] && dirs+=(fuzz/seeds/"$name")
+  # The bundled content makes good starting inputs.
+  case "$name" in
+    fuzz_ym_load) dirs+=(data/Songs) ;;
+    fuzz_sco) dirs+=("data/Tracker Score") ;;
+  esac
+  build-asan/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
+      > build-asan/"$name".log 2>&1
+}
+export -f fuzz_one
+export fuzz_seconds
+targets=()
+for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fuzz_failed=0
+printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} bash -c 'fuzz_one {}' || fuzz_failed=1
+for name in "${targets[@]}"; do
+  echo "-- $name"
+  if [ "$fuzz_failed" -eq 1 ] && ! tail -n 1 build-asan/"$name".log | grep -q '^Done '; then
+    tail -n 40 build-asan/"$name".log
+  else
+    tail -n 1 build-asan/"$name".log
+  fi
+done
+[ "$fuzz_failed" -eq 0 ] || { echo "a fuzz target failed"; exit 1; }
+
+stage "thread-safety analysis (clang, every module)"
 # An access to a field guarded by the chip lock without the lock held, or a
 # call that needs the lock without it, fails this build.
 CC=clang CXX=clang++ cmake -S . -B build-tsa -G Ninja -DCMAKE_BUILD_TYPE=Debug -DYM_THREAD_SAFETY=ON \
       -DYM_TESTS=OFF -DYM_BENCH=OFF >/dev/null
 cmake --build build-tsa -j"$jobs"
 
-echo "== threaded tests under ThreadSanitizer"
+stage "threaded tests under ThreadSanitizer"
 # No -Werror here: GCC 12 reports false overflows in std::vector under -fsanitize=thread.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=OFF \
       -DYM_SANITIZE=thread -DYM_BENCH=OFF >/dev/null
@@ -78,31 +130,15 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYM_WERROR=
 cmake --build build-tsan -j"$jobs" --target threaded_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest -j"$jobs" --output-on-failure --timeout 900 --no-tests=error -L threaded) | tee -a "$summary"
+finish_stage
 
-echo "== fuzz targets (${fuzz_seconds}s each)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DYM_FUZZ=ON -DYM_TESTS=OFF -DYM_BENCH=OFF \
-      -DYM_SANITIZE="fuzzer-no-link,address,undefined" >/dev/null
-cmake --build build-fuzz -j"$jobs"
-shopt -s nullglob
-for src in fuzz/*.cpp; do
-  name=$(basename "$src" .cpp)
-  mkdir -p build-fuzz/corpus-"$name"
-  dirs=(build-fuzz/corpus-"$name")
-  [ -d fuzz/seeds/"$name" ] && dirs+=(fuzz/seeds/"$name")
-  # The bundled content makes good starting inputs.
-  case "$name" in
-    fuzz_ym_load) dirs+=(data/Songs) ;;
-    fuzz_sco) dirs+=("data/Tracker Score") ;;
-  esac
-  echo "-- $name"
-  build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
-      > build-fuzz/"$name".log 2>&1 || { tail -n 40 build-fuzz/"$name".log; exit 1; }
-  tail -n 1 build-fuzz/"$name".log
-done
-# One closing line over both ctest stages.
+# One closing line over the ctest stages, and the time of each stage.
 total=$(grep -oE 'tests failed out of [0-9]+' "$summary" | awk '{s += $5} END {print s + 0}')
 failed=$(grep -oE '[0-9]+ tests failed out of' "$summary" | awk '{s += $1} END {print s + 0}')
 rm -f "$summary"
 echo "All test stages passed."
 echo "ctest: $((total - failed)) passed, $failed failed"
+for i in "${!stage_names[@]}"; do
+  printf '%5ds  %s\n' "${stage_times[$i]}" "${stage_names[$i]}"
+done
+printf '%5ds  in all\n' "$SECONDS"

@@ -8,6 +8,7 @@
 // next start offers back (as it does the copy a crash left behind).
 //
 //   ymstudio [FILE]     FILE: .ymt, .ym, .bin, .vtx, .psg (songs), .sco, .mco (scores)
+//   ymstudio --version  (and --help) answered without a window or a display
 //
 // YMSTUDIO_READY_FILE names a file written once the main window is shown and
 // the start file opened, before any start-up notice: a sign that the program
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,6 +50,15 @@
 #include "studio/work_recovery.h"
 
 namespace {
+
+const char* usageText =
+    "usage: ymstudio [FILE]\n"
+    "\n"
+    "  FILE        a song (.ymt, .ym, .bin) or tracker score (.sco, .mco) to open and play\n"
+    "  --version   print the program's version\n"
+    "  --help      this text\n"
+    "\n"
+    "The program folder is $YMSTUDIO_HOME, else $XDG_DATA_HOME/ymstudio (~/.local/share/ymstudio).\n";
 
 // The noise differs from run to run, seeded from the time of day, unless
 // YMSTUDIO_NOISE_SEED holds a number (tests, repeatable recordings).
@@ -110,6 +121,15 @@ void warn(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before Qt looks for a display, so scripts and packagers can ask anywhere.
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+        std::puts("ymstudio " YM_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
     catchCloseSignals();
     QApplication app(argc, argv);
 

@@ -135,7 +135,8 @@ const char* usageText =
     "                            [--seconds S] [--seed S] [--bank FILE]\n"
     "  devices                   list the usable audio devices and their rates\n"
     "\n"
-    "  --                        ends the options: a file name after it may start with \"-\"\n";
+    "  --                        ends the options: a file name after it may start with \"-\"\n"
+    "  --version                 print the program's version\n";
 
 // Options that take a value; everything else starting with "-" is a flag.
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
@@ -174,6 +175,10 @@ int runCommand(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs(usageText, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::puts("ymtool " YM_VERSION);
+        return 0;
     }
     std::string command = argv[1];
     Args a;
