@@ -64,7 +64,9 @@ TEST_F(Install, PutsProgramsContentAndDesktopEntryUnderThePrefix) {
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     // The launcher offers itself for the types the installed MIME package
     // defines, the same package the file association writes for one user.
-    EXPECT_NE(entry.find(std::string("\nMimeType=") + songMimeType + ";" + scoreMimeType + ";\n"), std::string::npos);
+    EXPECT_NE(entry.find(std::string("\nMimeType=") + songMimeType + ";" + scoreMimeType + ";" + vtxMimeType + ";" +
+                         psgMimeType + ";\n"),
+              std::string::npos);
     EXPECT_EQ(text(p / "share/mime/packages/ymstudio.xml"), mimePackageText());
 }
 
