@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
         }
         if (!settingsProblem.ok) warn(QString::fromLocal8Bit(settingsProblem.message.c_str()));
         if (!notice.empty()) warn(QString::fromLatin1(notice.c_str()));
+        window.tellIfStereoRefused();
         if (const std::optional<ym::RecoveryNote> found = recovery.find()) {
             if (prompt.ask(ym::recoveryCaption, ym::recoveryOfferText(*found))) {
                 if (ym::Status st = recovery.restore(prompt); !st)

@@ -88,6 +88,9 @@ public:
 
     // Where questions, messages and file dialogs go (tests answer them).
     void setPrompt(Prompt& prompt);
+    // Says so when the device took no stereo and the sound stays mono (after
+    // a stereo choice, and at start when the settings ask for stereo).
+    void tellIfStereoRefused();
     void setFileChooser(FileChooser& chooser) { chooser_ = &chooser; }
     // The settings the menus show and change: check marks, remembered
     // folders, options. Kept by reference until the window goes.

@@ -413,6 +413,10 @@ void MainWindow::chooseStereo(StereoSetup setup) {
     settings_->stereo = studio_.stereo();
     if (ticking) timer_.start();
     refreshMenus();
+    tellIfStereoRefused();
+}
+
+void MainWindow::tellIfStereoRefused() {
     if (studio_.stereoRefused())
         prompt_->tell("SoundCard", "The audio device does not play stereo: the sound stays mono.", MessageIcon::Information);
 }
