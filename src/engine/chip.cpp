@@ -11,6 +11,14 @@ const std::array<int32_t, 32> levelTable = {
     0,    0,    35,   48,   64,   82,   105,  131,  162,  199,  244,  296,  359,  433,  522,  627,
     752,  901,  1078, 1288, 1538, 1836, 2190, 2611, 3111, 3707, 4414, 5256, 6257, 7448, 8863, 10547};
 
+// The AY-3-8910's levels as measured by Matthew Westcott (posted to
+// comp.sys.sinclair in December 2001; the table the Fuse emulator's
+// sound.c tabulates on a 0..0xFFFF scale: 0x0000 0x0385 0x053D 0x0770 0x0AD7
+// 0x0FD5 0x15B0 0x230C 0x2B4C 0x43C1 0x5A4B 0x732F 0x9204 0xAFF1 0xD921
+// 0xFFFF), scaled so that its loudest level is the YM's loudest, rounded.
+const std::array<int32_t, 16> ayLevelTable = {0,    145,  216,  306,  447,  652,  894,  1444,
+                                              1784, 2791, 3720, 4746, 6016, 7249, 8946, 10547};
+
 // Volume register value a wave player writes, by channel volume (row) and
 // 4-bit wave value (column): wave value w at volume v gives v - (15 - w) / 2
 // for the upper rows, clipped at 0 below.
@@ -107,13 +115,10 @@ void Chip::writeSelected(uint8_t value) {
     const int r = selectedRegister_;
     chipRegisters_[r] = value;
     switch (r) {
-        case regNoise: {
-            uint32_t n = value & 31u;
-            if (n == 0) n = 1;
-            noiseStep_ = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock_ / n) + 4));
+        case regNoise:
+            noiseStep_ = noiseStepFor(value);
             noiseCountdown_ = -1;  // step at the next tick
             break;
-        }
         case regMixer:
             for (int c = 0; c < 3; ++c) {
                 ChipChannel& k = ch_[c];
@@ -128,16 +133,9 @@ void Chip::writeSelected(uint8_t value) {
             }
             break;
         case regEnvLo:
-        case regEnvHi: {
-            uint32_t p = chipRegisters_[regEnvLo] + 256u * chipRegisters_[regEnvHi];
-            if (p == 0) p = 1;
-            // The clock is divided by 256 before the period, so every period
-            // above chipClock / 256 gives the slowest envelope.
-            uint32_t t = (chipClock_ >> 8) / p;
-            if (t == 0) t = 1;
-            envelopeStep_ = (referenceClock / t) >> 5;
+        case regEnvHi:
+            envelopeStep_ = envelopeStepFor(chipRegisters_[regEnvLo], chipRegisters_[regEnvHi]);
             break;
-        }
         case regEnvShape:
             envelopeStart_ = envelopeShape(value & 15);
             restartEnvelope();
@@ -146,6 +144,22 @@ void Chip::writeSelected(uint8_t value) {
         default:
             break;
     }
+}
+
+uint32_t Chip::noiseStepFor(uint8_t noiseRegister) const {
+    uint32_t n = noiseRegister & 31u;
+    if (n == 0) n = 1;
+    return uint32_t((uint64_t(referenceClock) * 16) / ((chipClock_ / n) + 4));
+}
+
+uint32_t Chip::envelopeStepFor(uint8_t low, uint8_t high) const {
+    uint32_t p = low + 256u * high;
+    if (p == 0) p = 1;
+    // The clock is divided by 256 before the period, so every period
+    // above chipClock / 256 gives the slowest envelope.
+    uint32_t t = (chipClock_ >> 8) / p;
+    if (t == 0) t = 1;
+    return (referenceClock / t) >> 5;
 }
 
 void Chip::writeRegister(int reg, uint8_t value) {
@@ -261,6 +275,17 @@ void Chip::setChipClockFromSong(uint32_t clock) {
         if (clockModes[m].clock == clock) clockMode_ = int(m);
 }
 
+uint32_t Chip::setChipClock(uint32_t hz) {
+    chipClock_ = std::clamp(hz, lowestUserClock, highestUserClock);
+    for (size_t m = 0; m < clockModes.size(); ++m)
+        if (clockModes[m].clock == chipClock_) clockMode_ = int(m);
+    makeFreqList();
+    noiseStep_ = noiseStepFor(chipRegisters_[regNoise]);
+    envelopeStep_ = envelopeStepFor(chipRegisters_[regEnvLo], chipRegisters_[regEnvHi]);
+    for (ChipChannel& k : ch_) k.periodCache = -1;
+    return chipClock_;
+}
+
 void Chip::applyOutputSettings() {
     if (outputRateIndex < 0 || outputRateIndex > 5) outputRateIndex = 0;
     const RateRow& row = rateTable[size_t(outputRateIndex)];
@@ -295,19 +320,50 @@ uint32_t Chip::renderFrame(int16_t* out) {
     } else {
         renderBatched(out);
     }
-    if (stereo_.mode != StereoMode::mono) {
-        // Placeholder until the stereo mix: both sides the mono sample.
-        for (uint32_t i = frameSampleCount_; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];
-    }
     return frameSampleCount_;
 }
 
-void Chip::setChipModel(ChipModel model) { chipModel_ = model; }
+void Chip::setChipModel(ChipModel model) {
+    chipModel_ = model;
+    if (model == ChipModel::ay38910) {
+        // 16 levels: the envelope's 32 steps play each level twice, so its
+        // period stays; a fixed volume v (level 2v + 1) is the AY's level v.
+        for (size_t l = 0; l < levels_.size(); ++l) levels_[l] = ayLevelTable[l / 2];
+    } else {
+        levels_ = levelTable;
+    }
+    // Every channel takes its volume up again at the next tick (the DC target too).
+    for (ChipChannel& k : ch_) k.volumeCache = 255;
+}
 
+// Linear pan law, scaled so that each side's three weights sum to 3: at
+// separation s (0..1) a channel placed left weighs 1 + s on the left and
+// 1 - s on the right, the centre channel 1 on both. Separation 0 is then the
+// mono mix exactly on both sides, and as every side's weights add up to the
+// mono mix's at every separation, sound the channels share keeps its level
+// on each side and a side can never pass the mono sample's range (no
+// clipping, however loud the song). Equal power (weights sqrt 2 x cos and
+// sin) would keep one channel's power constant as it moves, but makes both
+// sides quieter than mono at wide separations.
 void Chip::setStereo(StereoSetup setup) {
     if (setup.separation < 0) setup.separation = 0;
     if (setup.separation > 100) setup.separation = 100;
     stereo_ = setup;
+    stereoOn_ = setup.mode != StereoMode::mono;
+    // Channel placed left, centre and right, by mode.
+    static constexpr std::array<std::array<int, 3>, 7> placement = {{
+        {0, 1, 2}, {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0},
+    }};
+    const auto& p = placement[size_t(setup.mode)];
+    const int32_t s = stereoOn_ ? setup.separation : 0;
+    const int32_t more = int32_t((int64_t(stereoWeightOne) * (100 + s) + 50) / 100);
+    const int32_t less = 2 * stereoWeightOne - more;
+    stereoWeights_[0][size_t(p[0])] = more;
+    stereoWeights_[1][size_t(p[0])] = less;
+    stereoWeights_[0][size_t(p[1])] = stereoWeightOne;
+    stereoWeights_[1][size_t(p[1])] = stereoWeightOne;
+    stereoWeights_[0][size_t(p[2])] = less;
+    stereoWeights_[1][size_t(p[2])] = more;
 }
 
 // One engine tick, in the order the chip model defines.
@@ -370,7 +426,7 @@ inline void Chip::runTick(int16_t* out) {
             k.volumeCache = b;
             k.channelUsesEnvelope = b & 16;
             k.channelLevelIndex = 2 * (b & 15) + 1;
-            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+            k.dcTarget = uint32_t(levels_[k.channelLevelIndex]) >> 1;
         }
     }
 
@@ -462,7 +518,7 @@ inline void Chip::takeSubSample(int16_t* out) {
     const uint32_t noiseWord = noiseTable_[noisePosition_];
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& cc = ch_[c];
-        uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
+        uint32_t a = uint32_t(levels_[cc.channelLevelIndex]);
         uint32_t d = cc.dcLevel;
         if (cc.channelNoiseOn) {
             d >>= 1;
@@ -472,17 +528,13 @@ inline void Chip::takeSubSample(int16_t* out) {
         x[c] = cc.channelUsesEnvelope ? int32_t(a) : int32_t(a) - int32_t(d);
     }
 
-    int32_t sample;
-    if (k == 0) {
-        sample = x[0] + x[1] + x[2];
-    } else {
+    if (k != 0) {
         for (int c = 0; c < 3; ++c) ch_[c].channelSum += x[c];
         subSampleCounter_ = (subSampleCounter_ + 1) & ((1u << k) - 1);
         if (subSampleCounter_ != 0) return;
-        sample = 0;
-        for (ChipChannel& cc : ch_) {
-            sample += cc.channelSum >> k;
-            cc.channelSum = 0;
+        for (int c = 0; c < 3; ++c) {
+            x[c] = ch_[c].channelSum >> k;
+            ch_[c].channelSum = 0;
         }
     }
     // The DC offset slews one unit per output sample towards its target.
@@ -490,7 +542,8 @@ inline void Chip::takeSubSample(int16_t* out) {
         if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
         else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
     }
-    out[frameSampleCount_++] = int16_t(uint16_t(uint32_t(sample)));
+    if (stereoOn_) putStereo(out, frameSampleCount_++, x[0], x[1], x[2]);
+    else out[frameSampleCount_++] = int16_t(uint16_t(uint32_t(x[0] + x[1] + x[2])));
 }
 
 // Same result as running runTick once per tick. Only a few events change
@@ -542,10 +595,10 @@ void Chip::renderBatched(int16_t* out) {
             // run's tick count far from overflowing.
             const uint32_t budget = std::min(n - 1, 1u << 30);
             switch (mixVariant_) {
-                case 0: runQuiet<0>(out, budget); break;
-                case 1: runQuiet<1>(out, budget); break;
-                case 2: runQuiet<2>(out, budget); break;
-                case 3: runQuiet<3>(out, budget); break;
+                case 0: stereoOn_ ? runQuiet<0, true>(out, budget) : runQuiet<0, false>(out, budget); break;
+                case 1: stereoOn_ ? runQuiet<1, true>(out, budget) : runQuiet<1, false>(out, budget); break;
+                case 2: stereoOn_ ? runQuiet<2, true>(out, budget) : runQuiet<2, false>(out, budget); break;
+                case 3: stereoOn_ ? runQuiet<3, true>(out, budget) : runQuiet<3, false>(out, budget); break;
                 default: break;  // not a variant settings produce: every tick in full
             }
             if (frameSampleCount_ >= wanted) break;
@@ -558,8 +611,9 @@ void Chip::renderBatched(int16_t* out) {
 // stopping early after the tick that fills the frame. Returns the ticks run.
 // The counters live in locals meanwhile and are stored back at the end, each
 // as the plain loop would have left it.
-template <int K>
+template <int K, bool Stereo>
 uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
+    const int32_t* const levels = levels_.data();
     const uint32_t wanted = samplesPerFrame_;
     const int32_t down = int32_t(1000u << K);
     const int32_t step = int32_t(resampleStep_);
@@ -591,7 +645,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     bool held = heldAtStart;
     const int8_t* cursor = envelopeCursor_;
     uint32_t envLevel = envelopeLevel_;
-    uint32_t envAmp = uint32_t(levelTable[envLevel & 31]);
+    uint32_t envAmp = uint32_t(levels[envLevel & 31]);
     // Steps after which a looping shape is back where it was (a holding shape
     // holds within this many steps anyway).
     int32_t cycle = 0;
@@ -624,7 +678,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& k = ch_[c];
         usesEnv[c] = k.channelUsesEnvelope ? 1u : 0u;
-        fixedAmp[c] = uint32_t(levelTable[k.channelLevelIndex & 31]);
+        fixedAmp[c] = uint32_t(levels[k.channelLevelIndex & 31]);
         noiseOff[c] = k.channelNoiseOn ? 0u : ~0u;
         dcHalved[c] = k.channelNoiseOn ? ~0u : 0u;
         dcMask[c] = k.channelUsesEnvelope ? 0u : ~0u;
@@ -694,8 +748,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const uint32_t index = 2 * (b & 15u) + 1;
         usesEnv[c] = b & 16 ? 1u : 0u;
         dcMask[c] = usesEnv[c] ? 0u : ~0u;
-        fixedAmp[c] = uint32_t(levelTable[index]);
-        dcTarget[c] = uint32_t(levelTable[index]) >> 1;
+        fixedAmp[c] = uint32_t(levels[index]);
+        dcTarget[c] = uint32_t(levels[index]) >> 1;
         waveChanged = true;
     };
     auto timerTo = [&](int c, int32_t now) YM_ALWAYS_INLINE {
@@ -762,7 +816,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 break;
             }
         }
-        envAmp = uint32_t(levelTable[envLevel & 31]);
+        envAmp = uint32_t(levels[envLevel & 31]);
     };
     auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
         if (noiseAt > now) return;
@@ -838,7 +892,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const uint32_t noiseWord = noiseTable[position];
         uint32_t l[3];
         for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
-        if constexpr (K == 0) {
+        if constexpr (K == 0 && !Stereo) {
             levelSum = int32_t(l[0] + l[1] + l[2]);
         } else {
             level = Lanes{l[0], l[1], l[2], 0};  // built in registers, not through memory
@@ -847,7 +901,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     };
     auto dcTerms = [&]() YM_ALWAYS_INLINE {
         dcTerm = (((dc >> 1) & dcHalved) | (dc & ~dcHalved)) & dcMask;
-        if constexpr (K == 0) dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
+        if constexpr (K == 0 && !Stereo) dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
         else x = SignedLanes(level - dcTerm);
     };
     // Each moving offset steps by its direction for the next dcUntil output
@@ -906,20 +960,24 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             mixLevels();
         }
 
-        int32_t value;
+        int32_t value = 0;
+        SignedLanes terms{};  // stereo: the channels' parts of the sample
         if constexpr (K == 0) {
-            value = levelSum - dcSum;
+            if constexpr (Stereo) terms = x;
+            else value = levelSum - dcSum;
         } else {
             sums += x;
             sub = (sub + 1) & ((1u << K) - 1);
             if (sub == 0) {
                 const SignedLanes shifted = sums >> K;
-                value = shifted[0] + shifted[1] + shifted[2];
+                if constexpr (Stereo) terms = shifted;
+                else value = shifted[0] + shifted[1] + shifted[2];
                 sums = SignedLanes{};
             }
         }
         if (K == 0 || sub == 0) {
-            out[count++] = int16_t(uint16_t(uint32_t(value)));
+            if constexpr (Stereo) putStereo(out, count++, terms[0], terms[1], terms[2]);
+            else out[count++] = int16_t(uint16_t(uint32_t(value)));
             if (dcMoving) {
                 dc += dcDir;
                 if (--dcUntil == 0) dcDirections();
@@ -1006,7 +1064,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             k.volumeCache = v.volume;
             k.channelUsesEnvelope = v.volume & 16u;
             k.channelLevelIndex = 2 * (v.volume & 15u) + 1;
-            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+            k.dcTarget = uint32_t(levels[k.channelLevelIndex]) >> 1;
         }
     }
     return uint32_t(now);
