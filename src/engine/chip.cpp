@@ -863,23 +863,27 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         }
     };
     whatIsHeard();
-    auto horizonNow = [&]() YM_ALWAYS_INLINE {
+    // The next event but the noise's: the noise, when heard, steps as often
+    // as every sample, and those events need only the noise moved on.
+    auto slowHorizonNow = [&]() YM_ALWAYS_INLINE {
         const int32_t t0 = toneHeard[0] ? tone[0].at : never;
         const int32_t t1 = toneHeard[1] ? tone[1].at : never;
         const int32_t t2 = toneHeard[2] ? tone[2].at : never;
         const int32_t e = envHeard ? envAt : never;
-        const int32_t n = noiseHeard ? noiseAt : never;
         const int32_t a = t0 < t1 ? t0 : t1;
         const int32_t b = t2 < e ? t2 : e;
         const int32_t m = a < b ? a : b;
         const int32_t w0 = wave[0].at < wave[1].at ? wave[0].at : wave[1].at;
         const int32_t w = w0 < wave[2].at ? w0 : wave[2].at;
-        const int32_t mn = m < n ? m : n;
-        const int32_t h = mn < w ? mn : w;
+        const int32_t h = m < w ? m : w;
         if (!timersOn) return h;
         const int32_t x0 = timer[0].at < timer[1].at ? timer[0].at : timer[1].at;
         const int32_t x = x0 < timer[2].at ? x0 : timer[2].at;
         return h < x ? h : x;
+    };
+    auto withNoise = [&](int32_t slow) YM_ALWAYS_INLINE {
+        const int32_t n = noiseHeard ? noiseAt : never;
+        return slow < n ? slow : n;
     };
 
     // What each channel gives before its DC correction, the correction, and
@@ -888,12 +892,27 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     Lanes level{}, dcTerm{};
     SignedLanes x{};
     int32_t levelSum = 0, dcSum = 0;
+    // Stereo without oversampling: each side's weighted levels and DC terms
+    // apart, as the sums change less often than samples are taken. A side's
+    // weights sum to 3 x stereoWeightOne and a term lies in -5274..10547, so
+    // the sums stay within 32 bits.
+    const std::array<std::array<int32_t, 3>, 2> weight = stereoWeights_;
+    int32_t levelSide[2] = {0, 0}, dcSide[2] = {0, 0};
+    // Each channel's amplitude and tone level, the part of its level that
+    // only the slow events change.
+    uint32_t toned[3];
+    auto toneLevels = [&]() YM_ALWAYS_INLINE {
+        for (int c = 0; c < 3; ++c) toned[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & tone[c].level;
+    };
     auto mixLevels = [&]() YM_ALWAYS_INLINE {
         const uint32_t noiseWord = noiseTable[position];
         uint32_t l[3];
-        for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
+        for (int c = 0; c < 3; ++c) l[c] = toned[c] & (noiseWord | noiseOff[c]);
         if constexpr (K == 0 && !Stereo) {
             levelSum = int32_t(l[0] + l[1] + l[2]);
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side)
+                levelSide[side] = weight[side][0] * int32_t(l[0]) + weight[side][1] * int32_t(l[1]) + weight[side][2] * int32_t(l[2]);
         } else {
             level = Lanes{l[0], l[1], l[2], 0};  // built in registers, not through memory
             x = SignedLanes(level - dcTerm);
@@ -901,8 +920,15 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     };
     auto dcTerms = [&]() YM_ALWAYS_INLINE {
         dcTerm = (((dc >> 1) & dcHalved) | (dc & ~dcHalved)) & dcMask;
-        if constexpr (K == 0 && !Stereo) dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
-        else x = SignedLanes(level - dcTerm);
+        if constexpr (K == 0 && !Stereo) {
+            dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side)
+                dcSide[side] = weight[side][0] * int32_t(dcTerm[0]) + weight[side][1] * int32_t(dcTerm[1]) +
+                               weight[side][2] * int32_t(dcTerm[2]);
+        } else {
+            x = SignedLanes(level - dcTerm);
+        }
     };
     // Each moving offset steps by its direction for the next dcUntil output
     // samples, until the nearest one arrives.
@@ -921,9 +947,11 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         }
     };
     dcDirections();
+    toneLevels();
     mixLevels();
     dcTerms();
-    int32_t horizon = horizonNow();
+    int32_t slowHorizon = slowHorizonNow();
+    int32_t horizon = withNoise(slowHorizon);
 
     int32_t now = 0;  // ticks run
     // Ticks until the next sub-sample, and what the accumulator gains over
@@ -944,27 +972,30 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         acc += gain;
         now += next;
         if (now >= horizon) {
-            for (int c = 0; c < 3; ++c) waveTo(c, now);
-            if (timersOn)
-                for (int c = 0; c < 3; ++c) timerTo(c, now);
-            if (waveChanged) [[unlikely]] {
-                waveChanged = false;
-                whatIsHeard();
-                dcDirections();
-                dcTerms();
+            if (now >= slowHorizon) {
+                for (int c = 0; c < 3; ++c) waveTo(c, now);
+                if (timersOn)
+                    for (int c = 0; c < 3; ++c) timerTo(c, now);
+                if (waveChanged) [[unlikely]] {
+                    waveChanged = false;
+                    whatIsHeard();
+                    dcDirections();
+                    dcTerms();
+                }
+                for (Tone& t : tone) toneTo(t, now);
+                envelopeTo(now);
+                slowHorizon = slowHorizonNow();
+                toneLevels();
             }
-            for (Tone& t : tone) toneTo(t, now);
-            envelopeTo(now);
             noiseTo(now);
-            horizon = horizonNow();
+            horizon = withNoise(slowHorizon);
             mixLevels();
         }
 
         int32_t value = 0;
         SignedLanes terms{};  // stereo: the channels' parts of the sample
         if constexpr (K == 0) {
-            if constexpr (Stereo) terms = x;
-            else value = levelSum - dcSum;
+            if constexpr (!Stereo) value = levelSum - dcSum;
         } else {
             sums += x;
             sub = (sub + 1) & ((1u << K) - 1);
@@ -976,8 +1007,16 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             }
         }
         if (K == 0 || sub == 0) {
-            if constexpr (Stereo) putStereo(out, count++, terms[0], terms[1], terms[2]);
-            else out[count++] = int16_t(uint16_t(uint32_t(value)));
+            if constexpr (Stereo && K == 0) {
+                for (int side = 0; side < 2; ++side)
+                    out[2 * count + uint32_t(side)] =
+                        int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
+                ++count;
+            } else if constexpr (Stereo) {
+                putStereo(out, count++, terms[0], terms[1], terms[2]);
+            } else {
+                out[count++] = int16_t(uint16_t(uint32_t(value)));
+            }
             if (dcMoving) {
                 dc += dcDir;
                 if (--dcUntil == 0) dcDirections();
