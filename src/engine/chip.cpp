@@ -899,21 +899,35 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     const std::array<std::array<int32_t, 3>, 2> weight = stereoWeights_;
     int32_t levelSide[2] = {0, 0}, dcSide[2] = {0, 0};
     // Each channel's amplitude and tone level, the part of its level that
-    // only the slow events change.
+    // only the slow events change. A noise word is all ones or all zeros, so
+    // without oversampling the mix is the noise-free channels' sum plus,
+    // when the noise is up, the others'.
     uint32_t toned[3];
+    uint32_t tonedQuiet = 0, tonedNoisy = 0;
+    int32_t sideQuiet[2] = {0, 0}, sideNoisy[2] = {0, 0};
     auto toneLevels = [&]() YM_ALWAYS_INLINE {
         for (int c = 0; c < 3; ++c) toned[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & tone[c].level;
+        if constexpr (K == 0 && !Stereo) {
+            tonedQuiet = (toned[0] & noiseOff[0]) + (toned[1] & noiseOff[1]) + (toned[2] & noiseOff[2]);
+            tonedNoisy = (toned[0] & ~noiseOff[0]) + (toned[1] & ~noiseOff[1]) + (toned[2] & ~noiseOff[2]);
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side) {
+                sideQuiet[side] = weight[side][0] * int32_t(toned[0] & noiseOff[0]) + weight[side][1] * int32_t(toned[1] & noiseOff[1]) +
+                                  weight[side][2] * int32_t(toned[2] & noiseOff[2]);
+                sideNoisy[side] = weight[side][0] * int32_t(toned[0] & ~noiseOff[0]) +
+                                  weight[side][1] * int32_t(toned[1] & ~noiseOff[1]) + weight[side][2] * int32_t(toned[2] & ~noiseOff[2]);
+            }
+        }
     };
     auto mixLevels = [&]() YM_ALWAYS_INLINE {
         const uint32_t noiseWord = noiseTable[position];
-        uint32_t l[3];
-        for (int c = 0; c < 3; ++c) l[c] = toned[c] & (noiseWord | noiseOff[c]);
         if constexpr (K == 0 && !Stereo) {
-            levelSum = int32_t(l[0] + l[1] + l[2]);
+            levelSum = int32_t(tonedQuiet + (tonedNoisy & noiseWord));
         } else if constexpr (K == 0) {
-            for (int side = 0; side < 2; ++side)
-                levelSide[side] = weight[side][0] * int32_t(l[0]) + weight[side][1] * int32_t(l[1]) + weight[side][2] * int32_t(l[2]);
+            for (int side = 0; side < 2; ++side) levelSide[side] = sideQuiet[side] + (sideNoisy[side] & int32_t(noiseWord));
         } else {
+            uint32_t l[3];
+            for (int c = 0; c < 3; ++c) l[c] = toned[c] & (noiseWord | noiseOff[c]);
             level = Lanes{l[0], l[1], l[2], 0};  // built in registers, not through memory
             x = SignedLanes(level - dcTerm);
         }
@@ -962,7 +976,80 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     int32_t gain = step - next * down;
     const int32_t threshold = stepTicks * down;
     const int32_t gainShort = step - threshold, gainLong = step - threshold - down;
+    // Without oversampling, the samples before the next event (and before
+    // the budget, the frame's last sample and a DC offset's arrival) come
+    // in one go: sample j of them (from 1) falls on tick
+    // ceil((acc + (j - 1) x step) / down), and each is the mix with the DC
+    // offsets moved on j - 1 times.
+    // Only worth a look after an event or a change of the DC directions:
+    // otherwise the limits only come nearer.
+    bool bulkChance = true;
+    auto bulkSamples = [&]() YM_ALWAYS_INLINE {
+        bulkChance = false;
+        if (acc <= 0) return;
+        const int32_t lastTick = std::min(horizon - now - 1, int32_t(budget) - now);
+        if (lastTick <= 0 || int64_t(lastTick) * down < acc) return;
+        int64_t m = (int64_t(lastTick) * down - acc) / step + 1;
+        m = std::min<int64_t>(m, int64_t(wanted) - int64_t(count) - 1);
+        if (dcMoving) m = std::min<int64_t>(m, int64_t(dcUntil) - 1);
+        if (m < 2) return;
+        const uint32_t n = uint32_t(m);
+        if (!dcMoving) {
+            if constexpr (Stereo) {
+                int16_t side[2];
+                for (int k = 0; k < 2; ++k)
+                    side[k] = int16_t(uint16_t(uint32_t((levelSide[k] - dcSide[k] + stereoWeightOne / 2) >> stereoWeightShift)));
+                for (uint32_t j = 0; j < n; ++j) {
+                    out[2 * (count + j)] = side[0];
+                    out[2 * (count + j) + 1] = side[1];
+                }
+            } else {
+                const int16_t v = int16_t(uint16_t(uint32_t(levelSum - dcSum)));
+                for (uint32_t j = 0; j < n; ++j) out[count + j] = v;
+            }
+        } else {
+            // Per channel: offset, direction, halving shift and mask.
+            uint32_t d[3], dir[3], shift[3], mask[3];
+            for (int c = 0; c < 3; ++c) {
+                d[c] = dc[c];
+                dir[c] = dcDir[c];
+                shift[c] = dcHalved[c] ? 1u : 0u;
+                mask[c] = dcMask[c];
+            }
+            for (uint32_t j = 0; j < n; ++j) {
+                const int32_t t0 = int32_t((d[0] >> shift[0]) & mask[0]);
+                const int32_t t1 = int32_t((d[1] >> shift[1]) & mask[1]);
+                const int32_t t2 = int32_t((d[2] >> shift[2]) & mask[2]);
+                if constexpr (Stereo) {
+                    for (int k = 0; k < 2; ++k) {
+                        const int32_t dk = weight[k][0] * t0 + weight[k][1] * t1 + weight[k][2] * t2;
+                        out[2 * (count + j) + uint32_t(k)] =
+                            int16_t(uint16_t(uint32_t((levelSide[k] - dk + stereoWeightOne / 2) >> stereoWeightShift)));
+                    }
+                } else {
+                    out[count + j] = int16_t(uint16_t(uint32_t(levelSum - (t0 + t1 + t2))));
+                }
+                for (int c = 0; c < 3; ++c) d[c] += dir[c];
+            }
+            dc += dcDir * n;
+            dcUntil -= n;
+            dcTerms();
+        }
+        count += n;
+        const int32_t lastAt = int32_t((int64_t(acc) + int64_t(n - 1) * step + down - 1) / down);
+        now += lastAt;
+        acc = int32_t(int64_t(acc) + int64_t(n) * step - int64_t(lastAt) * down);
+        const bool longer = acc > threshold;
+        next = stepTicks + (longer ? 1 : 0);
+        gain = longer ? gainLong : gainShort;
+        if (next < 1) [[unlikely]] {
+            next = 1;
+            gain = step - down;
+        }
+    };
     for (;;) {
+        if constexpr (K == 0)
+            if (bulkChance) bulkSamples();
         if (uint32_t(next) > budget - uint32_t(now)) {
             const int32_t rest = int32_t(budget) - now;
             acc -= rest * down;
@@ -990,6 +1077,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             noiseTo(now);
             horizon = withNoise(slowHorizon);
             mixLevels();
+            bulkChance = true;
         }
 
         int32_t value = 0;
@@ -1019,12 +1107,15 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             }
             if (dcMoving) {
                 dc += dcDir;
-                if (--dcUntil == 0) dcDirections();
+                if (--dcUntil == 0) {
+                    dcDirections();
+                    bulkChance = true;
+                }
                 dcTerms();
             }
             if (count >= wanted) break;
         }
-        if (uint32_t(now) >= budget) break;
+        // A run that reached its budget ends at the check above, rest 0.
         const bool longer = acc > threshold;
         next = stepTicks + (longer ? 1 : 0);
         gain = longer ? gainLong : gainShort;
