@@ -988,7 +988,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         bulkChance = false;
         if (acc <= 0) return;
         const int32_t lastTick = std::min(horizon - now - 1, int32_t(budget) - now);
-        if (lastTick <= 0 || int64_t(lastTick) * down < acc) return;
+        // Two samples at least, or the plain steps are cheaper.
+        if (lastTick <= 2 * stepTicks || int64_t(lastTick) * down < acc) return;
         int64_t m = (int64_t(lastTick) * down - acc) / step + 1;
         m = std::min<int64_t>(m, int64_t(wanted) - int64_t(count) - 1);
         if (dcMoving) m = std::min<int64_t>(m, int64_t(dcUntil) - 1);
