@@ -987,6 +987,40 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     auto bulkSamples = [&]() YM_ALWAYS_INLINE {
         bulkChance = false;
         if (acc <= 0) return;
+        if constexpr (K > 0) {
+            // With oversampling: group by group, each group's remaining
+            // sub-samples summed at once (the tick of the last from the
+            // accumulator), then its output sample as below.
+            // (A counter left from more oversampling wraps in the plain step first.)
+            if (step <= down || sub >= (1u << K)) return;
+            bool moved = false;
+            while (count + 1 < wanted) {
+                const int32_t r = int32_t((1u << K) - sub);
+                const int32_t lastTick = std::min(horizon - 1, int32_t(budget)) - now;
+                const int32_t at = (acc + (r - 1) * step + down - 1) / down;
+                if (at > lastTick) break;
+                now += at;
+                acc += r * step - at * down;
+                sums += x * r;
+                sub = 0;
+                const SignedLanes shifted = sums >> K;
+                sums = SignedLanes{};
+                if constexpr (Stereo) putStereo(out, count++, shifted[0], shifted[1], shifted[2]);
+                else out[count++] = int16_t(uint16_t(uint32_t(shifted[0] + shifted[1] + shifted[2])));
+                if (dcMoving) {
+                    dc += dcDir;
+                    if (--dcUntil == 0) dcDirections();
+                    dcTerms();
+                }
+                moved = true;
+            }
+            if (moved) {
+                const bool longer = acc > threshold;
+                next = stepTicks + (longer ? 1 : 0);
+                gain = longer ? gainLong : gainShort;
+            }
+            return;
+        }
         const int32_t lastTick = std::min(horizon - now - 1, int32_t(budget) - now);
         // Two samples at least, or the plain steps are cheaper.
         if (lastTick <= 2 * stepTicks || int64_t(lastTick) * down < acc) return;
@@ -1049,8 +1083,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         }
     };
     for (;;) {
-        if constexpr (K == 0)
-            if (bulkChance) bulkSamples();
+        if (bulkChance) bulkSamples();
         if (uint32_t(next) > budget - uint32_t(now)) {
             const int32_t rest = int32_t(budget) - now;
             acc -= rest * down;
