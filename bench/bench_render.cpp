@@ -40,6 +40,8 @@ void BM_SanxionWhole(benchmark::State& state) {
     const uint64_t frames = renderFramesOfSong(song);
     std::vector<int16_t> frame(maxSamplesPerFrame * maxOutputChannels);
     for (auto _ : state) {
+        // From the start every time (a seek happens only while stopped).
+        playback.setPlayState(PlayState::Stopped);
         chip->resetChip();
         updatePlayerRegisters(song, *chip, playback);
         playback.setPlayState(PlayState::Playing);
