@@ -700,6 +700,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         uint8_t volume;  // the volume register
     } wave[3];
     bool waveChanged = false;  // a step wrote another volume
+    bool wavesOn = false;      // any of them steps
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& k = ch_[c];
         const WavePlayer& w = k.wavePlayer;
@@ -710,6 +711,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         v.at = v.at0 = never;
         if (w.waveActive == 1 && !(playing && channelMuted_[size_t(c)].load(std::memory_order_relaxed)))
             v.at = v.at0 = w.waveTickCounter + 1 >= w.waveStepTicks ? 1 : int32_t(w.waveStepTicks - w.waveTickCounter);
+        wavesOn |= v.at != never;
     }
     // Timer waves: the tick of the next value, the tick the counter was last
     // brought up to and its value then. Their register too holds what they
@@ -873,6 +875,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const int32_t a = t0 < t1 ? t0 : t1;
         const int32_t b = t2 < e ? t2 : e;
         const int32_t m = a < b ? a : b;
+        if (!wavesOn && !timersOn) return m;
         const int32_t w0 = wave[0].at < wave[1].at ? wave[0].at : wave[1].at;
         const int32_t w = w0 < wave[2].at ? w0 : wave[2].at;
         const int32_t h = m < w ? m : w;
@@ -1094,7 +1097,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         now += next;
         if (now >= horizon) {
             if (now >= slowHorizon) {
-                for (int c = 0; c < 3; ++c) waveTo(c, now);
+                if (wavesOn)
+                    for (int c = 0; c < 3; ++c) waveTo(c, now);
                 if (timersOn)
                     for (int c = 0; c < 3; ++c) timerTo(c, now);
                 if (waveChanged) [[unlikely]] {
