@@ -686,6 +686,9 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         dcTarget[c] = k.dcTarget;
         sums[c] = k.channelSum;
     }
+    // Each channel's amplitude before tone and noise: the envelope's or its fixed volume's.
+    uint32_t amp[3];
+    for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : fixedAmp[c];
     uint32_t sub = subSampleCounter_;
     uint32_t count = frameSampleCount_;
 
@@ -751,6 +754,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         usesEnv[c] = b & 16 ? 1u : 0u;
         dcMask[c] = usesEnv[c] ? 0u : ~0u;
         fixedAmp[c] = uint32_t(levels[index]);
+        amp[c] = usesEnv[c] ? envAmp : fixedAmp[c];
         dcTarget[c] = uint32_t(levels[index]) >> 1;
         waveChanged = true;
     };
@@ -819,6 +823,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             }
         }
         envAmp = uint32_t(levels[envLevel & 31]);
+        for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : amp[c];
     };
     auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
         if (noiseAt > now) return;
@@ -909,7 +914,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     uint32_t tonedQuiet = 0, tonedNoisy = 0;
     int32_t sideQuiet[2] = {0, 0}, sideNoisy[2] = {0, 0};
     auto toneLevels = [&]() YM_ALWAYS_INLINE {
-        for (int c = 0; c < 3; ++c) toned[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & tone[c].level;
+        for (int c = 0; c < 3; ++c) toned[c] = amp[c] & tone[c].level;
         if constexpr (K == 0 && !Stereo) {
             tonedQuiet = (toned[0] & noiseOff[0]) + (toned[1] & noiseOff[1]) + (toned[2] & noiseOff[2]);
             tonedNoisy = (toned[0] & ~noiseOff[0]) + (toned[1] & ~noiseOff[1]) + (toned[2] & ~noiseOff[2]);
