@@ -11,6 +11,14 @@ const std::array<int32_t, 32> levelTable = {
     0,    0,    35,   48,   64,   82,   105,  131,  162,  199,  244,  296,  359,  433,  522,  627,
     752,  901,  1078, 1288, 1538, 1836, 2190, 2611, 3111, 3707, 4414, 5256, 6257, 7448, 8863, 10547};
 
+// The AY-3-8910's levels as measured by Matthew Westcott (posted to
+// comp.sys.sinclair in December 2001; the table the Fuse emulator's
+// sound.c tabulates on a 0..0xFFFF scale: 0x0000 0x0385 0x053D 0x0770 0x0AD7
+// 0x0FD5 0x15B0 0x230C 0x2B4C 0x43C1 0x5A4B 0x732F 0x9204 0xAFF1 0xD921
+// 0xFFFF), scaled so that its loudest level is the YM's loudest, rounded.
+const std::array<int32_t, 16> ayLevelTable = {0,    145,  216,  306,  447,  652,  894,  1444,
+                                              1784, 2791, 3720, 4746, 6016, 7249, 8946, 10547};
+
 // Volume register value a wave player writes, by channel volume (row) and
 // 4-bit wave value (column): wave value w at volume v gives v - (15 - w) / 2
 // for the upper rows, clipped at 0 below.
@@ -107,13 +115,10 @@ void Chip::writeSelected(uint8_t value) {
     const int r = selectedRegister_;
     chipRegisters_[r] = value;
     switch (r) {
-        case regNoise: {
-            uint32_t n = value & 31u;
-            if (n == 0) n = 1;
-            noiseStep_ = uint32_t((uint64_t(referenceClock) * 16) / ((chipClock_ / n) + 4));
+        case regNoise:
+            noiseStep_ = noiseStepFor(value);
             noiseCountdown_ = -1;  // step at the next tick
             break;
-        }
         case regMixer:
             for (int c = 0; c < 3; ++c) {
                 ChipChannel& k = ch_[c];
@@ -128,16 +133,9 @@ void Chip::writeSelected(uint8_t value) {
             }
             break;
         case regEnvLo:
-        case regEnvHi: {
-            uint32_t p = chipRegisters_[regEnvLo] + 256u * chipRegisters_[regEnvHi];
-            if (p == 0) p = 1;
-            // The clock is divided by 256 before the period, so every period
-            // above chipClock / 256 gives the slowest envelope.
-            uint32_t t = (chipClock_ >> 8) / p;
-            if (t == 0) t = 1;
-            envelopeStep_ = (referenceClock / t) >> 5;
+        case regEnvHi:
+            envelopeStep_ = envelopeStepFor(chipRegisters_[regEnvLo], chipRegisters_[regEnvHi]);
             break;
-        }
         case regEnvShape:
             envelopeStart_ = envelopeShape(value & 15);
             restartEnvelope();
@@ -146,6 +144,22 @@ void Chip::writeSelected(uint8_t value) {
         default:
             break;
     }
+}
+
+uint32_t Chip::noiseStepFor(uint8_t noiseRegister) const {
+    uint32_t n = noiseRegister & 31u;
+    if (n == 0) n = 1;
+    return uint32_t((uint64_t(referenceClock) * 16) / ((chipClock_ / n) + 4));
+}
+
+uint32_t Chip::envelopeStepFor(uint8_t low, uint8_t high) const {
+    uint32_t p = low + 256u * high;
+    if (p == 0) p = 1;
+    // The clock is divided by 256 before the period, so every period
+    // above chipClock / 256 gives the slowest envelope.
+    uint32_t t = (chipClock_ >> 8) / p;
+    if (t == 0) t = 1;
+    return (referenceClock / t) >> 5;
 }
 
 void Chip::writeRegister(int reg, uint8_t value) {
@@ -261,6 +275,17 @@ void Chip::setChipClockFromSong(uint32_t clock) {
         if (clockModes[m].clock == clock) clockMode_ = int(m);
 }
 
+uint32_t Chip::setChipClock(uint32_t hz) {
+    chipClock_ = std::clamp(hz, lowestUserClock, highestUserClock);
+    for (size_t m = 0; m < clockModes.size(); ++m)
+        if (clockModes[m].clock == chipClock_) clockMode_ = int(m);
+    makeFreqList();
+    noiseStep_ = noiseStepFor(chipRegisters_[regNoise]);
+    envelopeStep_ = envelopeStepFor(chipRegisters_[regEnvLo], chipRegisters_[regEnvHi]);
+    for (ChipChannel& k : ch_) k.periodCache = -1;
+    return chipClock_;
+}
+
 void Chip::applyOutputSettings() {
     if (outputRateIndex < 0 || outputRateIndex > 5) outputRateIndex = 0;
     const RateRow& row = rateTable[size_t(outputRateIndex)];
@@ -295,19 +320,50 @@ uint32_t Chip::renderFrame(int16_t* out) {
     } else {
         renderBatched(out);
     }
-    if (stereo_.mode != StereoMode::mono) {
-        // Placeholder until the stereo mix: both sides the mono sample.
-        for (uint32_t i = frameSampleCount_; i-- > 0;) out[2 * i] = out[2 * i + 1] = out[i];
-    }
     return frameSampleCount_;
 }
 
-void Chip::setChipModel(ChipModel model) { chipModel_ = model; }
+void Chip::setChipModel(ChipModel model) {
+    chipModel_ = model;
+    if (model == ChipModel::ay38910) {
+        // 16 levels: the envelope's 32 steps play each level twice, so its
+        // period stays; a fixed volume v (level 2v + 1) is the AY's level v.
+        for (size_t l = 0; l < levels_.size(); ++l) levels_[l] = ayLevelTable[l / 2];
+    } else {
+        levels_ = levelTable;
+    }
+    // Every channel takes its volume up again at the next tick (the DC target too).
+    for (ChipChannel& k : ch_) k.volumeCache = 255;
+}
 
+// Linear pan law, scaled so that each side's three weights sum to 3: at
+// separation s (0..1) a channel placed left weighs 1 + s on the left and
+// 1 - s on the right, the centre channel 1 on both. Separation 0 is then the
+// mono mix exactly on both sides, and as every side's weights add up to the
+// mono mix's at every separation, sound the channels share keeps its level
+// on each side and a side can never pass the mono sample's range (no
+// clipping, however loud the song). Equal power (weights sqrt 2 x cos and
+// sin) would keep one channel's power constant as it moves, but makes both
+// sides quieter than mono at wide separations.
 void Chip::setStereo(StereoSetup setup) {
     if (setup.separation < 0) setup.separation = 0;
     if (setup.separation > 100) setup.separation = 100;
     stereo_ = setup;
+    stereoOn_ = setup.mode != StereoMode::mono;
+    // Channel placed left, centre and right, by mode.
+    static constexpr std::array<std::array<int, 3>, 7> placement = {{
+        {0, 1, 2}, {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0},
+    }};
+    const auto& p = placement[size_t(setup.mode)];
+    const int32_t s = stereoOn_ ? setup.separation : 0;
+    const int32_t more = int32_t((int64_t(stereoWeightOne) * (100 + s) + 50) / 100);
+    const int32_t less = 2 * stereoWeightOne - more;
+    stereoWeights_[0][size_t(p[0])] = more;
+    stereoWeights_[1][size_t(p[0])] = less;
+    stereoWeights_[0][size_t(p[1])] = stereoWeightOne;
+    stereoWeights_[1][size_t(p[1])] = stereoWeightOne;
+    stereoWeights_[0][size_t(p[2])] = less;
+    stereoWeights_[1][size_t(p[2])] = more;
 }
 
 // One engine tick, in the order the chip model defines.
@@ -370,7 +426,7 @@ inline void Chip::runTick(int16_t* out) {
             k.volumeCache = b;
             k.channelUsesEnvelope = b & 16;
             k.channelLevelIndex = 2 * (b & 15) + 1;
-            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+            k.dcTarget = uint32_t(levels_[k.channelLevelIndex]) >> 1;
         }
     }
 
@@ -462,7 +518,7 @@ inline void Chip::takeSubSample(int16_t* out) {
     const uint32_t noiseWord = noiseTable_[noisePosition_];
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& cc = ch_[c];
-        uint32_t a = uint32_t(levelTable[cc.channelLevelIndex]);
+        uint32_t a = uint32_t(levels_[cc.channelLevelIndex]);
         uint32_t d = cc.dcLevel;
         if (cc.channelNoiseOn) {
             d >>= 1;
@@ -472,17 +528,13 @@ inline void Chip::takeSubSample(int16_t* out) {
         x[c] = cc.channelUsesEnvelope ? int32_t(a) : int32_t(a) - int32_t(d);
     }
 
-    int32_t sample;
-    if (k == 0) {
-        sample = x[0] + x[1] + x[2];
-    } else {
+    if (k != 0) {
         for (int c = 0; c < 3; ++c) ch_[c].channelSum += x[c];
         subSampleCounter_ = (subSampleCounter_ + 1) & ((1u << k) - 1);
         if (subSampleCounter_ != 0) return;
-        sample = 0;
-        for (ChipChannel& cc : ch_) {
-            sample += cc.channelSum >> k;
-            cc.channelSum = 0;
+        for (int c = 0; c < 3; ++c) {
+            x[c] = ch_[c].channelSum >> k;
+            ch_[c].channelSum = 0;
         }
     }
     // The DC offset slews one unit per output sample towards its target.
@@ -490,7 +542,8 @@ inline void Chip::takeSubSample(int16_t* out) {
         if (cc.dcLevel < cc.dcTarget) ++cc.dcLevel;
         else if (cc.dcLevel > cc.dcTarget) --cc.dcLevel;
     }
-    out[frameSampleCount_++] = int16_t(uint16_t(uint32_t(sample)));
+    if (stereoOn_) putStereo(out, frameSampleCount_++, x[0], x[1], x[2]);
+    else out[frameSampleCount_++] = int16_t(uint16_t(uint32_t(x[0] + x[1] + x[2])));
 }
 
 // Same result as running runTick once per tick. Only a few events change
@@ -542,10 +595,10 @@ void Chip::renderBatched(int16_t* out) {
             // run's tick count far from overflowing.
             const uint32_t budget = std::min(n - 1, 1u << 30);
             switch (mixVariant_) {
-                case 0: runQuiet<0>(out, budget); break;
-                case 1: runQuiet<1>(out, budget); break;
-                case 2: runQuiet<2>(out, budget); break;
-                case 3: runQuiet<3>(out, budget); break;
+                case 0: stereoOn_ ? runQuiet<0, true>(out, budget) : runQuiet<0, false>(out, budget); break;
+                case 1: stereoOn_ ? runQuiet<1, true>(out, budget) : runQuiet<1, false>(out, budget); break;
+                case 2: stereoOn_ ? runQuiet<2, true>(out, budget) : runQuiet<2, false>(out, budget); break;
+                case 3: stereoOn_ ? runQuiet<3, true>(out, budget) : runQuiet<3, false>(out, budget); break;
                 default: break;  // not a variant settings produce: every tick in full
             }
             if (frameSampleCount_ >= wanted) break;
@@ -558,8 +611,9 @@ void Chip::renderBatched(int16_t* out) {
 // stopping early after the tick that fills the frame. Returns the ticks run.
 // The counters live in locals meanwhile and are stored back at the end, each
 // as the plain loop would have left it.
-template <int K>
+template <int K, bool Stereo>
 uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
+    const int32_t* const levels = levels_.data();
     const uint32_t wanted = samplesPerFrame_;
     const int32_t down = int32_t(1000u << K);
     const int32_t step = int32_t(resampleStep_);
@@ -591,7 +645,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     bool held = heldAtStart;
     const int8_t* cursor = envelopeCursor_;
     uint32_t envLevel = envelopeLevel_;
-    uint32_t envAmp = uint32_t(levelTable[envLevel & 31]);
+    uint32_t envAmp = uint32_t(levels[envLevel & 31]);
     // Steps after which a looping shape is back where it was (a holding shape
     // holds within this many steps anyway).
     int32_t cycle = 0;
@@ -624,7 +678,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& k = ch_[c];
         usesEnv[c] = k.channelUsesEnvelope ? 1u : 0u;
-        fixedAmp[c] = uint32_t(levelTable[k.channelLevelIndex & 31]);
+        fixedAmp[c] = uint32_t(levels[k.channelLevelIndex & 31]);
         noiseOff[c] = k.channelNoiseOn ? 0u : ~0u;
         dcHalved[c] = k.channelNoiseOn ? ~0u : 0u;
         dcMask[c] = k.channelUsesEnvelope ? 0u : ~0u;
@@ -632,6 +686,9 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         dcTarget[c] = k.dcTarget;
         sums[c] = k.channelSum;
     }
+    // Each channel's amplitude before tone and noise: the envelope's or its fixed volume's.
+    uint32_t amp[3];
+    for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : fixedAmp[c];
     uint32_t sub = subSampleCounter_;
     uint32_t count = frameSampleCount_;
 
@@ -646,6 +703,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         uint8_t volume;  // the volume register
     } wave[3];
     bool waveChanged = false;  // a step wrote another volume
+    bool wavesOn = false;      // any of them steps
     for (int c = 0; c < 3; ++c) {
         const ChipChannel& k = ch_[c];
         const WavePlayer& w = k.wavePlayer;
@@ -656,6 +714,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         v.at = v.at0 = never;
         if (w.waveActive == 1 && !(playing && channelMuted_[size_t(c)].load(std::memory_order_relaxed)))
             v.at = v.at0 = w.waveTickCounter + 1 >= w.waveStepTicks ? 1 : int32_t(w.waveStepTicks - w.waveTickCounter);
+        wavesOn |= v.at != never;
     }
     // Timer waves: the tick of the next value, the tick the counter was last
     // brought up to and its value then. Their register too holds what they
@@ -694,8 +753,9 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         const uint32_t index = 2 * (b & 15u) + 1;
         usesEnv[c] = b & 16 ? 1u : 0u;
         dcMask[c] = usesEnv[c] ? 0u : ~0u;
-        fixedAmp[c] = uint32_t(levelTable[index]);
-        dcTarget[c] = uint32_t(levelTable[index]) >> 1;
+        fixedAmp[c] = uint32_t(levels[index]);
+        amp[c] = usesEnv[c] ? envAmp : fixedAmp[c];
+        dcTarget[c] = uint32_t(levels[index]) >> 1;
         waveChanged = true;
     };
     auto timerTo = [&](int c, int32_t now) YM_ALWAYS_INLINE {
@@ -762,7 +822,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 break;
             }
         }
-        envAmp = uint32_t(levelTable[envLevel & 31]);
+        envAmp = uint32_t(levels[envLevel & 31]);
+        for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : amp[c];
     };
     auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
         if (noiseAt > now) return;
@@ -809,23 +870,28 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         }
     };
     whatIsHeard();
-    auto horizonNow = [&]() YM_ALWAYS_INLINE {
+    // The next event but the noise's: the noise, when heard, steps as often
+    // as every sample, and those events need only the noise moved on.
+    auto slowHorizonNow = [&]() YM_ALWAYS_INLINE {
         const int32_t t0 = toneHeard[0] ? tone[0].at : never;
         const int32_t t1 = toneHeard[1] ? tone[1].at : never;
         const int32_t t2 = toneHeard[2] ? tone[2].at : never;
         const int32_t e = envHeard ? envAt : never;
-        const int32_t n = noiseHeard ? noiseAt : never;
         const int32_t a = t0 < t1 ? t0 : t1;
         const int32_t b = t2 < e ? t2 : e;
         const int32_t m = a < b ? a : b;
+        if (!wavesOn && !timersOn) return m;
         const int32_t w0 = wave[0].at < wave[1].at ? wave[0].at : wave[1].at;
         const int32_t w = w0 < wave[2].at ? w0 : wave[2].at;
-        const int32_t mn = m < n ? m : n;
-        const int32_t h = mn < w ? mn : w;
+        const int32_t h = m < w ? m : w;
         if (!timersOn) return h;
         const int32_t x0 = timer[0].at < timer[1].at ? timer[0].at : timer[1].at;
         const int32_t x = x0 < timer[2].at ? x0 : timer[2].at;
         return h < x ? h : x;
+    };
+    auto withNoise = [&](int32_t slow) YM_ALWAYS_INLINE {
+        const int32_t n = noiseHeard ? noiseAt : never;
+        return slow < n ? slow : n;
     };
 
     // What each channel gives before its DC correction, the correction, and
@@ -834,21 +900,57 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     Lanes level{}, dcTerm{};
     SignedLanes x{};
     int32_t levelSum = 0, dcSum = 0;
+    // Stereo without oversampling: each side's weighted levels and DC terms
+    // apart, as the sums change less often than samples are taken. A side's
+    // weights sum to 3 x stereoWeightOne and a term lies in -5274..10547, so
+    // the sums stay within 32 bits.
+    const std::array<std::array<int32_t, 3>, 2> weight = stereoWeights_;
+    int32_t levelSide[2] = {0, 0}, dcSide[2] = {0, 0};
+    // Each channel's amplitude and tone level, the part of its level that
+    // only the slow events change. A noise word is all ones or all zeros, so
+    // without oversampling the mix is the noise-free channels' sum plus,
+    // when the noise is up, the others'.
+    uint32_t toned[3];
+    uint32_t tonedQuiet = 0, tonedNoisy = 0;
+    int32_t sideQuiet[2] = {0, 0}, sideNoisy[2] = {0, 0};
+    auto toneLevels = [&]() YM_ALWAYS_INLINE {
+        for (int c = 0; c < 3; ++c) toned[c] = amp[c] & tone[c].level;
+        if constexpr (K == 0 && !Stereo) {
+            tonedQuiet = (toned[0] & noiseOff[0]) + (toned[1] & noiseOff[1]) + (toned[2] & noiseOff[2]);
+            tonedNoisy = (toned[0] & ~noiseOff[0]) + (toned[1] & ~noiseOff[1]) + (toned[2] & ~noiseOff[2]);
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side) {
+                sideQuiet[side] = weight[side][0] * int32_t(toned[0] & noiseOff[0]) + weight[side][1] * int32_t(toned[1] & noiseOff[1]) +
+                                  weight[side][2] * int32_t(toned[2] & noiseOff[2]);
+                sideNoisy[side] = weight[side][0] * int32_t(toned[0] & ~noiseOff[0]) +
+                                  weight[side][1] * int32_t(toned[1] & ~noiseOff[1]) + weight[side][2] * int32_t(toned[2] & ~noiseOff[2]);
+            }
+        }
+    };
     auto mixLevels = [&]() YM_ALWAYS_INLINE {
         const uint32_t noiseWord = noiseTable[position];
-        uint32_t l[3];
-        for (int c = 0; c < 3; ++c) l[c] = (usesEnv[c] ? envAmp : fixedAmp[c]) & (noiseWord | noiseOff[c]) & tone[c].level;
-        if constexpr (K == 0) {
-            levelSum = int32_t(l[0] + l[1] + l[2]);
+        if constexpr (K == 0 && !Stereo) {
+            levelSum = int32_t(tonedQuiet + (tonedNoisy & noiseWord));
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side) levelSide[side] = sideQuiet[side] + (sideNoisy[side] & int32_t(noiseWord));
         } else {
+            uint32_t l[3];
+            for (int c = 0; c < 3; ++c) l[c] = toned[c] & (noiseWord | noiseOff[c]);
             level = Lanes{l[0], l[1], l[2], 0};  // built in registers, not through memory
             x = SignedLanes(level - dcTerm);
         }
     };
     auto dcTerms = [&]() YM_ALWAYS_INLINE {
         dcTerm = (((dc >> 1) & dcHalved) | (dc & ~dcHalved)) & dcMask;
-        if constexpr (K == 0) dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
-        else x = SignedLanes(level - dcTerm);
+        if constexpr (K == 0 && !Stereo) {
+            dcSum = int32_t(dcTerm[0] + dcTerm[1] + dcTerm[2]);
+        } else if constexpr (K == 0) {
+            for (int side = 0; side < 2; ++side)
+                dcSide[side] = weight[side][0] * int32_t(dcTerm[0]) + weight[side][1] * int32_t(dcTerm[1]) +
+                               weight[side][2] * int32_t(dcTerm[2]);
+        } else {
+            x = SignedLanes(level - dcTerm);
+        }
     };
     // Each moving offset steps by its direction for the next dcUntil output
     // samples, until the nearest one arrives.
@@ -867,9 +969,11 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         }
     };
     dcDirections();
+    toneLevels();
     mixLevels();
     dcTerms();
-    int32_t horizon = horizonNow();
+    int32_t slowHorizon = slowHorizonNow();
+    int32_t horizon = withNoise(slowHorizon);
 
     int32_t now = 0;  // ticks run
     // Ticks until the next sub-sample, and what the accumulator gains over
@@ -880,7 +984,114 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     int32_t gain = step - next * down;
     const int32_t threshold = stepTicks * down;
     const int32_t gainShort = step - threshold, gainLong = step - threshold - down;
+    // Without oversampling, the samples before the next event (and before
+    // the budget, the frame's last sample and a DC offset's arrival) come
+    // in one go: sample j of them (from 1) falls on tick
+    // ceil((acc + (j - 1) x step) / down), and each is the mix with the DC
+    // offsets moved on j - 1 times.
+    // Only worth a look after an event or a change of the DC directions:
+    // otherwise the limits only come nearer.
+    bool bulkChance = true;
+    auto bulkSamples = [&]() YM_ALWAYS_INLINE {
+        bulkChance = false;
+        if (acc <= 0) return;
+        if constexpr (K > 0) {
+            // With oversampling: group by group, each group's remaining
+            // sub-samples summed at once (the tick of the last from the
+            // accumulator), then its output sample as below.
+            // (A counter left from more oversampling wraps in the plain step first.)
+            if (step <= down || sub >= (1u << K)) return;
+            bool moved = false;
+            while (count + 1 < wanted) {
+                const int32_t r = int32_t((1u << K) - sub);
+                const int32_t lastTick = std::min(horizon - 1, int32_t(budget)) - now;
+                const int32_t at = (acc + (r - 1) * step + down - 1) / down;
+                if (at > lastTick) break;
+                now += at;
+                acc += r * step - at * down;
+                sums += x * r;
+                sub = 0;
+                const SignedLanes shifted = sums >> K;
+                sums = SignedLanes{};
+                if constexpr (Stereo) putStereo(out, count++, shifted[0], shifted[1], shifted[2]);
+                else out[count++] = int16_t(uint16_t(uint32_t(shifted[0] + shifted[1] + shifted[2])));
+                if (dcMoving) {
+                    dc += dcDir;
+                    if (--dcUntil == 0) dcDirections();
+                    dcTerms();
+                }
+                moved = true;
+            }
+            if (moved) {
+                const bool longer = acc > threshold;
+                next = stepTicks + (longer ? 1 : 0);
+                gain = longer ? gainLong : gainShort;
+            }
+            return;
+        }
+        const int32_t lastTick = std::min(horizon - now - 1, int32_t(budget) - now);
+        // Two samples at least, or the plain steps are cheaper.
+        if (lastTick <= 2 * stepTicks || int64_t(lastTick) * down < acc) return;
+        int64_t m = (int64_t(lastTick) * down - acc) / step + 1;
+        m = std::min<int64_t>(m, int64_t(wanted) - int64_t(count) - 1);
+        if (dcMoving) m = std::min<int64_t>(m, int64_t(dcUntil) - 1);
+        if (m < 2) return;
+        const uint32_t n = uint32_t(m);
+        if (!dcMoving) {
+            if constexpr (Stereo) {
+                int16_t side[2];
+                for (int k = 0; k < 2; ++k)
+                    side[k] = int16_t(uint16_t(uint32_t((levelSide[k] - dcSide[k] + stereoWeightOne / 2) >> stereoWeightShift)));
+                for (uint32_t j = 0; j < n; ++j) {
+                    out[2 * (count + j)] = side[0];
+                    out[2 * (count + j) + 1] = side[1];
+                }
+            } else {
+                const int16_t v = int16_t(uint16_t(uint32_t(levelSum - dcSum)));
+                for (uint32_t j = 0; j < n; ++j) out[count + j] = v;
+            }
+        } else {
+            // Per channel: offset, direction, halving shift and mask.
+            uint32_t d[3], dir[3], shift[3], mask[3];
+            for (int c = 0; c < 3; ++c) {
+                d[c] = dc[c];
+                dir[c] = dcDir[c];
+                shift[c] = dcHalved[c] ? 1u : 0u;
+                mask[c] = dcMask[c];
+            }
+            for (uint32_t j = 0; j < n; ++j) {
+                const int32_t t0 = int32_t((d[0] >> shift[0]) & mask[0]);
+                const int32_t t1 = int32_t((d[1] >> shift[1]) & mask[1]);
+                const int32_t t2 = int32_t((d[2] >> shift[2]) & mask[2]);
+                if constexpr (Stereo) {
+                    for (int k = 0; k < 2; ++k) {
+                        const int32_t dk = weight[k][0] * t0 + weight[k][1] * t1 + weight[k][2] * t2;
+                        out[2 * (count + j) + uint32_t(k)] =
+                            int16_t(uint16_t(uint32_t((levelSide[k] - dk + stereoWeightOne / 2) >> stereoWeightShift)));
+                    }
+                } else {
+                    out[count + j] = int16_t(uint16_t(uint32_t(levelSum - (t0 + t1 + t2))));
+                }
+                for (int c = 0; c < 3; ++c) d[c] += dir[c];
+            }
+            dc += dcDir * n;
+            dcUntil -= n;
+            dcTerms();
+        }
+        count += n;
+        const int32_t lastAt = int32_t((int64_t(acc) + int64_t(n - 1) * step + down - 1) / down);
+        now += lastAt;
+        acc = int32_t(int64_t(acc) + int64_t(n) * step - int64_t(lastAt) * down);
+        const bool longer = acc > threshold;
+        next = stepTicks + (longer ? 1 : 0);
+        gain = longer ? gainLong : gainShort;
+        if (next < 1) [[unlikely]] {
+            next = 1;
+            gain = step - down;
+        }
+    };
     for (;;) {
+        if (bulkChance) bulkSamples();
         if (uint32_t(next) > budget - uint32_t(now)) {
             const int32_t rest = int32_t(budget) - now;
             acc -= rest * down;
@@ -890,44 +1101,64 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         acc += gain;
         now += next;
         if (now >= horizon) {
-            for (int c = 0; c < 3; ++c) waveTo(c, now);
-            if (timersOn)
-                for (int c = 0; c < 3; ++c) timerTo(c, now);
-            if (waveChanged) [[unlikely]] {
-                waveChanged = false;
-                whatIsHeard();
-                dcDirections();
-                dcTerms();
+            if (now >= slowHorizon) {
+                if (wavesOn)
+                    for (int c = 0; c < 3; ++c) waveTo(c, now);
+                if (timersOn)
+                    for (int c = 0; c < 3; ++c) timerTo(c, now);
+                if (waveChanged) [[unlikely]] {
+                    waveChanged = false;
+                    whatIsHeard();
+                    dcDirections();
+                    dcTerms();
+                }
+                for (Tone& t : tone) toneTo(t, now);
+                envelopeTo(now);
+                slowHorizon = slowHorizonNow();
+                toneLevels();
             }
-            for (Tone& t : tone) toneTo(t, now);
-            envelopeTo(now);
             noiseTo(now);
-            horizon = horizonNow();
+            horizon = withNoise(slowHorizon);
             mixLevels();
+            bulkChance = true;
         }
 
-        int32_t value;
+        int32_t value = 0;
+        SignedLanes terms{};  // stereo: the channels' parts of the sample
         if constexpr (K == 0) {
-            value = levelSum - dcSum;
+            if constexpr (!Stereo) value = levelSum - dcSum;
         } else {
             sums += x;
             sub = (sub + 1) & ((1u << K) - 1);
             if (sub == 0) {
                 const SignedLanes shifted = sums >> K;
-                value = shifted[0] + shifted[1] + shifted[2];
+                if constexpr (Stereo) terms = shifted;
+                else value = shifted[0] + shifted[1] + shifted[2];
                 sums = SignedLanes{};
             }
         }
         if (K == 0 || sub == 0) {
-            out[count++] = int16_t(uint16_t(uint32_t(value)));
+            if constexpr (Stereo && K == 0) {
+                for (int side = 0; side < 2; ++side)
+                    out[2 * count + uint32_t(side)] =
+                        int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
+                ++count;
+            } else if constexpr (Stereo) {
+                putStereo(out, count++, terms[0], terms[1], terms[2]);
+            } else {
+                out[count++] = int16_t(uint16_t(uint32_t(value)));
+            }
             if (dcMoving) {
                 dc += dcDir;
-                if (--dcUntil == 0) dcDirections();
+                if (--dcUntil == 0) {
+                    dcDirections();
+                    bulkChance = true;
+                }
                 dcTerms();
             }
             if (count >= wanted) break;
         }
-        if (uint32_t(now) >= budget) break;
+        // A run that reached its budget ends at the check above, rest 0.
         const bool longer = acc > threshold;
         next = stepTicks + (longer ? 1 : 0);
         gain = longer ? gainLong : gainShort;
@@ -1006,7 +1237,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             k.volumeCache = v.volume;
             k.channelUsesEnvelope = v.volume & 16u;
             k.channelLevelIndex = 2 * (v.volume & 15u) + 1;
-            k.dcTarget = uint32_t(levelTable[k.channelLevelIndex]) >> 1;
+            k.dcTarget = uint32_t(levels[k.channelLevelIndex]) >> 1;
         }
     }
     return uint32_t(now);

@@ -42,6 +42,8 @@ inline constexpr int noiseTableSize = 32768;
 // The noise table's seed unless one is asked for: renders are repeatable.
 inline constexpr uint32_t defaultNoiseSeed = 2149;
 extern const std::array<int32_t, 32> levelTable;
+// The AY-3-8910's 16 fixed volumes on the same scale (its loudest equals the YM's).
+extern const std::array<int32_t, 16> ayLevelTable;
 extern const std::array<std::array<uint8_t, 16>, 16> waveScaleTable;
 
 // The score player plugs in here; renderFrame calls it under the chip lock.
@@ -305,13 +307,24 @@ public:
     uint32_t renderFrame(int16_t* out) YM_REQUIRES(chipLock);
 
     // ---- chip model and stereo ----
+    // The new curve sounds from the next tick (every channel's volume is taken up again).
     void setChipModel(ChipModel model) YM_REQUIRES(chipLock);
     ChipModel chipModel() const YM_REQUIRES(chipLock) { return chipModel_; }
+    // Amplitude per 5-bit level of the model in force (levelTable on the YM;
+    // on the AY each of its 16 levels twice, level l sounding as l / 2).
+    const std::array<int32_t, 32>& levels() const YM_REQUIRES(chipLock) { return levels_; }
     // Only while no audio thread runs, like applyOutputSettings: the output
     // format (one or two values a sample) changes with it.
     void setStereo(StereoSetup setup) YM_NO_THREAD_SAFETY_ANALYSIS;
     StereoSetup stereo() const { return stereo_; }
     uint32_t outputChannels() const { return stereo_.mode == StereoMode::mono ? 1u : 2u; }
+    // The weights setStereo derived, in units of 1 / stereoWeightOne: left =
+    // (sum of weight[0][c] x term c + stereoWeightOne / 2) >> stereoWeightShift,
+    // right likewise with weight[1]; the terms are the channels' own parts of
+    // the mono sample (they sum to it exactly).
+    static constexpr int stereoWeightShift = 16;
+    static constexpr int32_t stereoWeightOne = 1 << stereoWeightShift;
+    const std::array<std::array<int32_t, 3>, 2>& stereoWeights() const { return stereoWeights_; }
     // The envelope's 5-bit level after the last tick (the meters show it).
     uint32_t envelopeLevel() const YM_REQUIRES(chipLock) { return envelopeLevel_; }
 
@@ -321,6 +334,13 @@ public:
     // Sets the clock from a song header (must be >= minimumChipClock);
     // clockMode follows only when the clock is one of the three modes.
     void setChipClockFromSong(uint32_t clock) YM_REQUIRES(chipLock);
+    // Any clock a user asks for (lowestUserClock..highestUserClock; others
+    // are brought into that range): the tone table is rebuilt, the noise and
+    // envelope steps follow at once from the registers as they are (without
+    // restarting either), and the tone periods are taken up again at the
+    // next poll. clockMode follows only when the clock is one of the three
+    // modes'. Returns the clock in force.
+    uint32_t setChipClock(uint32_t hz) YM_REQUIRES(chipLock);
     uint32_t chipClock() const YM_REQUIRES(chipLock) { return chipClock_; }
     int clockMode() const YM_REQUIRES(chipLock) { return clockMode_; }
     // Applies outputRateIndex / oversamplingIndex to the engine values
@@ -359,8 +379,21 @@ private:
     // besides counting happens, runQuiet for the ticks in between.
     void renderBatched(int16_t* out) YM_REQUIRES(chipLock);
     // Up to `budget` ticks without such an event, with mixVariant K.
-    template <int K>
+    // Stereo: left and right from the channel terms instead of their sum.
+    template <int K, bool Stereo>
     uint32_t runQuiet(int16_t* out, uint32_t budget) YM_REQUIRES(chipLock);
+    // Writes sample `index` of a stereo frame from the three channel terms.
+    void putStereo(int16_t* out, uint32_t index, int32_t t0, int32_t t1, int32_t t2) const {
+        const auto side = [&](const std::array<int32_t, 3>& w) {
+            const int64_t v = int64_t(w[0]) * t0 + int64_t(w[1]) * t1 + int64_t(w[2]) * t2 + stereoWeightOne / 2;
+            return int16_t(uint16_t(uint32_t(int32_t(v >> stereoWeightShift))));
+        };
+        out[2 * index] = side(stereoWeights_[0]);
+        out[2 * index + 1] = side(stereoWeights_[1]);
+    }
+    // The noise and envelope steps R6 and R11/R12 give at the current clock.
+    uint32_t noiseStepFor(uint8_t noiseRegister) const YM_REQUIRES(chipLock);
+    uint32_t envelopeStepFor(uint8_t low, uint8_t high) const YM_REQUIRES(chipLock);
 
     // ---- synthesis state: the render and the register bus, under chipLock ----
     std::array<uint8_t, 16> chipRegisters_ YM_GUARDED_BY(chipLock){};
@@ -401,7 +434,11 @@ private:
     uint32_t frameSampleCount_ YM_GUARDED_BY(chipLock) = 0;
     // Output format beside rate and samplesPerFrame: same rule as those.
     StereoSetup stereo_{};
+    bool stereoOn_ = false;
+    std::array<std::array<int32_t, 3>, 2> stereoWeights_{{{stereoWeightOne, stereoWeightOne, stereoWeightOne},
+                                                          {stereoWeightOne, stereoWeightOne, stereoWeightOne}}};
     ChipModel chipModel_ YM_GUARDED_BY(chipLock) = ChipModel::ym2149;
+    std::array<int32_t, 32> levels_ YM_GUARDED_BY(chipLock) = levelTable;
 
     int32_t trackerTickCountdown_ YM_GUARDED_BY(chipLock) = 0;
     int32_t trackerTickInterval_ YM_GUARDED_BY(chipLock) = 6684;

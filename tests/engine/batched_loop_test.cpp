@@ -137,10 +137,14 @@ struct Outcome {
 // and envelope steps reach 0 and the noise step falls below its hold time.
 // effects: timer waves and the envelope timer started between frames, and a
 // song at 56 Hz (RateSong) changing them inside the frames.
+// stereo, model: the output format and chip model; the AY switches to the YM
+// and back during the run.
 Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint32_t seed, int clock = 0,
-            bool effects = false) {
+            bool effects = false, StereoSetup stereo = {}, ChipModel model = ChipModel::ym2149) {
     Chip chip;
     chip.useReferenceLoop = reference;
+    chip.setStereo(stereo);
+    chip.setChipModel(model);
     chip.makeNoiseTable(seed);
     if (clock < 3) chip.selectClockMode(clock);
     else chip.setChipClockFromSong(40000000);
@@ -165,7 +169,7 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
         chip.setMutesApply(true);
     }
     Outcome r;
-    std::vector<int16_t> frame(maxSamplesPerFrame);
+    std::vector<int16_t> frame(maxSamplesPerFrame * maxOutputChannels);
     uint32_t lcg = seed;
     auto next = [&] { return lcg = lcg * 22695477u + 1; };
     for (int f = 0; f < 60; ++f) {
@@ -211,8 +215,10 @@ Outcome run(bool reference, int rateIndex, int oversampling, bool tracker, uint3
             }
         }
         if (f == 30) chip.setOversampling(oversampling == 0 ? 0 : oversampling - 1);
+        if (model == ChipModel::ay38910 && (f == 20 || f == 40))
+            chip.setChipModel(f == 20 ? ChipModel::ym2149 : ChipModel::ay38910);
         uint32_t n = chip.renderFrame(frame.data());
-        r.samples.insert(r.samples.end(), frame.begin(), frame.begin() + n);
+        r.samples.insert(r.samples.end(), frame.begin(), frame.begin() + long(n * chip.outputChannels()));
         r.states.push_back(stateOf(chip));
     }
     return r;
@@ -254,6 +260,34 @@ TEST(BatchedLoop, MatchesThePlainLoopWithEffects) {
         ASSERT_EQ(plain.samples.size(), batched.samples.size());
         for (size_t i = 0; i < plain.samples.size(); ++i)
             ASSERT_EQ(plain.samples[i], batched.samples[i]) << "sample " << i;
+        for (size_t f = 0; f < plain.states.size(); ++f) ASSERT_TRUE(plain.states[f] == batched.states[f]) << "state after frame " << f;
+    }
+}
+
+// Every stereo mode at several separations and the AY model, with and
+// without the song effects: the sides (and every word of state) as the plain loop gives them.
+TEST(BatchedLoop, MatchesThePlainLoopInStereoAndOnTheAy) {
+    struct { int rate, over; bool tracker; uint32_t seed; int clock; bool effects; StereoSetup stereo; ChipModel model; } cases[] = {
+        {0, 3, true, 31, 0, false, {StereoMode::abc, 100}, ChipModel::ym2149},
+        {0, 0, false, 32, 2, true, {StereoMode::acb, 35}, ChipModel::ay38910},
+        {1, 2, true, 33, 1, false, {StereoMode::bac, 0}, ChipModel::ym2149},
+        {5, 0, true, 34, 3, false, {StereoMode::bca, 70}, ChipModel::ay38910},
+        {2, 2, false, 35, 0, true, {StereoMode::cab, 100}, ChipModel::ym2149},
+        {3, 1, true, 36, 2, false, {StereoMode::cba, 50}, ChipModel::ay38910},
+        {4, 1, false, 37, 1, true, {StereoMode::abc, 1}, ChipModel::ay38910},
+        {0, 3, false, 38, 0, true, {StereoMode::mono, 100}, ChipModel::ay38910},
+        {0, 0, true, 39, 2, false, {StereoMode::mono, 100}, ChipModel::ay38910},
+        {0, 1, true, 40, 3, true, {StereoMode::acb, 100}, ChipModel::ym2149},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate row " << c.rate << " x" << c.over << " tracker " << c.tracker << " clock "
+                                        << c.clock << " mode " << int(c.stereo.mode) << " separation " << c.stereo.separation
+                                        << " model " << int(c.model));
+        Outcome plain = run(true, c.rate, c.over, c.tracker, c.seed, c.clock, c.effects, c.stereo, c.model);
+        Outcome batched = run(false, c.rate, c.over, c.tracker, c.seed, c.clock, c.effects, c.stereo, c.model);
+        ASSERT_EQ(plain.samples.size(), batched.samples.size());
+        for (size_t i = 0; i < plain.samples.size(); ++i)
+            ASSERT_EQ(plain.samples[i], batched.samples[i]) << "value " << i;
         for (size_t f = 0; f < plain.states.size(); ++f) ASSERT_TRUE(plain.states[f] == batched.states[f]) << "state after frame " << f;
     }
 }
