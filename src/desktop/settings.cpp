@@ -16,6 +16,8 @@ constexpr const char* folderSection = "Directorys";
 // Keys of this program's own, kept apart from the 25 of the settings file.
 constexpr const char* ownSection = "YM Studio";
 constexpr const char* songEffectsKey = "Song effects";
+constexpr const char* midiInputKey = "MIDI Input";
+constexpr const char* keysByPositionKey = "Note keys by position";
 
 // One key of the file. Names match without regard to case, so the reader's
 // spelling finds a key the writer spelt differently; both are kept as they are.
@@ -117,6 +119,8 @@ Settings settingsFromProfile(const ProfileFile& profile) {
     s.bufferCount = heldBufferCount(s.bufferCount);
     s.setCpuAllocations(s.cpuAllocations);
     s.songEffects = profile.readInt(ownSection, songEffectsKey, defaults.songEffects) != 0 ? 1 : 0;
+    s.midiInput = profile.readString(ownSection, midiInputKey, defaults.midiInput);
+    s.noteKeysByPosition = profile.readInt(ownSection, keysByPositionKey, defaults.noteKeysByPosition) != 0 ? 1 : 0;
     return s;
 }
 
@@ -131,6 +135,12 @@ void writeSettings(const Settings& settings, ProfileFile& profile) {
                                 key.folder ? asRememberedFolder(settings.*key.text) : settings.*key.text);
     }
     profile.writeInt(ownSection, songEffectsKey, settings.songEffects != 0 ? 1 : 0);
+    // The MIDI and key-position keys appear once they were used: a file of
+    // a program that never touched them stays as it was.
+    if (!settings.midiInput.empty() || profile.findString(ownSection, midiInputKey))
+        profile.writeString(ownSection, midiInputKey, settings.midiInput);
+    if (settings.noteKeysByPosition != 0 || profile.findString(ownSection, keysByPositionKey))
+        profile.writeInt(ownSection, keysByPositionKey, settings.noteKeysByPosition != 0 ? 1 : 0);
 }
 
 Settings loadSettings(const std::string& path, Status* problem) {

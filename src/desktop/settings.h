@@ -48,6 +48,8 @@ struct Settings {
     std::string sampleDir;           // "Sample": kept as read, used by nothing
     // [YM Studio]: our own keys, beside the 25 above
     int32_t songEffects = 1;         // "Song effects": 0 = YM songs play their registers alone
+    std::string midiInput;           // "MIDI Input": the port notes come from (midi_input.h names it); empty = none
+    int32_t noteKeysByPosition = 0;  // "Note keys by position": 1 = note keys by their place on the keyboard
 
     // A choice from the "Cpu Allocations" menu: written back and used.
     void setCpuAllocations(int32_t ms);
