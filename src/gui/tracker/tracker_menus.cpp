@@ -217,6 +217,7 @@ void TrackerWindow::buildMenus() {
         studio_.trackerFiles().autoLoadInstrumentBank = on;
         refreshMenuChecks();
     });
+    buildMidiItems(options);
 
     // The three form switches sit on the bar itself.
     menu_.minimize = bar->addAction(QStringLiteral("Minimize"));
@@ -254,6 +255,7 @@ void TrackerWindow::refreshMenuChecks() {
     menu_.stepMode->setChecked(st.stepMode);
     menu_.germanKeyboard->setChecked(st.germanKeyboard);
     menu_.autoLoadBank->setChecked(studio_.trackerFiles().autoLoadInstrumentBank);
+    menu_.keysByPosition->setChecked(keys_.byPosition());
     menu_.lineNumbersHex->setChecked(options_.lineNumbers == ScoreLineNumbers::hex);
     menu_.lineNumbersDecimal->setChecked(options_.lineNumbers == ScoreLineNumbers::decimal);
     menu_.layout1->setChecked(options_.layout == ScoreViewLayout::zeros);
