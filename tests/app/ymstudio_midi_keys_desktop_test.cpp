@@ -110,6 +110,7 @@ TEST(YmstudioMidiDesktop, AJackKeyboardEntersItsNotesAtTheCursor) {
     ymtest::JackServer jack;
     if (!jack.running()) GTEST_SKIP() << jack.problem();
     ymtest::JackKeyboard keyboard("ymtest-keyboard");
+    ASSERT_TRUE(keyboard.open()) << "the test keyboard did not start";
     ymtest::TempDir tmp;
     const std::string home = tmp.file("home");
     makeHome(home, "MIDI Input=jack:" + keyboard.portName() + "\n");

@@ -26,6 +26,7 @@ TEST(MidiInputJack, AKeyboardPortIsListedOpenedAndItsNotesQueued) {
     ymtest::JackServer jack;
     if (!jack.running()) GTEST_SKIP() << jack.problem();
     ymtest::JackKeyboard keyboard("ymtest-keyboard");
+    ASSERT_TRUE(keyboard.open()) << "the test keyboard did not start";
     const MidiPort port{"jack:" + keyboard.portName(), "JACK: " + keyboard.portName()};
     const std::vector<MidiPort> ports = MidiInput::listPorts();
     ASSERT_NE(std::find(ports.begin(), ports.end(), port), ports.end());

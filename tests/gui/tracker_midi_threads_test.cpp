@@ -19,6 +19,7 @@ TEST_F(TrackerMidi, AKeyboardPortChosenInTheMenuEntersAndAuditionsOnTheTick) {
     ymtest::JackServer jack;
     if (!jack.running()) GTEST_SKIP() << jack.problem();
     ymtest::JackKeyboard keyboard("ymtest-tracker");
+    ASSERT_TRUE(keyboard.open()) << "the test keyboard did not start";
     openTracker();
     // The port appears in the menu as it opens, and is chosen there.
     QMenu* menu = tracker.menu().midiInput;

@@ -3,10 +3,10 @@
 // connects to. Tests skip with the server's log where jackd cannot start.
 #pragma once
 
-#include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,21 +54,42 @@ private:
     int pid_ = 0;
 };
 
-// A keyboard's output port on the running JACK server: "<client>:keys".
+// A keyboard's output port on the running JACK server, "<client>:keys",
+// played from a process of its own (support/midi_keyboard/main.cpp).
 class JackKeyboard {
 public:
-    explicit JackKeyboard(const std::string& client) : out_(RtMidi::UNIX_JACK, client) {
-        out_.openVirtualPort("keys");
+    explicit JackKeyboard(const std::string& client) {
+        const std::string ready = dir_.file("ready");
+        pipe_ = ::popen((ymtest::quoted(YM_MIDI_KEYBOARD_PATH) + " " + ymtest::quoted(client) + " " +
+                         ymtest::quoted(ready))
+                            .c_str(),
+                        "w");
+        for (int i = 0; i < 200 && pipe_ && readText(ready).empty(); ++i) ::usleep(20000);
         portName_ = client + ":keys";
+        open_ = pipe_ && !readText(ready).empty();
     }
+    ~JackKeyboard() {
+        if (pipe_) ::pclose(pipe_);
+    }
+    JackKeyboard(const JackKeyboard&) = delete;
+    JackKeyboard& operator=(const JackKeyboard&) = delete;
+
+    bool open() const { return open_; }
     const std::string& portName() const { return portName_; }
-    void send(std::vector<unsigned char> message) { out_.sendMessage(&message); }
-    void noteOn(int note, int velocity = 100) { send({0x90, (unsigned char)note, (unsigned char)velocity}); }
-    void noteOff(int note) { send({0x80, (unsigned char)note, 0}); }
+    void send(const std::vector<int>& message) {
+        if (!pipe_) return;
+        for (int byte : message) std::fprintf(pipe_, "%x ", unsigned(byte));
+        std::fputc('\n', pipe_);
+        std::fflush(pipe_);
+    }
+    void noteOn(int note, int velocity = 100) { send({0x90, note, velocity}); }
+    void noteOff(int note) { send({0x80, note, 0}); }
 
 private:
-    RtMidiOut out_;
+    TempDir dir_;
+    std::FILE* pipe_ = nullptr;
     std::string portName_;
+    bool open_ = false;
 };
 
 }  // namespace ymtest
