@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libsdl2-dev liblhasa-dev lhasa clang jlha-utils
           libxcb1-dev libxcb-xkb-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils xdotool openbox shared-mime-info xdg-utils
           x11-xkb-utils xkb-data
-          librtmidi-dev jackd2 x11-xserver-utils)
+          librtmidi-dev libjack-jackd2-dev jackd2 x11-xserver-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,6 +1,8 @@
 #include "desktop/midi_input.h"
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <array>
 #include <utility>
@@ -29,9 +31,36 @@ void keepError(RtMidiError::Type, const std::string& text, void* out) {
     if (out) *static_cast<std::string*>(out) = text;
 }
 
+void quietly(const char*) {}
+
+// Whether the system is there, asked without a word on the terminal: RtMidi
+// and the libraries under it print every failure to find one.
+bool systemPresent(RtMidi::Api api, std::string* error) {
+    if (api == RtMidi::LINUX_ALSA) {
+        if (::access("/dev/snd/seq", R_OK | W_OK) == 0) return true;
+        if (error) *error = "there is no ALSA sequencer (/dev/snd/seq)";
+        return false;
+    }
+    // Once per run (window thread only): JACK's own reports have no reader here.
+    static const bool quiet = [] {
+        jack_set_error_function(&quietly);
+        jack_set_info_function(&quietly);
+        return true;
+    }();
+    (void)quiet;
+    jack_client_t* probe = jack_client_open(clientName, JackNoStartServer, nullptr);
+    if (probe) {
+        jack_client_close(probe);
+        return true;
+    }
+    if (error) *error = "no JACK server is running";
+    return false;
+}
+
 // A client of that system, or null where the system is missing (no
 // sequencer device, no JACK server): RtMidi throws from its constructor then.
 std::unique_ptr<RtMidiIn> clientOf(RtMidi::Api api, std::string* error) {
+    if (!systemPresent(api, error)) return nullptr;
     try {
         auto in = std::make_unique<RtMidiIn>(api, clientName);
         in->setErrorCallback(&keepError, error);
