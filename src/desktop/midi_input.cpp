@@ -97,6 +97,7 @@ std::optional<MidiNoteEvent> midiNoteEventOf(std::span<const uint8_t> message) {
 }
 
 MidiInput::MidiInput() {
+    taken_.reserve(queueLimit);
     LockHolder lock(queueLock_);
     queue_.reserve(queueLimit);
 }
@@ -154,12 +155,11 @@ void MidiInput::close() {
     openId_.clear();
 }
 
-std::vector<MidiNoteEvent> MidiInput::takeNotes() {
-    std::vector<MidiNoteEvent> taken;
-    taken.reserve(queueLimit);
+const std::vector<MidiNoteEvent>& MidiInput::takeNotes() {
+    taken_.clear();
     LockHolder lock(queueLock_);
-    std::swap(taken, queue_);
-    return taken;
+    std::swap(taken_, queue_);
+    return taken_;
 }
 
 void MidiInput::queue(const MidiNoteEvent& e) {

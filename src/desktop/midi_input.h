@@ -54,8 +54,10 @@ public:
     // The id of the open port; empty when none.
     const std::string& openId() const { return openId_; }
 
-    // The notes queued since the last call, oldest first. Window thread.
-    std::vector<MidiNoteEvent> takeNotes() YM_EXCLUDES(queueLock_);
+    // The notes queued since the last call, oldest first; valid until the
+    // next call. Window thread. Two buffers of queueLimit change places, so
+    // neither this nor the MIDI thread allocates.
+    const std::vector<MidiNoteEvent>& takeNotes() YM_EXCLUDES(queueLock_);
 
     // At most this many notes wait; later ones are dropped until the window takes them.
     static constexpr size_t queueLimit = 512;
@@ -66,6 +68,7 @@ private:
 
     AnnotatedMutex queueLock_;
     std::vector<MidiNoteEvent> queue_ YM_GUARDED_BY(queueLock_);
+    std::vector<MidiNoteEvent> taken_;  // window thread
     std::string openId_;
     // Last, so that it is closed (its thread joined) before the queue goes.
     std::unique_ptr<RtMidiIn> in_;
