@@ -4,7 +4,10 @@
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace ym {
@@ -33,27 +36,52 @@ void keepError(RtMidiError::Type, const std::string& text, void* out) {
 
 void quietly(const char*) {}
 
-// Whether the system is there, asked without a word on the terminal: RtMidi
-// and the libraries under it print every failure to find one.
-bool systemPresent(RtMidi::Api api, std::string* error) {
-    if (api == RtMidi::LINUX_ALSA) {
-        if (::access("/dev/snd/seq", R_OK | W_OK) == 0) return true;
-        if (error) *error = "there is no ALSA sequencer (/dev/snd/seq)";
-        return false;
-    }
-    // Once per run (window thread only): JACK's own reports have no reader here.
+// JACK's own reports have no reader here; set once per run (window thread only).
+void quietJack() {
     static const bool quiet = [] {
         jack_set_error_function(&quietly);
         jack_set_info_function(&quietly);
         return true;
     }();
     (void)quiet;
-    jack_client_t* probe = jack_client_open(clientName, JackNoStartServer, nullptr);
-    if (probe) {
-        jack_client_close(probe);
-        return true;
+}
+
+struct JackClientCloser {
+    void operator()(jack_client_t* c) const { jack_client_close(c); }
+};
+using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
+
+// A client of our own for a look at the JACK server; null where none runs.
+// A server busy with another client coming or going answers with an error
+// now and then, so it is asked a few times before taken for absent.
+JackClient jackClient(std::string* error) {
+    quietJack();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        jack_status_t status{};
+        if (jack_client_t* c = jack_client_open(clientName, JackNoStartServer, &status)) return JackClient(c);
+        if (status & JackServerFailed) break;  // nobody there
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     if (error) *error = "no JACK server is running";
+    return nullptr;
+}
+
+// The MIDI source ports of the JACK server, as RtMidi names them.
+std::vector<std::string> jackSourcePorts(jack_client_t* client) {
+    std::vector<std::string> names;
+    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)) {
+        for (const char** p = ports; *p; ++p) names.emplace_back(*p);
+        jack_free(ports);
+    }
+    return names;
+}
+
+// Whether the system is there, asked without a word on the terminal: RtMidi
+// and the libraries under it print every failure to find one.
+bool systemPresent(RtMidi::Api api, std::string* error) {
+    if (api == RtMidi::UNIX_JACK) return jackClient(error) != nullptr;
+    if (::access("/dev/snd/seq", R_OK | W_OK) == 0) return true;
+    if (error) *error = "there is no ALSA sequencer (/dev/snd/seq)";
     return false;
 }
 
@@ -107,11 +135,14 @@ MidiInput::~MidiInput() { close(); }
 std::vector<MidiPort> MidiInput::listPorts() {
     std::vector<MidiPort> ports;
     for (const MidiSystem& system : midiSystems) {
-        std::string ignored;
-        const std::unique_ptr<RtMidiIn> in = clientOf(system.api, &ignored);
-        if (!in) continue;
-        for (const std::string& name : portNames(*in))
-            ports.push_back({system.idPrefix + name, system.captionPrefix + name});
+        std::vector<std::string> names;
+        if (system.api == RtMidi::UNIX_JACK) {
+            // One client of our own, not RtMidi's: fewer clients coming and going.
+            if (const JackClient client = jackClient(nullptr)) names = jackSourcePorts(client.get());
+        } else if (const std::unique_ptr<RtMidiIn> in = clientOf(system.api, nullptr)) {
+            names = portNames(*in);
+        }
+        for (const std::string& name : names) ports.push_back({system.idPrefix + name, system.captionPrefix + name});
     }
     return ports;
 }
@@ -123,28 +154,33 @@ Status MidiInput::open(const std::string& id) {
         const std::string prefix = system.idPrefix;
         if (id.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string wanted = id.substr(prefix.size());
-        std::string error;
-        std::unique_ptr<RtMidiIn> in = clientOf(system.api, &error);
-        if (!in) return Status::failure("MIDI input \"" + wanted + "\" cannot be opened: " + error);
-        const std::vector<std::string> names = portNames(*in);
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] != wanted) continue;
+        // A JACK server busy with other clients may refuse one now and then: a few tries.
+        std::string error = "it is not there";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::unique_ptr<RtMidiIn> in = clientOf(system.api, &error);
+            if (!in) break;  // no such system (a busy JACK server is asked again inside)
+            const std::vector<std::string> names = portNames(*in);
+            const auto at = std::find(names.begin(), names.end(), wanted);
+            if (at == names.end()) {
+                error = "it is not there";
+                continue;
+            }
             try {
                 in->setCallback(&MidiInput::onMessage, this);
                 in->ignoreTypes(true, true, true);
-                in->openPort(unsigned(i), inputPortName);
+                in->openPort(unsigned(at - names.begin()), inputPortName);
             } catch (const RtMidiError& e) {
                 error = e.getMessage();
             }
-            if (!in->isPortOpen())
-                return Status::failure("MIDI input \"" + wanted + "\" cannot be opened: " + error);
+            if (!in->isPortOpen()) continue;
             // Later reports have no one to read them.
             in->setErrorCallback(&keepError, nullptr);
             in_ = std::move(in);
             openId_ = id;
             return Status::success();
         }
-        return Status::failure("MIDI input \"" + wanted + "\" is not there");
+        return Status::failure("MIDI input \"" + wanted + "\" cannot be opened: " + error);
     }
     return Status::failure("MIDI input \"" + id + "\" is of no known MIDI system");
 }

@@ -214,8 +214,7 @@ EditorChanges ScoreEditor::heldAgain() {
     return changeRedraw;
 }
 
-EditorChanges ScoreEditor::enterNote(int held, uint8_t note, uint8_t instrument, int modifiers,
-                                           bool scoreFocused) {
+EditorChanges ScoreEditor::enterNote(int held, uint8_t note, uint8_t instrument, int modifiers, bool scoreFocused) {
     LockHolder lock(chip_.chipLock);
     playerLockHeld();
     // The End line is no row: nothing to write there.

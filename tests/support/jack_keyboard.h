@@ -29,8 +29,8 @@ public:
             problem_ = "jackd or jack_wait is missing (scripts/deps.sh installs jackd2)";
             return;
         }
-        runShell("JACK_NO_AUDIO_RESERVATION=1 jackd -n " + ymtest::quoted(name_) + " -d dummy -r 48000 -p 256 >" + ymtest::quoted(log) +
-                 " 2>&1 & echo $! >" + ymtest::quoted(pid));
+        runShell("JACK_NO_AUDIO_RESERVATION=1 jackd -n " + ymtest::quoted(name_) + " -d dummy -r 48000 -p 256 >" +
+                 ymtest::quoted(log) + " 2>&1 & echo $! >" + ymtest::quoted(pid));
         pid_ = std::atoi(readText(pid).c_str());
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         if (runShell("timeout 10 jack_wait -w -t 10 >/dev/null 2>&1") != 0)
