@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           libxcb1-dev libxcb-xkb-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils xdotool openbox shared-mime-info xdg-utils
           x11-xkb-utils xkb-data
           stymulator
-          dpkg-dev lintian appstream man-db)
+          dpkg-dev lintian appstream man-db
+          librtmidi-dev libjack-jackd2-dev jackd2 x11-xserver-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

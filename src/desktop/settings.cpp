@@ -19,6 +19,8 @@ constexpr const char* songEffectsKey = "Song effects";
 constexpr const char* stereoKey = "Stereo";
 constexpr const char* separationKey = "Stereo separation";
 constexpr const char* chipKey = "Chip";
+constexpr const char* midiInputKey = "MIDI Input";
+constexpr const char* keysByPositionKey = "Note keys by position";
 
 // One key of the file. Names match without regard to case, so the reader's
 // spelling finds a key the writer spelt differently; both are kept as they are.
@@ -124,6 +126,8 @@ Settings settingsFromProfile(const ProfileFile& profile) {
     const int32_t separation = profile.readInt(ownSection, separationKey, defaults.stereo.separation);
     s.stereo.separation = separation >= minSeparation && separation <= maxSeparation ? separation : defaults.stereo.separation;
     s.chipChoice = chipChoiceFromName(profile.readString(ownSection, chipKey, "")).value_or(defaults.chipChoice);
+    s.midiInput = profile.readString(ownSection, midiInputKey, defaults.midiInput);
+    s.noteKeysByPosition = profile.readInt(ownSection, keysByPositionKey, defaults.noteKeysByPosition) != 0 ? 1 : 0;
     return s;
 }
 
@@ -141,6 +145,12 @@ void writeSettings(const Settings& settings, ProfileFile& profile) {
     profile.writeString(ownSection, stereoKey, stereoModeName(settings.stereo.mode));
     profile.writeInt(ownSection, separationKey, std::clamp(settings.stereo.separation, minSeparation, maxSeparation));
     profile.writeString(ownSection, chipKey, chipChoiceLabel(settings.chipChoice));
+    // The MIDI and key-position keys appear once they were used: a file of
+    // a program that never touched them stays as it was.
+    if (!settings.midiInput.empty() || profile.findString(ownSection, midiInputKey))
+        profile.writeString(ownSection, midiInputKey, settings.midiInput);
+    if (settings.noteKeysByPosition != 0 || profile.findString(ownSection, keysByPositionKey))
+        profile.writeInt(ownSection, keysByPositionKey, settings.noteKeysByPosition != 0 ? 1 : 0);
 }
 
 Settings loadSettings(const std::string& path, Status* problem) {

@@ -51,6 +51,8 @@ struct Settings {
     int32_t songEffects = 1;         // "Song effects": 0 = YM songs play their registers alone
     StereoSetup stereo{};            // "Stereo" (Mono, ABC .. CBA) and "Stereo separation" (0..100)
     ChipChoice chipChoice = ChipChoice::ym2149;  // "Chip": YM2149, AY-3-8910 or Auto
+    std::string midiInput;           // "MIDI Input": the port notes come from (midi_input.h names it); empty = none
+    int32_t noteKeysByPosition = 0;  // "Note keys by position": 1 = note keys by their place on the keyboard
 
     // A choice from the "Cpu Allocations" menu: written back and used.
     void setCpuAllocations(int32_t ms);

@@ -191,51 +191,84 @@ uint8_t& ScoreEditor::scoreByte(int row, int byte) {
 // ---------------------------------------------------------------- notes
 
 EditorChanges ScoreEditor::noteEntry(int key, int modifiers, bool scoreFocused) {
+    const uint8_t keyNote = noteOfKey(key);
+    if (keyNote == 0) return 0;
+    if (isHeld(key)) return heldAgain();
+    const EnteredNote n = enteredNote(keyNote, st_.entryOctave, st_.currentInstrument);
+    return enterNote(key, n.note, n.instrument, modifiers, scoreFocused);
+}
+
+EditorChanges ScoreEditor::noteValueEntry(int held, uint8_t note, int modifiers, bool scoreFocused) {
+    if (isHeld(held)) return heldAgain();
+    return enterNote(held, note, uint8_t(st_.currentInstrument), modifiers, scoreFocused);
+}
+
+bool ScoreEditor::isHeld(int held) const {
+    return std::find(st_.heldKeys.begin(), st_.heldKeys.end(), held) != st_.heldKeys.end();
+}
+
+// A held key pressed again writes nothing; on a row's note it only redraws.
+EditorChanges ScoreEditor::heldAgain() {
+    LockHolder lock(chip_.chipLock);
+    if (st_.cursorRow >= lengthLocked() || st_.cursorDigitKind != kindNote) return 0;
+    return changeRedraw;
+}
+
+EditorChanges ScoreEditor::enterNote(int held, uint8_t note, uint8_t instrument, int modifiers, bool scoreFocused) {
     LockHolder lock(chip_.chipLock);
     playerLockHeld();
     // The End line is no row: nothing to write there.
     if (st_.cursorRow >= lengthLocked() || st_.cursorDigitKind != kindNote) return 0;
-    if (std::find(st_.heldKeys.begin(), st_.heldKeys.end(), key) != st_.heldKeys.end()) return changeRedraw;
-    const uint8_t keyNote = noteOfKey(key);
-    if (keyNote == 0) return 0;
     const int channel = channelOfColumn(st_.cursorColumn);
     st_.auditionChannel = 5 * channel;
-    st_.heldKeys[size_t(channel)] = key;
-    const EnteredNote n = enteredNote(keyNote, st_.entryOctave, st_.currentInstrument);
+    st_.heldKeys[size_t(channel)] = held;
     markChanged();
     Edit e(*score_, "Note", placeLocked());
     e.rows.beginPatch(uint32_t(st_.cursorRow), 1);
-    scoreByte(st_.cursorRow, st_.cursorFieldByte) = n.note;
-    scoreByte(st_.cursorRow, st_.cursorFieldByte + 1) = n.instrument;
+    scoreByte(st_.cursorRow, st_.cursorFieldByte) = note;
+    scoreByte(st_.cursorRow, st_.cursorFieldByte + 1) = instrument;
     e.rows.endPatch();
-    player_->auditionNote(channel, n.note, n.instrument);
+    player_->auditionNote(channel, note, instrument);
     EditorChanges changes = changeRedraw | advanceLocked(modifiers, scoreFocused);
     return changes | finishEditLocked(e);
 }
 
 EditorChanges ScoreEditor::audition(int key) {
-    if (std::find(st_.heldKeys.begin(), st_.heldKeys.end(), key) != st_.heldKeys.end()) return 0;
     const uint8_t keyNote = noteOfKey(key);
     if (keyNote == 0) return 0;
+    const EnteredNote n = enteredNote(keyNote, st_.entryOctave, st_.currentInstrument);
+    return auditionHeld(key, n.note, n.instrument);
+}
+
+EditorChanges ScoreEditor::auditionValue(int held, uint8_t note) {
+    return auditionHeld(held, note, uint8_t(st_.currentInstrument));
+}
+
+EditorChanges ScoreEditor::auditionHeld(int held, uint8_t note, uint8_t instrument) {
+    if (isHeld(held)) return 0;
     // The first free channel; with all three sounding the key takes the last one used and is not held.
     for (size_t c = 0; c < 3; ++c) {
         if (st_.heldKeys[c] == 0) {
-            st_.heldKeys[c] = key;
+            st_.heldKeys[c] = held;
             st_.auditionChannel = int(5 * c);
             break;
         }
     }
-    const EnteredNote n = enteredNote(keyNote, st_.entryOctave, st_.currentInstrument);
     LockHolder lock(chip_.chipLock);
     playerLockHeld();
-    player_->auditionNote(st_.auditionChannel / 5, n.note, n.instrument);
+    player_->auditionNote(st_.auditionChannel / 5, note, instrument);
     return 0;
 }
 
 EditorChanges ScoreEditor::releaseKey(int key) {
     if (key == 0 || noteOfKey(key) == 0) return 0;
+    return releaseHeld(key);
+}
+
+EditorChanges ScoreEditor::releaseHeld(int held) {
+    if (held == 0) return 0;
     for (size_t c = 0; c < 3; ++c) {
-        if (st_.heldKeys[c] != key) continue;
+        if (st_.heldKeys[c] != held) continue;
         st_.heldKeys[c] = 0;
         LockHolder lock(chip_.chipLock);
         playerLockHeld();

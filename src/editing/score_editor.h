@@ -159,6 +159,11 @@ public:
     EditorChanges audition(int key);
     // A note key's key-up: its channel's audition note becomes "Rel".
     EditorChanges releaseKey(int key);
+    // The same three for a note value itself (a MIDI keyboard's key), held
+    // under `held` (a number no key has) as a key is under its number.
+    EditorChanges noteValueEntry(int held, uint8_t note, int modifiers, bool scoreFocused);
+    EditorChanges auditionValue(int held, uint8_t note);
+    EditorChanges releaseHeld(int held);
     // Every held key released (the window lost the keys), fast forward and coarse step off.
     EditorChanges releaseAll();
     EditorChanges clearField(bool scoreFocused);
@@ -358,6 +363,12 @@ private:
     EditorChanges moveRowLocked(int row) YM_REQUIRES(chip_.chipLock);
     // cursorRow += keyJump when the entry may advance.
     EditorChanges advanceLocked(int modifiers, bool scoreFocused) YM_REQUIRES(chip_.chipLock);
+    // A note written at the cursor and sounded, held under `held`; one undo step.
+    EditorChanges enterNote(int held, uint8_t note, uint8_t instrument, int modifiers, bool scoreFocused);
+    bool isHeld(int held) const;
+    EditorChanges heldAgain();
+    // A note sounded on the first free channel, held under `held`.
+    EditorChanges auditionHeld(int held, uint8_t note, uint8_t instrument);
     bool mayAdvance(int modifiers, bool scoreFocused) const;
     // A cursor left below a score that got shorter (a load) goes to the End line first.
     EditorChanges cursorIntoScoreLocked() YM_REQUIRES(chip_.chipLock);

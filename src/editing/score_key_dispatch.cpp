@@ -133,8 +133,9 @@ KeyOutcome runTable(std::span<const KeyAction> table, const KeyContext& k) {
     return a ? a->run(k) : passed();
 }
 
-int germanSwap(const ScoreEditor& editor, int key) {
-    if (!editor.state().germanKeyboard) return key;
+int germanSwap(const ScoreEditor& editor, const KeyInput& input) {
+    const int key = input.key;
+    if (!editor.state().germanKeyboard || input.byPosition) return key;
     if (key == vk::keyY) return vk::keyZ;
     if (key == vk::keyZ) return vk::keyY;
     return key;
@@ -148,7 +149,7 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
     if (editor.state().textEditing) return {};
     const int modifiers = modifierValue(input);
     editor.setCoarseStep(input.ctrl ? 1 : input.alt ? 2 : 0);
-    const KeyContext k{editor, germanSwap(editor, input.key), modifiers, scoreFocused};
+    const KeyContext k{editor, germanSwap(editor, input), modifiers, scoreFocused};
     KeyOutcome out;
     if (isCentreScoreKey(k.key, modifiers)) return {true, editor.centreScore()};
     switch (modifiers) {
@@ -186,7 +187,7 @@ KeyOutcome scoreScrollKey(ScoreEditor& editor, const KeyInput& input) {
 KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input) {
     if (editor.state().textEditing || input.autoRepeat) return {};
     editor.setCoarseStep(input.ctrl ? 1 : 0);
-    const int key = germanSwap(editor, input.key);
+    const int key = germanSwap(editor, input);
     if (modifierValue(input) != 5) editor.setFastForward(false);
     if (isNoteKey(key)) return {false, editor.releaseKey(key)};
     return {};

@@ -18,6 +18,7 @@ struct KeyInput {
     int key = 0;
     bool shift = false, alt = false, ctrl = false;
     bool autoRepeat = false;  // a key-up flagged so is the key still held, not a release
+    bool byPosition = false;  // the key is named by its place (key_positions.h): no German swap
 };
 
 struct KeyOutcome {

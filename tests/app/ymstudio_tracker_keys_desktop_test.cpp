@@ -3,19 +3,25 @@
 // after each question the tracker raises, and after each menu closed with
 // Esc, the next key enters its note; a note held while a menu opens does not
 // drone on; the note keys are those of the layout in use (US and German,
-// set with setxkbmap). What was entered is read back from the score the
-// program saves at the end.
+// set with setxkbmap), or by position the same on every layout; a MIDI
+// keyboard on a JACK server of the test's own (the dummy driver: no sound
+// card) enters as the note keys do. What was entered is read back from the
+// score the program saves at the end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "support/jack_keyboard.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 #include "tracker/score_file.h"
@@ -31,8 +37,8 @@ using ymtest::onPath;
 
 // A program folder in use, its folders remembered and no splash; the score
 // keys.sco with its bank, a second score other.sco and a file broken.sco
-// that is no score.
-void makeHome(const std::string& home) {
+// that is no score; `ownSettings`, lines of our own settings section.
+void makeHome(const std::string& home, const std::string& ownSettings) {
     ymtest::makeUsedProgramFolder(home);
     const std::string data = std::string(YM_SOURCE_DIR) + "/data/";
     const std::string score = data + "Tracker Score/Startup.sco", bank = data + "Instruments Bank/Startup.bnk";
@@ -40,6 +46,8 @@ void makeHome(const std::string& home) {
     ASSERT_EQ(ymtest::runShell("cp " + q(score) + " " + q(home + "/Tracker Score/other.sco")), 0);
     ASSERT_EQ(ymtest::runShell("cp " + q(bank) + " " + q(home + "/Instruments Bank/keys.bnk")), 0);
     ASSERT_EQ(ymtest::runShell("printf 'not a score' >" + q(home + "/broken.sco")), 0);
+    if (ownSettings.empty()) return;
+    ASSERT_EQ(ymtest::runShell("printf '\\n[YM Studio]\\n%s' " + q(ownSettings) + " >>" + q(home + "/YM2149.INI")), 0);
 }
 
 using ymtest::writeScript;
@@ -112,9 +120,9 @@ wait $p
 )sh";
 
 // Runs the steps between the start and the end above in a home of its own.
-void runSteps(const ymtest::TempDir& tmp, int display, const char* steps) {
+void runSteps(const ymtest::TempDir& tmp, int display, const char* steps, const std::string& ownSettings = {}) {
     const std::string home = tmp.file("home"), script = tmp.file("user.sh");
-    makeHome(home);
+    makeHome(home, ownSettings);
     writeScript(script, std::string(scriptStart) + steps + scriptEnd);
     EXPECT_EQ(runOnDisplay(display, script, home, tmp.file("out.raw")), 0) << readText(home + "/log");
 }
@@ -230,6 +238,80 @@ TEST(YmstudioTrackerKeysDesktop, NoteKeysAreThoseOfTheLayoutInUse) {
         // untouched
         0, 0, 0, 0};
     EXPECT_EQ(savedNotes(tmp.file("home") + "/saved.sco", 24), expected);
+}
+
+// With Note Keys by Position on: per layout the same six physical keys (by
+// key code: the keysym each code has in that layout, as xmodmap lists it),
+// each followed by Down, so row n holds what the n-th key entered.
+const char* const positionSteps = R"sh(
+xdotool key alt+Left
+for layout in us de fr ru; do
+  setxkbmap $layout; sleep 1
+  for code in 52 29 24 47 59 11; do
+    sym=$(xmodmap -pke | awk -v c=$code '$1 == "keycode" && $2 == c { print $4 }')
+    xdotool key "$sym"; sleep 0.15; xdotool key Down
+    echo "$layout $code $sym" >>"$home/keys"
+  done
+done
+setxkbmap us; sleep 1
+)sh";
+
+TEST(YmstudioTrackerKeysDesktop, NoteKeysByPositionAreTheSameOnEveryLayout) {
+    if (!desktopToolsThere() || !onPath("setxkbmap") || !onPath("xmodmap"))
+        GTEST_SKIP() << "xvfb-run, xauth, xdotool, openbox, setxkbmap or xmodmap missing (scripts/deps.sh installs them)";
+    ymtest::TempDir tmp;
+    runSteps(tmp, 211, positionSteps, "Note keys by position=1\n");
+    // The keys at US Z, Y, Q, semicolon (no note: the French M there is no
+    // note key), comma and 2, at octave 3.
+    const std::vector<int> perLayout = {1 + 36, 22 + 36, 13 + 36, 0, 13 + 36, 14 + 36};
+    std::vector<int> expected;
+    for (int layout = 0; layout < 4; ++layout) expected.insert(expected.end(), perLayout.begin(), perLayout.end());
+    EXPECT_EQ(savedNotes(tmp.file("home") + "/saved.sco", 24), expected) << readText(tmp.file("home") + "/keys");
+}
+
+// The script hands over to the MIDI keyboard once the score is ready, and goes on when it is done.
+const char* const midiSteps = R"sh(
+touch "$home/midi-go"
+i=0; while [ ! -f "$home/midi-done" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done
+)sh";
+
+bool waitForFile(const std::string& path, int seconds) {
+    for (int i = 0; i < seconds * 20 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(path);
+}
+
+TEST(YmstudioTrackerKeysDesktop, AJackKeyboardEntersItsNotesAtTheCursor) {
+    if (!desktopToolsThere()) GTEST_SKIP() << "xvfb-run, xauth, xdotool or openbox missing (scripts/deps.sh installs them)";
+    ymtest::JackServer jack;
+    if (!jack.running()) GTEST_SKIP() << jack.problem();
+    ymtest::JackKeyboard keyboard("ymtest-keyboard");
+    ASSERT_TRUE(keyboard.open()) << "the test keyboard did not start";
+    ymtest::TempDir tmp;
+    const std::string home = tmp.file("home");
+    std::thread player([&] {
+        if (!waitForFile(home + "/midi-go", 90)) return;
+        // A key, a chord (the second key while the first is held), keys
+        // outside the score's range, the highest and the lowest note, a
+        // note-on of velocity 0 as the last note-off.
+        const std::vector<std::vector<int>> messages = {
+            {0x90, 60, 100}, {0x80, 60, 0}, {0x90, 64, 100}, {0x90, 67, 100}, {0x80, 64, 0}, {0x80, 67, 0},
+            {0x90, 11, 100}, {0x80, 11, 0}, {0x90, 108, 100}, {0x80, 108, 0}, {0x90, 107, 100}, {0x80, 107, 0},
+            {0x90, 12, 100}, {0x90, 12, 0}};
+        for (const std::vector<int>& m : messages) {
+            keyboard.send(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        ymtest::runShell("touch " + q(home + "/midi-done"));
+    });
+    runSteps(tmp, 221, midiSteps, "MIDI Input=jack:" + keyboard.portName() + "\n");
+    player.join();
+    std::vector<int> expected(24, 0);
+    const int entered[] = {49, 53, 56, 96, 1};  // C-4, E-4, G-4, B-7, C-0
+    for (size_t r = 0; r < std::size(entered); ++r) expected[r] = entered[r];
+    EXPECT_EQ(savedNotes(home + "/saved.sco", 24), expected);
+    // The port stays chosen.
+    EXPECT_NE(readText(home + "/YM2149.INI").find("MIDI Input=jack:ymtest-keyboard:keys\n"), std::string::npos);
 }
 
 }  // namespace

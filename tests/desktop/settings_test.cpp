@@ -376,4 +376,29 @@ TEST(Settings, FileLivesInTheProgramFolder) {
 }
 
 }  // namespace
+
+// The MIDI port and the key-position switch: written once used, then kept
+// (also when set back, so the file says so), and read back as they were.
+TEST(Settings, MidiInputAndKeysByPositionLiveInOurSection) {
+    ymtest::TempDir tmp;
+    const std::string path = tmp.file("YM2149.INI");
+    ASSERT_TRUE(saveSettings(path, Settings{}).ok);
+    EXPECT_EQ(readText(path).find("MIDI Input"), std::string::npos);
+    Settings s;
+    s.midiInput = "JACK:keyboard:out";
+    s.noteKeysByPosition = 1;
+    ASSERT_TRUE(saveSettings(path, s).ok);
+    EXPECT_NE(readText(path).find("[YM Studio]\nSong effects=1\nMIDI Input=JACK:keyboard:out\n"
+                                  "Note keys by position=1\n"),
+              std::string::npos);
+    EXPECT_EQ(loadSettings(path), s);
+    s.midiInput.clear();
+    s.noteKeysByPosition = 0;
+    ASSERT_TRUE(saveSettings(path, s).ok);
+    EXPECT_NE(readText(path).find("MIDI Input=\nNote keys by position=0\n"), std::string::npos);
+    EXPECT_EQ(loadSettings(path), s);
+    writeText(path, "[YM Studio]\nNote keys by position=5\n");
+    EXPECT_EQ(loadSettings(path).noteKeysByPosition, 1);
+}
+
 }  // namespace ym

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "editing/key_positions.h"
+
 #if defined(YM_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 #if defined(YM_HAVE_XCB_XKB)
@@ -186,7 +188,7 @@ int keyNumberOf(const QKeyEvent& e, const KeyboardLayout* layout) {
     return punctuationKeyOf(e, layout);
 }
 
-TranslatedKey translateKey(const QKeyEvent& e, const KeyboardLayout* layout) {
+TranslatedKey translateKey(const QKeyEvent& e, const KeyboardLayout* layout, bool byPosition) {
     TranslatedKey out;
     const bool press = e.type() == QEvent::KeyPress;
     const Qt::KeyboardModifiers m = e.modifiers();
@@ -205,6 +207,12 @@ TranslatedKey translateKey(const QKeyEvent& e, const KeyboardLayout* layout) {
         return out;
     }
     out.input.key = keyNumberOf(e, layout);
+    // Ctrl and Alt chords keep their letters (Ctrl+B marks on every layout).
+    if (byPosition && !ctrl && !alt && !e.modifiers().testFlag(Qt::KeypadModifier))
+        if (const int placed = keyAtPosition(e.nativeScanCode())) {
+            out.input.key = placed;
+            out.input.byPosition = true;
+        }
     out.input.shift = shift;
     out.input.alt = alt;
     out.input.ctrl = ctrl;
@@ -214,7 +222,7 @@ TranslatedKey translateKey(const QKeyEvent& e, const KeyboardLayout* layout) {
 }
 
 TranslatedKey KeyTranslator::translate(const QKeyEvent& e) {
-    TranslatedKey t = translateKey(e, layout_);
+    TranslatedKey t = translateKey(e, layout_, byPosition_);
     const quint32 scan = e.nativeScanCode();
     if (t.altGr || scan == 0 || scan >= downAs_.size()) return t;
     int& downAs = downAs_[scan];

@@ -58,7 +58,9 @@ int keyNumberOf(const QKeyEvent& event, const KeyboardLayout* layout);
 
 // The key and the modifiers as they are once the key itself is counted: a
 // Ctrl press includes Ctrl, a Shift release excludes Shift.
-TranslatedKey translateKey(const QKeyEvent& event, const KeyboardLayout* layout);
+// With `byPosition` the main block's keys without Ctrl or Alt are named by
+// their place (editing/key_positions.h), whatever the layout puts on them.
+TranslatedKey translateKey(const QKeyEvent& event, const KeyboardLayout* layout, bool byPosition = false);
 
 // translateKey for one window's stream of events: a key-up gets the number
 // its physical key went down with, so a note is released even when Shift or
@@ -67,10 +69,14 @@ class KeyTranslator {
 public:
     explicit KeyTranslator(const KeyboardLayout* layout = systemKeyboardLayout()) : layout_(layout) {}
     void setLayout(const KeyboardLayout* layout) { layout_ = layout; }
+    // Note Keys by Position (off: by the layout's characters).
+    void setByPosition(bool on) { byPosition_ = on; }
+    bool byPosition() const { return byPosition_; }
     TranslatedKey translate(const QKeyEvent& event);
 
 private:
     const KeyboardLayout* layout_;
+    bool byPosition_ = false;
     // The key number each physical key (by scan code) is down as; 0 when up.
     std::array<int, 256> downAs_{};
 };

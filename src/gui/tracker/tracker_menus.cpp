@@ -224,6 +224,7 @@ void TrackerWindow::buildMenus() {
         studio_.trackerFiles().autoLoadInstrumentBank = on;
         refreshMenuChecks();
     });
+    buildMidiItems(options);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Keys")), &QAction::triggered, this, [this] { showKeysWindow(this); });
@@ -267,6 +268,7 @@ void TrackerWindow::refreshMenuChecks() {
     menu_.germanKeyboard->setChecked(st.germanKeyboard);
     menu_.clipboardChannel->setChecked(st.clipboardCursorChannel);
     menu_.autoLoadBank->setChecked(studio_.trackerFiles().autoLoadInstrumentBank);
+    menu_.keysByPosition->setChecked(keys_.byPosition());
     menu_.lineNumbersHex->setChecked(options_.lineNumbers == ScoreLineNumbers::hex);
     menu_.lineNumbersDecimal->setChecked(options_.lineNumbers == ScoreLineNumbers::decimal);
     menu_.layout1->setChecked(options_.layout == ScoreViewLayout::zeros);

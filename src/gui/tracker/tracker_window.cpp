@@ -336,6 +336,9 @@ void TrackerWindow::attachSettings(Settings& settings) {
     options_.scoreDim = std::clamp(settings.scoreDim, 0, 3);
     options_.instrumentDim = std::clamp(settings.instrumentDim, 0, 3);
     (void)studio_.editor().setGermanKeyboard(settings.germanKeyboard == 1);
+    keys_.setByPosition(settings.noteKeysByPosition == 1);
+    // The saved port when it is there; the setting stays for a later start either way.
+    if (!settings.midiInput.empty()) (void)midi_.open(settings.midiInput);
     fullScreen_ = settings.fullScreen == 1;
     // A position of -9999 centres the window, and the centre is what is remembered.
     if (settings.trackerWindowX == centreMarker || settings.trackerWindowY == centreMarker) {
@@ -361,6 +364,7 @@ void TrackerWindow::storeSettings() {
     s.scoreDim = options_.scoreDim;
     s.instrumentDim = options_.instrumentDim;
     s.germanKeyboard = studio_.editor().state().germanKeyboard ? 1 : 0;
+    s.noteKeysByPosition = keys_.byPosition() ? 1 : 0;
     s.fullScreen = fullScreen_ ? 1 : 0;
 }
 
@@ -423,6 +427,8 @@ void TrackerWindow::closeEvent(QCloseEvent* event) {
 
 void TrackerWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Keys played while the window was hidden are not for the score.
+    (void)midi_.takeNotes();
     if (!filterInstalled_) {
         qApp->installEventFilter(this);
         filterInstalled_ = true;
@@ -596,6 +602,7 @@ void TrackerWindow::refreshScoreView() {
 
 void TrackerWindow::showTick(const ChipSnapshot& snapshot, const QString& positionText, const QString& lengthText) {
     if (!isVisible()) return;
+    takeMidiNotes();
     ScoreEditor& editor = studio_.editor();
     const bool playing = snapshot.playState == PlayState::Playing;
     EditorChanges c = 0;

@@ -29,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+#include "desktop/midi_input.h"
 #include "desktop/settings.h"
 #include "editing/instrument_editor.h"
 #include "editing/score_key_dispatch.h"
@@ -41,6 +42,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QScrollBar;
 
 namespace ym::gui {
@@ -97,6 +99,8 @@ struct TrackerMenu {
     QAction* stopJumpToPosition = nullptr;
     QAction* germanKeyboard = nullptr;
     QAction* autoLoadBank = nullptr;
+    QMenu* midiInput = nullptr;          // "None" and the ports, listed each time it opens
+    QAction* keysByPosition = nullptr;
     QAction* minimize = nullptr;
     QAction* taskbar = nullptr;
     QAction* fullScreen = nullptr;
@@ -235,6 +239,11 @@ private:
     void refreshMenuChecks();
     void afterFileCommand();
     void storeSettings();
+    // The MIDI keyboard and the key places (tracker_midi.cpp).
+    void buildMidiItems(QMenu* options);
+    void listMidiPorts();
+    void chooseMidiInput(const std::string& id);
+    void takeMidiNotes();
     void rememberPosition();
     QPoint centredPosition() const;
 
@@ -250,6 +259,7 @@ private:
     std::function<QSize()> screenSize_;
     std::function<Qt::KeyboardModifiers()> heldModifiers_;
     KeyTranslator keys_;
+    MidiInput midi_;
 
     QWidget* client_ = nullptr;
     ScoreView* scoreView_ = nullptr;
