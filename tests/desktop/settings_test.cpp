@@ -388,8 +388,8 @@ TEST(Settings, MidiInputAndKeysByPositionLiveInOurSection) {
     s.midiInput = "JACK:keyboard:out";
     s.noteKeysByPosition = 1;
     ASSERT_TRUE(saveSettings(path, s).ok);
-    EXPECT_NE(readText(path).find("[YM Studio]\nSong effects=1\nMIDI Input=JACK:keyboard:out\n"
-                                  "Note keys by position=1\n"),
+    EXPECT_NE(readText(path).find("[YM Studio]\nSong effects=1\nStereo=Mono\nStereo separation=100\nChip=YM2149\n"
+                                  "MIDI Input=JACK:keyboard:out\nNote keys by position=1\n"),
               std::string::npos);
     EXPECT_EQ(loadSettings(path), s);
     s.midiInput.clear();
