@@ -49,6 +49,7 @@ std::vector<DumpFrame> songDumpFrames(const Song& song) {
     std::array<uint8_t, 16> current{};
     uint16_t present = 0;
     size_t pos = 0;
+    size_t unheard = 0;
     for (uint32_t f = 0; f < song.frameCount; ++f) {
         DumpFrame frame;
         if (pos + 2 <= size) {
@@ -58,6 +59,13 @@ std::vector<DumpFrame> songDumpFrames(const Song& song) {
                 if (mask & (1u << r)) current[size_t(r)] = st[pos++];
             frame.shapeWritten = (mask & (1u << regEnvShape)) != 0;
             present = uint16_t(present | mask);
+        }
+        // The file's shape writes that playback leaves out, as the file had them.
+        while (unheard < song.unheardShapes.size() && song.unheardShapes[unheard].frame < f) ++unheard;
+        if (!frame.shapeWritten && unheard < song.unheardShapes.size() && song.unheardShapes[unheard].frame == f) {
+            current[regEnvShape] = song.unheardShapes[unheard].shape;
+            frame.shapeWritten = true;
+            present = uint16_t(present | (1u << regEnvShape));
         }
         frame.present = present;
         frame.registers = current;

@@ -24,8 +24,8 @@ struct DumpFrame {
 };
 
 // Frames 0..frameCount-1 of the song's register stream as full register sets
-// (a register no frame set yet reads 0, and is not `present`). The end frame
-// is not included.
+// (a register no frame set yet reads 0, and is not `present`), with the
+// song's unheard shape writes put back. The end frame is not included.
 std::vector<DumpFrame> songDumpFrames(const Song& song);
 
 // The YM6! image of the song: the header with `clock`, the song's player rate

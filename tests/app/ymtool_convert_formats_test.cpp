@@ -189,3 +189,28 @@ TEST(YmtoolConvertFormats, Ym2wavPlaysOurYm6) {
         EXPECT_LT(median, 3.0);
     }
 }
+
+// Songs that write envelope shapes while no channel hears the envelope: our
+// playback leaves those writes out, but the YM6! keeps them, so ym2wav
+// (which restarts the envelope on every write) plays it sample for sample as
+// the original. (Scout, a YM5!, is not here: ym2wav plays its very bytes
+// differently for a few frames once the header says YM6!.)
+TEST(YmtoolConvertFormats, Ym2wavPlaysOurYm6WithEveryShapeWrite) {
+    const std::string ym2wav = "/usr/bin/ym2wav";
+    if (!fs::exists(ym2wav)) GTEST_SKIP() << ym2wav << " is not installed (Debian package stymulator)";
+    const std::string corpus = YM_CORPUS_DIR;
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "corpus not found at " << corpus;
+    for (const char* name : {"StSound__enchant1.ym", "StSound__jess1.ym"}) {
+        SCOPED_TRACE(name);
+        ymtest::TempDir dir;
+        const std::string source = corpus + "/" + name, ours = dir.file("ours.ym");
+        ASSERT_EQ(runTool("convert " + quoted(source) + " -o " + quoted(ours)).exitCode, 0);
+        ASSERT_EQ(runShell(quoted(ym2wav) + " " + quoted(ours) + " " + quoted(dir.file("st-ours.wav")) + " >/dev/null"), 0);
+        ASSERT_EQ(runShell(quoted(ym2wav) + " " + quoted(source) + " " + quoted(dir.file("st-source.wav")) + " >/dev/null"), 0);
+        const std::vector<int16_t> a = wavSamples(dir.file("st-ours.wav")), b = wavSamples(dir.file("st-source.wav"));
+        ASSERT_GT(a.size(), 44100u * 60);
+        ASSERT_EQ(a.size(), b.size());
+        const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_TRUE(differs.first == a.end()) << "first difference at 20 ms frame " << (differs.first - a.begin()) / 882;
+    }
+}
