@@ -159,4 +159,18 @@ Status savePsg(const Song& song, const std::string& path) {
     return writeFileAtomic(path, buildPsgImage(song));
 }
 
+std::vector<std::string> psgLosses(const std::string& subject, uint32_t playerRate, const std::string& effects,
+                                   uint32_t clock) {
+    std::vector<std::string> lost;
+    if (playerRate > 255)
+        lost.push_back(subject + " plays at " + std::to_string(playerRate) +
+                       " Hz; a PSG header holds up to 255 Hz, so it names 50 Hz");
+    if (!effects.empty()) lost.push_back(subject + " uses effects (" + effects + ") that a PSG cannot store; they are dropped");
+    const uint32_t spectrum = clockModes[2].clock;
+    if (clock != spectrum)
+        lost.push_back(subject + " is for a " + std::to_string(clock) +
+                       " Hz chip; a PSG holds no clock and players take the ZX Spectrum's " + std::to_string(spectrum) + " Hz");
+    return lost;
+}
+
 }  // namespace ym

@@ -44,4 +44,11 @@ Status saveYm6(const Song& song, uint32_t clock, const std::string& path);
 std::vector<uint8_t> buildPsgImage(const Song& song);
 Status savePsg(const Song& song, const std::string& path);
 
+// What a PSG of a song cannot hold, one sentence each (no full stop) about
+// `subject` (a file name, "The song"): a player rate above 255 Hz, the
+// effects (`effects` names them; empty: none) and a clock other than the
+// ZX Spectrum's.
+std::vector<std::string> psgLosses(const std::string& subject, uint32_t playerRate, const std::string& effects,
+                                   uint32_t clock);
+
 }  // namespace ym
