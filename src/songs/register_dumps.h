@@ -28,8 +28,9 @@ Status parsePsg(const uint8_t* data, size_t size, const std::string& name, Song&
 
 // A YM3-style dump (`registers` registers a frame, one register's frames
 // after another when interleaved) turned into delta frames, as the YM reader
-// does it (R13 = 255: no new envelope shape).
+// does it (R13 = 255: no new envelope shape); the shapes it leaves out go to
+// `unheard` when given.
 void convertRegisterDump(const uint8_t* data, size_t size, uint32_t frames, int registers, bool interleaved,
-                         std::vector<uint8_t>& stream);
+                         std::vector<uint8_t>& stream, std::vector<ShapeWrite>* unheard = nullptr);
 
 }  // namespace ym

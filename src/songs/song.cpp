@@ -135,6 +135,7 @@ void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback)
         song.chipHint = fresh.chipHint;
         song.stereoHint = fresh.stereoHint;
         song.headerFields.swap(fresh.headerFields);
+        song.unheardShapes.swap(fresh.unheardShapes);
         // The chip's timer waves may point into the old samples: stopped
         // before they go (resetChip below stops them too).
         chip.stopTimerWaves();
@@ -187,6 +188,7 @@ void copySongForRender(const Song& from, Song& to) {
     to.chipHint = from.chipHint;
     to.stereoHint = from.stereoHint;
     to.headerFields = from.headerFields;
+    to.unheardShapes = from.unheardShapes;
 }
 
 void rebuildSongTitle(Song& song) {

@@ -56,6 +56,12 @@ struct EffectRun {
     bool buzzer = false;
 };
 
+// An envelope-shape write of a register dump that playback leaves out.
+struct ShapeWrite {
+    uint32_t frame = 0;
+    uint8_t shape = 0;
+};
+
 // Player rates a header may name.
 inline constexpr uint32_t minPlayerRate = 1;
 inline constexpr uint32_t maxPlayerRate = 1000;
@@ -102,6 +108,11 @@ struct Song {
     // Header fields of the file's format beyond the common ones above, in
     // file order, as label and 8-bit text (`ymtool info` lists them).
     std::vector<std::pair<std::string, std::string>> headerFields;
+    // The R13 writes of the file the stream leaves out (made while no channel
+    // hears the envelope), by rising frame. Playback never reads them; the
+    // YM6! and PSG writers put them back, so that players which restart the
+    // envelope on every write play our files as they play the original.
+    std::vector<ShapeWrite> unheardShapes;
 
     // ---- run-time, kept across loads ----
     bool effectsEnabled = true;        // the effects play (off: the registers alone)

@@ -55,12 +55,15 @@ struct DumpLayout {
 
 // Turns the register dump into N + 1 delta frames. Frame N, the end frame,
 // reads on past the song's data as the dump's own formula gives; any byte
-// beyond the file reads as 0.
-void convertDump(const Bytes& file, const DumpLayout& d, std::vector<uint8_t>& stream) {
+// beyond the file reads as 0. The shapes left out of frames 0..N-1 go to
+// `unheard` when given.
+void convertDump(const Bytes& file, const DumpLayout& d, std::vector<uint8_t>& stream,
+                 std::vector<ShapeWrite>* unheard = nullptr) {
     const uint64_t n = d.frames;
     int last[16];
     for (int& v : last) v = -1;
     stream.clear();
+    if (unheard) unheard->clear();
     stream.reserve(size_t(std::min<uint64_t>((n + 1) * 2 + file.size(), (n + 1) * 18)));
     for (uint64_t f = 0; f <= n; ++f) {
         const size_t s = stream.size();
@@ -77,7 +80,11 @@ void convertDump(const Bytes& file, const DumpLayout& d, std::vector<uint8_t>& s
                 // Every R13 write restarts the envelope, so it is never compared
                 // with the last value: 255 means "no new shape", and shapes are
                 // dropped while no channel listens to the envelope.
-                if (v == 255 || !(last[8] > 15 || last[9] > 15 || last[10] > 15)) continue;
+                if (v == 255) continue;
+                if (!(last[8] > 15 || last[9] > 15 || last[10] > 15)) {
+                    if (unheard && f < n) unheard->push_back({uint32_t(f), uint8_t(v)});
+                    continue;
+                }
             }
             last[r] = v;
             mask |= 1u << r;
@@ -240,7 +247,7 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
     if (c2 != '2' && c2 != '3' && present < needed) s.loadWarning = shortDumpWarning(name, d, present);
     s.frameCount = d.frames;
     s.registersPerFrame = d.registers;
-    convertDump(b, d, s.registerStream);
+    convertDump(b, d, s.registerStream, &s.unheardShapes);
     s.streamLength = uint32_t(s.registerStream.size());
     return Status::success();
 }
@@ -248,12 +255,12 @@ Status parseYm(const Bytes& b, const std::string& name, Song& s) {
 }  // namespace
 
 void convertRegisterDump(const uint8_t* data, size_t size, uint32_t frames, int registers, bool interleaved,
-                         std::vector<uint8_t>& stream) {
+                         std::vector<uint8_t>& stream, std::vector<ShapeWrite>* unheard) {
     DumpLayout d;
     d.frames = frames;
     d.registers = registers;
     d.interleaved = interleaved;
-    convertDump(Bytes(data, size), d, stream);
+    convertDump(Bytes(data, size), d, stream, unheard);
 }
 
 Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name, Song& out) {

@@ -81,7 +81,8 @@ Status parseVtx(const uint8_t* p, size_t size, const std::string& name, Song& s)
         s.loadWarning = name + ": the unpacked size " + std::to_string(unpacked) +
                         " bytes is not a whole number of 14-register frames; the last " + std::to_string(rest) +
                         " bytes are left out";
-    convertRegisterDump(dump.data(), size_t(frames) * vtxRegisters, frames, vtxRegisters, true, s.registerStream);
+    convertRegisterDump(dump.data(), size_t(frames) * vtxRegisters, frames, vtxRegisters, true, s.registerStream,
+                        &s.unheardShapes);
     s.streamLength = uint32_t(s.registerStream.size());
     s.frameCount = frames;
     s.loopFrame = loop;

@@ -49,6 +49,7 @@ std::vector<DumpFrame> songDumpFrames(const Song& song) {
     std::array<uint8_t, 16> current{};
     uint16_t present = 0;
     size_t pos = 0;
+    size_t unheard = 0;
     for (uint32_t f = 0; f < song.frameCount; ++f) {
         DumpFrame frame;
         if (pos + 2 <= size) {
@@ -58,6 +59,13 @@ std::vector<DumpFrame> songDumpFrames(const Song& song) {
                 if (mask & (1u << r)) current[size_t(r)] = st[pos++];
             frame.shapeWritten = (mask & (1u << regEnvShape)) != 0;
             present = uint16_t(present | mask);
+        }
+        // The file's shape writes that playback leaves out, as the file had them.
+        while (unheard < song.unheardShapes.size() && song.unheardShapes[unheard].frame < f) ++unheard;
+        if (!frame.shapeWritten && unheard < song.unheardShapes.size() && song.unheardShapes[unheard].frame == f) {
+            current[regEnvShape] = song.unheardShapes[unheard].shape;
+            frame.shapeWritten = true;
+            present = uint16_t(present | (1u << regEnvShape));
         }
         frame.present = present;
         frame.registers = current;
@@ -149,6 +157,20 @@ std::vector<uint8_t> buildPsgImage(const Song& song) {
 Status savePsg(const Song& song, const std::string& path) {
     if (!song.loaded || song.frameCount == 0) return Status::failure(path + ": no song loaded to save");
     return writeFileAtomic(path, buildPsgImage(song));
+}
+
+std::vector<std::string> psgLosses(const std::string& subject, uint32_t playerRate, const std::string& effects,
+                                   uint32_t clock) {
+    std::vector<std::string> lost;
+    if (playerRate > 255)
+        lost.push_back(subject + " plays at " + std::to_string(playerRate) +
+                       " Hz; a PSG header holds up to 255 Hz, so it names 50 Hz");
+    if (!effects.empty()) lost.push_back(subject + " uses effects (" + effects + ") that a PSG cannot store; they are dropped");
+    const uint32_t spectrum = clockModes[2].clock;
+    if (clock != spectrum)
+        lost.push_back(subject + " is for a " + std::to_string(clock) +
+                       " Hz chip; a PSG holds no clock and players take the ZX Spectrum's " + std::to_string(spectrum) + " Hz");
+    return lost;
 }
 
 }  // namespace ym

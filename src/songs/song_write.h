@@ -24,8 +24,8 @@ struct DumpFrame {
 };
 
 // Frames 0..frameCount-1 of the song's register stream as full register sets
-// (a register no frame set yet reads 0, and is not `present`). The end frame
-// is not included.
+// (a register no frame set yet reads 0, and is not `present`), with the
+// song's unheard shape writes put back. The end frame is not included.
 std::vector<DumpFrame> songDumpFrames(const Song& song);
 
 // The YM6! image of the song: the header with `clock`, the song's player rate
@@ -43,5 +43,12 @@ Status saveYm6(const Song& song, uint32_t clock, const std::string& path);
 // the end. A PSG holds neither the clock nor effects.
 std::vector<uint8_t> buildPsgImage(const Song& song);
 Status savePsg(const Song& song, const std::string& path);
+
+// What a PSG of a song cannot hold, one sentence each (no full stop) about
+// `subject` (a file name, "The song"): a player rate above 255 Hz, the
+// effects (`effects` names them; empty: none) and a clock other than the
+// ZX Spectrum's.
+std::vector<std::string> psgLosses(const std::string& subject, uint32_t playerRate, const std::string& effects,
+                                   uint32_t clock);
 
 }  // namespace ym

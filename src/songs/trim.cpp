@@ -89,8 +89,13 @@ CutStart buildCutStart(const Song& song, uint32_t cut) {
     out.frameCount = song.frameCount - out.cut;
     if (out.frameCount == 0) {
         out.registerStream = st;  // as the text has it: nothing is rewritten
+        out.unheardShapes = song.unheardShapes;
         return out;
     }
+    // The new first frame sets R13 as playback has it; the unheard shapes
+    // after it move with their frames.
+    for (const ShapeWrite& w : song.unheardShapes)
+        if (w.frame > out.cut) out.unheardShapes.push_back({w.frame - out.cut, w.shape});
     putLe16(out.registerStream, 0xFFFF);
     for (int v : value) out.registerStream.push_back(uint8_t(v < 0 ? 255 : v));
     const uint32_t first = out.cut + 1, last = std::min(out.cut + out.frameCount, frames - 1);
@@ -105,6 +110,7 @@ void installCutStart(Song& song, CutStart&& cut) {
     song.streamLength = uint32_t(song.registerStream.size());
     song.frameCount = cut.frameCount;
     song.loopFrame = cut.loopFrame;
+    song.unheardShapes.swap(cut.unheardShapes);
     song.streamPosition = 0;
     song.songPosition.store(0);
 }

@@ -40,6 +40,7 @@ struct CutStart {
     uint32_t cut = 0;
     uint32_t frameCount = 0;
     uint32_t loopFrame = 0;
+    std::vector<ShapeWrite> unheardShapes;
 };
 CutStart buildCutStart(const Song& song, uint32_t cut);
 // Puts a cut built by buildCutStart in place; the position goes back to 0.

@@ -410,6 +410,7 @@ SongInfo Studio::songInfo() {
     info.frameCount = song_.frameCount;
     info.loopFrame = song_.loopFrame;
     info.playerRate = song_.playerRate;
+    info.songClock = song_.songClock;
     info.timerEffects = song_.effectEncoding != EffectEncoding::None && song_.effectsSummary != "none";
     info.effects = song_.effectsSummary;
     return info;

@@ -100,6 +100,7 @@ struct SongInfo {
     uint32_t frameCount = 0;
     uint32_t loopFrame = 0;
     uint32_t playerRate = 50;  // frames per second
+    uint32_t songClock = 0;    // the chip clock the song is for
     bool timerEffects = false; // the song uses effects (or samples) a .ymt cannot hold
     std::string effects;       // "SID on B, digidrums (7 samples)", "none", ...
 };

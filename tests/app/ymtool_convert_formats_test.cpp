@@ -86,6 +86,48 @@ TEST(YmtoolConvertFormats, ScoreYm6HoldsTheRegistersOfEveryTick) {
     EXPECT_TRUE(shapeHeard);
 }
 
+// A score's PSG holds 50 Hz frames: frame k is the registers as rendered
+// frame k leaves them, which `ymtool registers` of the score lists as the
+// start of frame k + 1. What a PSG cannot hold is said: the ticks between
+// frames, the synth wave's volume steps (A's volume is written at the wave's
+// overall volume), the clock.
+TEST(YmtoolConvertFormats, ScorePsgHoldsTheRegistersAtEachFrameEnd) {
+    ymtest::TempDir dir;
+    const std::string out = dir.file("startup.psg");
+    const ymtest::ToolRun convert = runTool("convert " + quoted(startupScore) + " -o " + quoted(out), ToolStderr::Captured);
+    ASSERT_EQ(convert.exitCode, 0) << convert.out;
+    for (const std::string said :
+         {"frames recorded at 50 Hz\n",
+          "warning: a PSG holds one register set per 50 Hz frame and the score ticks at 297 Hz (",
+          "each frame holds the registers after its last tick, the ticks before it are not kept",
+          "warning: a PSG cannot hold the synth waves' volume steps on A; those channels are written at the wave's "
+          "overall volume\n",
+          "Startup.sco is for a 2005311 Hz chip; a PSG holds no clock and players take the ZX Spectrum's 1773400 Hz\n"})
+        EXPECT_NE(convert.out.find(said), std::string::npos) << said << "\nin: " << convert.out;
+    const ymtest::ToolRun info = runTool("info " + quoted(out));
+    EXPECT_NE(info.out.find("kind: PSG\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("rate: 50 Hz\n"), std::string::npos) << info.out;
+
+    const std::vector<std::string> score = lines(runTool("registers " + quoted(startupScore)).out);
+    const std::vector<std::string> psg = lines(runTool("registers " + quoted(out)).out);
+    ASSERT_GT(psg.size(), 1000u);
+    ASSERT_EQ(psg.size(), score.size());
+    int reported = 0;
+    for (size_t k = 0; k + 1 < psg.size() && reported < 5; ++k) {
+        std::vector<std::string> a = fields(score[k + 1]), b = fields(psg[k]);
+        ASSERT_EQ(a.size(), 16u) << score[k + 1];
+        ASSERT_EQ(b.size(), 16u) << psg[k];
+        // A PSG has no R14/R15 (the I/O ports); A's volume is the wave's.
+        a.resize(14);
+        b.resize(14);
+        a[8] = b[8];
+        if (a != b) {
+            ADD_FAILURE() << "frame " << k << ": score " << score[k + 1] << ", PSG " << psg[k];
+            ++reported;
+        }
+    }
+}
+
 // A write that fails part way (the file size limit) leaves neither the output
 // nor a temporary file, and an old file stays as it was; both temporary-file
 // kinds, both formats.
@@ -187,5 +229,30 @@ TEST(YmtoolConvertFormats, Ym2wavPlaysOurYm6) {
         std::printf("%s: %zu frames, loudness difference per 20 ms frame: median %.2f dB, 90th percentile %.2f dB\n", name,
                     frames, median, p90);
         EXPECT_LT(median, 3.0);
+    }
+}
+
+// Songs that write envelope shapes while no channel hears the envelope: our
+// playback leaves those writes out, but the YM6! keeps them, so ym2wav
+// (which restarts the envelope on every write) plays it sample for sample as
+// the original. (Scout, a YM5!, is not here: ym2wav plays its very bytes
+// differently for a few frames once the header says YM6!.)
+TEST(YmtoolConvertFormats, Ym2wavPlaysOurYm6WithEveryShapeWrite) {
+    const std::string ym2wav = "/usr/bin/ym2wav";
+    if (!fs::exists(ym2wav)) GTEST_SKIP() << ym2wav << " is not installed (Debian package stymulator)";
+    const std::string corpus = YM_CORPUS_DIR;
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "corpus not found at " << corpus;
+    for (const char* name : {"StSound__enchant1.ym", "StSound__jess1.ym"}) {
+        SCOPED_TRACE(name);
+        ymtest::TempDir dir;
+        const std::string source = corpus + "/" + name, ours = dir.file("ours.ym");
+        ASSERT_EQ(runTool("convert " + quoted(source) + " -o " + quoted(ours)).exitCode, 0);
+        ASSERT_EQ(runShell(quoted(ym2wav) + " " + quoted(ours) + " " + quoted(dir.file("st-ours.wav")) + " >/dev/null"), 0);
+        ASSERT_EQ(runShell(quoted(ym2wav) + " " + quoted(source) + " " + quoted(dir.file("st-source.wav")) + " >/dev/null"), 0);
+        const std::vector<int16_t> a = wavSamples(dir.file("st-ours.wav")), b = wavSamples(dir.file("st-source.wav"));
+        ASSERT_GT(a.size(), 44100u * 60);
+        ASSERT_EQ(a.size(), b.size());
+        const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_TRUE(differs.first == a.end()) << "first difference at 20 ms frame " << (differs.first - a.begin()) / 882;
     }
 }

@@ -313,6 +313,53 @@ TEST_F(MainMenuTest, SaveYmFileWarnsAboutRateAndEffects) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+// A .psg typed by hand is a PSG: the warning names what a PSG loses (a rate
+// above 255 Hz, the effects, a clock other than the ZX Spectrum's), not a
+// .ymt's losses; a 50 Hz Spectrum song without effects loses nothing.
+TEST_F(MainMenuTest, SaveYmFileAsPsgWarnsAboutWhatAPsgLoses) {
+    ymtest::TempDir dir;
+    songtest::YmHeader fast;
+    fast.magic = "YM6!";
+    fast.rate = 300;
+    songtest::Frame sid{};
+    sid[1] = 2 << 4;  // a SID voice on B
+    sid[6] = 1 << 5;
+    sid[9] = 12;
+    sid[14] = 50;
+    songtest::YmHeader spectrum;
+    spectrum.magic = "YM6!";
+    spectrum.clock = 1773400;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> song;
+        const char* warning;  // "": none
+    } cases[] = {
+        {"fast.ym", songtest::ym56(fast, {sid, sid, sid}),
+         "The song plays at 300 Hz; a PSG header holds up to 255 Hz, so it names 50 Hz.\n"
+         "The song uses effects (SID on B) that a PSG cannot store; they are dropped.\n"
+         "The song is for a 2000000 Hz chip; a PSG holds no clock and players take the ZX Spectrum's 1773400 Hz."},
+        {"spectrum.ym", songtest::ym56(spectrum, std::vector<songtest::Frame>(20, {0x1c, 1, 0, 0, 0, 0, 0, 0x3e, 12, 0, 0, 0, 0, 255})),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(studio.loadSong(dir.write(c.name, c.song)).ok);
+        const std::string out = dir.file(std::string(c.name) + ".psg");
+        chooser.answers = {QString::fromStdString(out)};
+        prompt.messages.clear();
+        menu().saveSong->trigger();
+        const std::vector<uint8_t> written = ymtest::readBytes(out);
+        ASSERT_GT(written.size(), 16u);
+        EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "PSG\x1A");
+        if (c.warning[0] == 0) {
+            EXPECT_TRUE(prompt.messages.empty()) << prompt.messages[0];
+        } else {
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.messages[0], c.warning);
+        }
+    }
+}
+
 // Saved as .ym, the same song is a YM6! that keeps its rate and effects:
 // nothing to warn about.
 TEST_F(MainMenuTest, SaveYmFileAsYm6KeepsRateAndEffects) {

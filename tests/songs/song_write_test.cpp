@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "song_fixtures.h"
+#include "songs/lha.h"
+#include "songs/trim.h"
 #include "songs/song_write.h"
 
 using namespace songtest;
@@ -213,8 +215,17 @@ PsgRead readPsg(const std::vector<uint8_t>& v) {
     return out;
 }
 
+// The song's writes with the shape writes playback leaves out put back:
+// what the file said.
+std::vector<Writes> fileWrites(const ym::Song& s) {
+    std::vector<Writes> w = decode(s);
+    for (const ym::ShapeWrite& u : s.unheardShapes)
+        if (u.frame < w.size()) w[u.frame][13] = u.shape;
+    return w;
+}
+
 // The PSG's registers per frame equal the song's, and R13 is written in
-// exactly the frames that write it. expectRuns: 1 some 0xFE runs, 0 none, -1 either.
+// exactly the frames that write it, in the file (unheard shapes too). expectRuns: 1 some 0xFE runs, 0 none, -1 either.
 void expectPsgRoundTrip(const ym::Song& s, const std::string& name, int expectRuns) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> image = ym::buildPsgImage(s);
@@ -225,7 +236,7 @@ void expectPsgRoundTrip(const ym::Song& s, const std::string& name, int expectRu
         EXPECT_EQ(psg.runs > 0, expectRuns == 1);
     }
     ASSERT_EQ(psg.frames.size(), s.frameCount);
-    const std::vector<Writes> song = decode(s);
+    const std::vector<Writes> song = fileWrites(s);
     std::array<int, 16> a, b;
     a.fill(-1);
     b.fill(-1);
@@ -256,4 +267,108 @@ TEST(SongWrite, PsgHoldsTheSameRegisters) {
     const std::string demoPath = std::string(YM_SOURCE_DIR) + "/data/Songs/Demo.ymt";
     ASSERT_TRUE(ym::readWholeFile(demoPath, demo, ym::maxSongFileBytes).ok);
     expectPsgRoundTrip(*parsed(demo, demoPath), "Demo.ymt", -1);
+}
+
+namespace {
+
+// Register `reg` of every frame of a YM5!/YM6! image ending in "End!".
+std::vector<uint8_t> dumpColumn(const std::vector<uint8_t>& image, uint32_t frames, int reg) {
+    EXPECT_GE(image.size(), size_t(frames) * 16 + 4);
+    if (image.size() < size_t(frames) * 16 + 4) return {};
+    EXPECT_EQ(std::string(image.end() - 4, image.end()), "End!");
+    const size_t start = image.size() - 4 - size_t(frames) * 16 + size_t(reg) * frames;
+    return {image.begin() + std::ptrdiff_t(start), image.begin() + std::ptrdiff_t(start + frames)};
+}
+
+// Shapes written while no channel hears the envelope (frames 2 and 4), one
+// it hears (8), and channel A on the envelope from frame 6.
+std::vector<Frame> quietShapeFrames() {
+    std::vector<Frame> frames(10, Frame{0x1c, 1, 0, 0, 0, 0, 0, 0x3e, 10, 10, 10, 0x40, 0, 255});
+    frames[2][13] = 0x0E;
+    frames[4][13] = 0x0A;
+    for (size_t f = 6; f < 10; ++f) frames[f][8] = 16;
+    frames[8][13] = 0x08;
+    return frames;
+}
+
+}  // namespace
+
+// The reader keeps the shape writes nobody hears out of the stream (playback
+// stays as it was) but beside it, so the writers put back what the file said:
+// other players restart the envelope on every write. Cutting the start moves
+// them with their frames; copies of the song keep them.
+TEST(SongWrite, UnheardShapeWritesAreWrittenBack) {
+    const std::vector<uint8_t> file = ym56(header("YM6!"), quietShapeFrames());
+    const std::unique_ptr<ym::Song> s = parsed(file, "quiet.ym");
+    const std::vector<Writes> stream = decode(*s);
+    ASSERT_GT(stream.size(), 8u);
+    EXPECT_EQ(stream[2][13], -1);
+    EXPECT_EQ(stream[4][13], -1);
+    EXPECT_EQ(stream[8][13], 0x08);
+    ASSERT_EQ(s->unheardShapes.size(), 2u);
+    EXPECT_EQ(s->unheardShapes[0].frame, 2u);
+    EXPECT_EQ(s->unheardShapes[0].shape, 0x0E);
+    EXPECT_EQ(s->unheardShapes[1].frame, 4u);
+    EXPECT_EQ(s->unheardShapes[1].shape, 0x0A);
+
+    EXPECT_EQ(dumpColumn(ym::buildYm6Image(*s, s->songClock), 10, 13), dumpColumn(file, 10, 13));
+    const PsgRead psg = readPsg(ym::buildPsgImage(*s));
+    ASSERT_EQ(psg.frames.size(), 10u);
+    for (uint32_t f = 0; f < 10; ++f) {
+        const int expected = f == 2 ? 0x0E : f == 4 ? 0x0A : f == 8 ? 0x08 : -1;
+        EXPECT_EQ(psg.frames[f][13], expected) << "PSG frame " << f;
+    }
+
+    ym::Song copy;
+    ym::copySongForRender(*s, copy);
+    EXPECT_EQ(ym::buildYm6Image(copy, copy.songClock), ym::buildYm6Image(*s, s->songClock));
+    ym::Chip chip;
+    startChip(chip);
+    ym::PlaybackSignals playback(chip);
+    ym::Song live;
+    {
+        const std::unique_ptr<ym::Song> fresh = parsed(file, "quiet.ym");
+        ym::installSong(live, *fresh, chip, playback);
+    }
+    EXPECT_EQ(ym::buildYm6Image(live, live.songClock), ym::buildYm6Image(*s, s->songClock));
+
+    // The R13 column after cutting the start at `cut`: the first frame sets
+    // the shape playback has there (none yet: 255), the rest as in the file.
+    for (uint32_t cut : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ym::Song trimmed;
+        ym::copySongForRender(*s, trimmed);
+        ym::installCutStart(trimmed, ym::buildCutStart(trimmed, cut));
+        ASSERT_EQ(trimmed.frameCount, 10 - cut);
+        std::vector<uint8_t> expected = dumpColumn(file, 10, 13);
+        expected.erase(expected.begin(), expected.begin() + cut);
+        expected[0] = 255;
+        EXPECT_EQ(dumpColumn(ym::buildYm6Image(trimmed, trimmed.songClock), trimmed.frameCount, 13), expected);
+    }
+}
+
+// Real songs with shape writes while the envelope is silent: a YM6!
+// (enchant1: one, in its first frame) and a YM5! (jess1) written as YM6!,
+// and that YM6! read and written again, hold every R13 byte of the original.
+TEST(SongWrite, Ym6KeepsEveryShapeWriteOfCorpusSongs) {
+    const std::string dir = YM_CORPUS_DIR;
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "corpus not found at " << dir;
+    const struct {
+        const char* file;
+        size_t unheard;
+    } songs[] = {{"StSound__enchant1.ym", 1}, {"StSound__jess1.ym", 914}};
+    for (const auto& [file, unheard] : songs) {
+        SCOPED_TRACE(file);
+        const std::string path = dir + "/" + file;
+        std::vector<uint8_t> bytes, original;
+        ASSERT_TRUE(ym::readWholeFile(path, bytes, ym::maxSongFileBytes).ok) << path;
+        ASSERT_TRUE(ym::unpackLha(bytes, path, original, ym::maxSongFileBytes).ok);
+        const std::unique_ptr<ym::Song> song = parsed(bytes, path);
+        EXPECT_EQ(song->unheardShapes.size(), unheard);
+        const std::vector<uint8_t> shapes = dumpColumn(original, song->frameCount, 13);
+        const std::vector<uint8_t> first = ym::buildYm6Image(*song, song->songClock);
+        EXPECT_TRUE(dumpColumn(first, song->frameCount, 13) == shapes);
+        const std::unique_ptr<ym::Song> again = parsed(first, "first.ym");
+        EXPECT_TRUE(dumpColumn(ym::buildYm6Image(*again, again->songClock), again->frameCount, 13) == shapes);
+    }
 }

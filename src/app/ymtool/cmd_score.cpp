@@ -193,4 +193,45 @@ int scoreConvertToYm6(const Args& a) {
     return 0;
 }
 
+// A PSG holds 50 Hz frames: each one is the registers as the 20 ms frame
+// leaves them (after its last tracker tick), with R13 written wherever a
+// tick in the frame restarted the envelope. What lies between is said.
+int scoreConvertToPsg(const Args& a) {
+    if (int rc = checkOutput(a, a.get("-o"))) return rc;
+    ScoreOptions o;
+    if (int rc = parseScoreOptions(a, o)) return rc;
+    ym::Playback p(o.seed);
+    if (int rc = startScore(a, o, p)) return rc;
+
+    ym::ScoreStreamRecorder recorder;
+    ym::ScoreTickRecorder ticks;  // only for what the frames leave out
+    p.observeTrackerTicks(&ticks);
+    int rc = renderFrames(o, p, [&](uint32_t, const int16_t*, bool before, uint32_t) {
+        if (!before) p.recordScoreFrame(recorder);
+        return 0;
+    });
+    p.observeTrackerTicks(nullptr);
+    if (rc) return rc;
+    ym::Song song;
+    recorder.finish(p.score(), song);
+    ym::Status st = ym::savePsg(song, a.get("-o"));
+    if (!st) return fail(st.message);
+    std::fprintf(stderr, "ymtool: %u frames recorded at 50 Hz\n", recorder.frames);
+    if (ticks.ticks > recorder.frames)
+        std::fprintf(stderr, "ymtool: warning: a PSG holds one register set per 50 Hz frame and the score ticks at %u Hz "
+                     "(%u ticks in %u frames): each frame holds the registers after its last tick, the ticks before it "
+                     "are not kept (R13 is written in every frame where a tick restarted the envelope)\n",
+                     ticks.tickRateHz(), ticks.ticks, recorder.frames);
+    std::string waves;
+    for (int c = 0; c < 3; ++c)
+        if (ticks.waveTicks[size_t(c)]) waves += std::string(waves.empty() ? "" : ", ") + char('A' + c);
+    if (!waves.empty())
+        std::fprintf(stderr, "ymtool: warning: a PSG cannot hold the synth waves' volume steps on %s; those channels are "
+                     "written at the wave's overall volume\n", waves.c_str());
+    if (ticks.ticks > 0)
+        for (const std::string& lost : ym::psgLosses(a.positional[0], 50, "", ticks.clock))
+            std::fprintf(stderr, "ymtool: warning: %s\n", lost.c_str());
+    return 0;
+}
+
 }  // namespace ymtool

@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "engine/chip.h"
 #include "songs/song.h"
+#include "songs/song_write.h"
 
 namespace ymtool {
 
@@ -238,15 +239,9 @@ int songConvert(const Args& a) {
     if (kind == "ym") {
         // A YM6! holds the rest whole: rate, clock, effects and samples.
     } else if (kind == "psg") {
-        if (song.playerRate > 255)
-            std::fprintf(stderr, "ymtool: warning: %s plays at %u Hz; a PSG header holds up to 255 Hz, so it names 50 Hz\n",
-                         name.c_str(), song.playerRate);
-        if (song.effectEncoding != ym::EffectEncoding::None && song.effectsSummary != "none")
-            std::fprintf(stderr, "ymtool: warning: %s uses effects (%s) that a PSG cannot store; they are dropped\n",
-                         name.c_str(), song.effectsSummary.c_str());
-        if (song.songClock != ym::clockModes[2].clock)
-            std::fprintf(stderr, "ymtool: warning: %s is for a %u Hz chip; a PSG holds no clock and players take the "
-                         "ZX Spectrum's %u Hz\n", name.c_str(), song.songClock, ym::clockModes[2].clock);
+        const bool effects = song.effectEncoding != ym::EffectEncoding::None && song.effectsSummary != "none";
+        for (const std::string& lost : ym::psgLosses(name, song.playerRate, effects ? song.effectsSummary : "", song.songClock))
+            std::fprintf(stderr, "ymtool: warning: %s\n", lost.c_str());
     } else if (song.playerRate != ym::frameRate)
         std::fprintf(stderr, "ymtool: warning: %s plays at %u Hz; a .ymt holds 50 Hz frames, so the converted song plays its "
                      "frames at 50 Hz\n", name.c_str(), song.playerRate);

@@ -128,6 +128,8 @@ int scoreRegisters(const Args& a);
 int scoreConvertToYmt(const Args& a);
 // convert SCORE.sco|.mco -o OUT.ym: the score as a YM6!, one frame per tracker tick.
 int scoreConvertToYm6(const Args& a);
+// convert SCORE.sco|.mco -o OUT.psg: the score as a PSG of 50 Hz frames.
+int scoreConvertToPsg(const Args& a);
 
 // Playlists (.pls): the entries with their kinds and repeats; the list
 // rendered as the program's WAV export of it plays it.

@@ -129,7 +129,8 @@ const char* usageText =
     "  convert FILE -o OUT       .ym/.ymt -> .ymt; .sco/.mco -> .sco; .bnk -> .bnk; .sco/.mco -> .ymt records\n"
     "                            the score's registers once per frame (sub-frame modulations and synth waves\n"
     "                            are approximated at 50 Hz); a song -> .ym writes a YM6! (effects and samples\n"
-    "                            kept), -> .psg a PSG; .sco/.mco -> .ym a YM6! of one frame per tracker tick\n"
+    "                            kept), -> .psg a PSG; .sco/.mco -> .ym a YM6! of one frame per tracker tick,\n"
+    "                            -> .psg a PSG of 50 Hz frames (the registers after each frame's last tick)\n"
     "  play FILE                 play a song or score through the audio device [--device N|NAME] [--rate HZ]\n"
     "                            [--oversample K] [--buffers N] [--cpu low|medium|high] [--export OUT.wav]\n"
     "                            [--seconds S] [--seed S] [--bank FILE]\n"
@@ -237,6 +238,7 @@ int runCommand(int argc, char** argv) {
     if (command == "convert") {
         if (tracker && ym::extensionLower(a.get("-o")) == "ymt") return scoreConvertToYmt(a);
         if (tracker && ym::extensionLower(a.get("-o")) == "ym") return scoreConvertToYm6(a);
+        if (tracker && ym::extensionLower(a.get("-o")) == "psg") return scoreConvertToPsg(a);
         return tracker ? trackerConvert(a) : songConvert(a);
     }
     if (command == "play") return play(a);

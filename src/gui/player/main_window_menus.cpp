@@ -23,6 +23,7 @@
 #include "gui/player/song_info_window.h"
 #include "gui/player/transport_panel.h"
 #include "gui/tracker/help_windows.h"
+#include "songs/song_write.h"
 
 namespace ym::gui {
 
@@ -352,10 +353,17 @@ void MainWindow::saveSongFile() {
         prompt_->tell(errorCaption, st.message, MessageIcon::Error);
         return;
     }
-    // What a .ymt cannot hold is said once the file is written (a YM6! holds it all).
-    if (QFileInfo(chosen).suffix().toLower() == QLatin1String("ym")) return;
+    // What a .ymt or a PSG cannot hold is said once the file is written (a YM6! holds it all).
+    const QString kind = QFileInfo(chosen).suffix().toLower();
+    if (kind == QLatin1String("ym")) return;
     const SongInfo info = studio_.songInfo();
     std::string lost;
+    if (kind == QLatin1String("psg")) {
+        for (const std::string& s : psgLosses("The song", info.playerRate, info.timerEffects ? info.effects : "", info.songClock))
+            lost += (lost.empty() ? "" : "\n") + s + ".";
+        if (!lost.empty()) prompt_->tell("Save YM-file", lost, MessageIcon::Warning);
+        return;
+    }
     if (info.playerRate != frameRate)
         lost = "The song plays at " + std::to_string(info.playerRate) + " Hz; a .ymt holds 50 Hz frames, so the saved song "
                "plays its frames at 50 Hz.";
