@@ -212,10 +212,10 @@ void Playback::followSampleSongLocked() {
 
 void Playback::renderSampleMusicLocked(int16_t* out, uint32_t samples) {
     const uint32_t channels = chip().outputChannels();
-    if (signals_.playing())
-        samplePlayer_.render(out, samples, channels);
-    else
-        std::fill(out, out + size_t(samples) * channels, int16_t(0));
+    if (signals_.playing()) samplePlayer_.render(out, samples, channels);
+    // The samples count as channel A: its mute (a stem of B or C) silences
+    // them, the player going on underneath.
+    if (!signals_.playing() || chip().channelMuted(0)) std::fill(out, out + size_t(samples) * channels, int16_t(0));
     samplePositionAfter_ = song_.songPosition.load();
 }
 

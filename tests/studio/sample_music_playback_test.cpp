@@ -107,6 +107,34 @@ TEST(SampleMusicPlayback, PlaysTheSamplesWithSilentRegistersAndStartsAgainAtTheL
     }
 }
 
+// The samples are channel A's: its stem holds them all, B's and C's are
+// silent, and a muted A silences them while the player goes on underneath.
+TEST(SampleMusicPlayback, TheSamplesAreChannelAsStem) {
+    ymtest::TempDir dir;
+    const std::string path = dir.write("module.ym", trackerSong());
+    Playback full;
+    ASSERT_TRUE(full.loadSong(path).ok);
+    full.playSong();
+    const std::vector<int16_t> all = renderFrames(full, 6);
+    for (int keep = 0; keep < 3; ++keep) {
+        SCOPED_TRACE("channel " + std::to_string(keep));
+        Playback part;
+        for (int c = 0; c < 3; ++c) part.chip().setChannelMuted(c, c != keep);
+        ASSERT_TRUE(part.loadSong(path).ok);
+        part.playSong();
+        const std::vector<int16_t> stem = renderFrames(part, 3);
+        // A unmuted half way: the samples go on where the full render has them.
+        part.chip().setChannelMuted(0, false);
+        const std::vector<int16_t> rest = renderFrames(part, 3);
+        const auto half = all.begin() + ptrdiff_t(stem.size());
+        if (keep == 0)
+            EXPECT_TRUE(std::equal(stem.begin(), stem.end(), all.begin()));
+        else
+            EXPECT_EQ(stem, std::vector<int16_t>(stem.size(), 0));
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), half));
+    }
+}
+
 TEST(SampleMusicPlayback, TheStudioPlaysItLiveAndSeeksIntoIt) {
     ymtest::TempDir dir;
     const std::string path = dir.write("mix.ym", mixSong());
