@@ -154,6 +154,10 @@ Status Studio::saveSong(const std::string& path) {
     {
         Lock lock(live_.chip().chipLock);
         if (!song_.loaded || song_.frameCount == 0) return Status::failure(path + ": no song loaded to save");
+        // The samples of a MIX1 or YMT song are not register frames; a .ymt of it would be silent.
+        if (song_.sampleMusic)
+            return Status::failure(path + ": a .ymt holds register frames only; the " + song_.formatLabel +
+                                   " song's samples cannot be saved in it");
         image = buildYmtImage(song_, live_.chip().clockMode());
     }
     return writeFileAtomic(path, image);

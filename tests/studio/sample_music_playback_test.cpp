@@ -4,6 +4,7 @@
 // studio's live path plays the same.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,12 @@ TEST(SampleMusicPlayback, TheStudioPlaysItLiveAndSeeksIntoIt) {
         ASSERT_EQ(alone.renderFrame(frame.data()), n);
         ASSERT_TRUE(std::equal(frame.begin(), frame.begin() + n, rig.frame.begin()));
     }
+    // Saved as .ymt its samples would be lost: refused, nothing written.
+    const std::string ymt = dir.file("mix.ymt");
+    const Status saved = s.saveSong(ymt);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.message, ymt + ": a .ymt holds register frames only; the MIX1 song's samples cannot be saved in it");
+    EXPECT_FALSE(std::filesystem::exists(ymt));
     // Stopped at frame 2 by a seek, the next play goes on from there.
     s.stop();
     s.seekFrame(2);
