@@ -2,10 +2,12 @@
 // sample player from its start and from its middle, at two output rates.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/chip.h"
+#include "fuzz_song_play.h"
 #include "songs/sample_music.h"
 #include "songs/song.h"
 
@@ -22,6 +24,18 @@ inline void playSamples(const ym::Song& song) {
             for (int f = 0; f < 8; ++f) player.render(out.data(), perFrame, 2);
         }
     }
+}
+
+// One reader's target: files that start with `signature` parsed, then
+// played by the sample player and on the chip.
+inline int fuzzSampleReader(const uint8_t* data, size_t size, char signature) {
+    if (size < 4 || data[0] != uint8_t(signature) || !ym::looksLikeSampleMusic(data, size)) return 0;
+    ym::Song song;
+    if (!ym::parseSampleMusic(data, size, "fuzz.ym", song).ok) return 0;
+    playSamples(song);
+    ym::Song live;
+    playParsed(song, live);
+    return 0;
 }
 
 }  // namespace fuzzsong
