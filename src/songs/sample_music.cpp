@@ -158,6 +158,7 @@ Status parseTracker(const uint8_t* data, size_t size, const std::string& name, S
     music->kind = SampleMusic::Kind::Tracker;
     music->voices = voices;
     music->lineCount = lines;
+    music->loopLine = loop < lines ? loop : 0;
     music->rateShift = ymt2 ? (attributes >> 28) & 15 : 0;
     music->instruments.resize(instruments);
     for (uint32_t i = 0; i < instruments; ++i) {
@@ -237,10 +238,10 @@ void SamplePlayer::seek(const SampleMusic* music, uint32_t frame, uint32_t playe
     if (music_->kind == SampleMusic::Kind::Tracker) {
         for (Voice& v : voices_) v = Voice{};
         lineSamplesNumerator_ = uint64_t(samplesPerFrame) * frameRate;
-        line_ = frame;
+        line_ = frame < music_->lineCount ? frame : music_->loopLine;
         linesSinceSeek_ = 0;
         nextLineAt_ = lineSamplesNumerator_ / playerRate_;
-        if (line_ < music_->lineCount) startLine(line_);
+        startLine(line_);
         return;
     }
     // MIX1: the blocks' samples up to the frame's first output sample, whole
@@ -312,15 +313,11 @@ void SamplePlayer::startLine(uint32_t line) {
 }
 
 int32_t SamplePlayer::trackerSample() {
-    if (samplesSinceSeek_ >= nextLineAt_ && line_ < music_->lineCount) {
+    if (samplesSinceSeek_ >= nextLineAt_) {
         ++linesSinceSeek_;
-        ++line_;
+        line_ = line_ + 1 < music_->lineCount ? line_ + 1 : music_->loopLine;
         nextLineAt_ = (uint64_t(linesSinceSeek_) + 1) * lineSamplesNumerator_ / playerRate_;
-        // After the last line the voices fall silent until the song starts again.
-        if (line_ < music_->lineCount)
-            startLine(line_);
-        else
-            for (uint32_t i = 0; i < music_->voices; ++i) voices_[i].running = false;
+        startLine(line_);
     }
     ++samplesSinceSeek_;
     int32_t sum = 0;

@@ -55,6 +55,7 @@ struct SampleMusic {
     std::vector<TrackerLine> lines;  // line by line, `voices` entries each
     uint32_t voices = 0;
     uint32_t lineCount = 0;
+    uint32_t loopLine = 0;           // where the lines go on after the last (0 when the header's is past the end)
     uint32_t rateShift = 0;          // YMT2: the frequencies are multiplied by 2^rateShift
 };
 
@@ -64,6 +65,9 @@ bool looksLikeSampleMusic(const uint8_t* data, size_t size);
 Status parseSampleMusic(const uint8_t* data, size_t size, const std::string& name, Song& out);
 
 // Renders a SampleMusic piece. Integer arithmetic only; render allocates nothing.
+// A MIX1 piece falls silent after its last block (its song's return to frame
+// 0 seeks it again); a tracker module goes on at its loop line by itself, the
+// voices sounding on, as its own player does.
 class SamplePlayer {
 public:
     // The piece played from song frame `frame` (the song's player rate: a

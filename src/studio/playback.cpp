@@ -183,6 +183,7 @@ uint32_t Playback::renderFrameLocked(int16_t* out) {
     const uint32_t n = chip().renderFrame(out);  // runs the score player, or a song's clock
     if (samples) renderSampleMusicLocked(out, n);
     if (!tracker && !songClockInRender) applySongFrameLocked();
+    if (samples) followedUpToLocked();
     if (counted) {
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
@@ -199,15 +200,26 @@ uint32_t Playback::renderFrame(int16_t* out) {
 
 void Playback::followSampleSongLocked() {
     // Only the render moves the position on; a change since the last one
-    // (a restart while playing does not seek) puts the player there too.
-    if (song_.sampleMusic.get() == sampleMusicSeen_ && song_.seeks == sampleSeeksSeen_ &&
-        chip().outputRate() == sampleRateSeen_ && song_.songPosition.load() == samplePositionAfter_)
+    // (a restart while playing does not seek) puts the player there too. A
+    // module's own return to its loop line is the song's: no seek for that.
+    const bool moduleWrapsOnly = song_.sampleMusic->kind == SampleMusic::Kind::Tracker &&
+                                 song_.seeks - sampleSeeksSeen_ == song_.wraps - sampleWrapsSeen_;
+    if (song_.sampleMusic.get() == sampleMusicSeen_ && (song_.seeks == sampleSeeksSeen_ || moduleWrapsOnly) &&
+        chip().outputRate() == sampleRateSeen_ && song_.songPosition.load() == samplePositionAfter_) {
+        sampleSeeksSeen_ = song_.seeks;
+        sampleWrapsSeen_ = song_.wraps;
         return;
+    }
     samplePlayer_.seek(song_.sampleMusic.get(), song_.songPosition.load(), song_.playerRate, chip().outputRate(),
                        chip().samplesPerFrame());
     sampleMusicSeen_ = song_.sampleMusic.get();
     sampleSeeksSeen_ = song_.seeks;
+    sampleWrapsSeen_ = song_.wraps;
     sampleRateSeen_ = chip().outputRate();
+}
+
+void Playback::followedUpToLocked() {
+    samplePositionAfter_ = song_.songPosition.load();
 }
 
 void Playback::renderSampleMusicLocked(int16_t* out, uint32_t samples) {
@@ -216,7 +228,6 @@ void Playback::renderSampleMusicLocked(int16_t* out, uint32_t samples) {
     // The samples count as channel A: its mute (a stem of B or C) silences
     // them, the player going on underneath.
     if (!signals_.playing() || chip().channelMuted(0)) std::fill(out, out + size_t(samples) * channels, int16_t(0));
-    samplePositionAfter_ = song_.songPosition.load();
 }
 
 void Playback::applySongFrameLocked() { advanceStreamFrame(song_, chip(), signals_); }

@@ -141,6 +141,8 @@ private:
     // since the last frame; then its samples in place of the chip's output.
     void followSampleSongLocked() YM_REQUIRES(chip().chipLock);
     void renderSampleMusicLocked(int16_t* out, uint32_t samples) YM_REQUIRES(chip().chipLock);
+    // The song's position once the frame's steps are done: where the next frame takes it up.
+    void followedUpToLocked() YM_REQUIRES(chip().chipLock);
     // Whether the score has ended a pass since the count started.
     bool scorePassEndedLocked() const YM_REQUIRES(chip().chipLock);
 
@@ -170,6 +172,7 @@ private:
     const SampleMusic* sampleMusicSeen_ YM_GUARDED_BY(chip().chipLock) = nullptr;
     uint32_t sampleSeeksSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
     uint32_t sampleRateSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
+    uint32_t sampleWrapsSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
     uint32_t samplePositionAfter_ YM_GUARDED_BY(chip().chipLock) = 0;  // the song's position after the last render
 
     // The pass bookkeeping: written by the render under the chip lock, read

@@ -34,13 +34,13 @@ Bytes mixSong() {
     return samplefix::mixImage(m);
 }
 
-// Two voices at 100 lines a second, a looping instrument and a one-shot,
-// new notes every few lines, looping to line 2.
-Bytes trackerSong() {
+// Two voices, a looping instrument and a one-shot, new notes every few
+// lines, looping to line 2 (voice 1's note of line 6 sounds on into it).
+Bytes trackerSong(uint16_t rate = 100) {
     samplefix::Tracker t;
-    t.ymt2 = true;
+    t.ymt2 = rate != 50;
     t.voices = 2;
-    t.rate = 100;
+    t.rate = rate;
     t.loop = 2;
     t.instruments = {{ramp(64), 32}, {ramp(200), 0}};
     for (int l = 0; l < 9; ++l) {
@@ -74,7 +74,8 @@ struct Piece {
 };
 
 TEST(SampleMusicPlayback, PlaysTheSamplesWithSilentRegistersAndStartsAgainAtTheLoop) {
-    for (const Piece& piece : {Piece{"MIX1", mixSong()}, Piece{"YMT2 at 100 Hz", trackerSong()}}) {
+    for (const Piece& piece :
+         {Piece{"MIX1", mixSong()}, Piece{"YMT2 at 100 Hz", trackerSong()}, Piece{"YMT1 at 50 Hz", trackerSong(50)}}) {
         SCOPED_TRACE(piece.what);
         ymtest::TempDir dir;
         Playback p;
@@ -92,9 +93,12 @@ TEST(SampleMusicPlayback, PlaysTheSamplesWithSilentRegistersAndStartsAgainAtTheL
         EXPECT_TRUE(std::equal(pass.begin(), pass.end(), out.begin()));
         EXPECT_NE(pass, std::vector<int16_t>(pass.size(), 0));
         EXPECT_EQ(p.firstPassFrames(), passFrames);
-        // After the end, the song goes on at its loop frame.
-        const std::vector<int16_t> again = expected(song, loopTarget(song), 2 * perFrame, p.chip());
-        EXPECT_TRUE(std::equal(again.begin(), again.end(), out.begin() + ptrdiff_t(passFrames * perFrame)));
+        // After the end, the song goes on at its loop frame: a mix starts
+        // again there, a module plays on into its loop line, its voices sounding on.
+        const bool mix = song.sampleMusic->kind == SampleMusic::Kind::Mix;
+        const std::vector<int16_t> again = mix ? expected(song, loopTarget(song), 2 * perFrame, p.chip())
+                                               : expected(song, 0, (passFrames + 2) * perFrame, p.chip());
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), out.begin() + (mix ? ptrdiff_t(passFrames * perFrame) : 0)));
         const auto registers = p.registers();
         for (int r = regVolA; r <= regVolC; ++r) EXPECT_EQ(registers[size_t(r)], 0) << "volume register " << r;
 
