@@ -239,6 +239,14 @@ void SamplePlayer::seek(const SampleMusic* music, uint32_t frame, uint32_t playe
         for (Voice& v : voices_) v = Voice{};
         lineSamplesNumerator_ = uint64_t(samplesPerFrame) * frameRate;
         line_ = frame < music_->lineCount ? frame : music_->loopLine;
+        // The voices as playing from the first line would have them at this
+        // one: the lines before it walked a whole line at a time.
+        for (uint32_t l = 0; l < line_; ++l) {
+            startLine(l);
+            const uint64_t samples = (uint64_t(l) + 1) * lineSamplesNumerator_ / playerRate_ -
+                                     uint64_t(l) * lineSamplesNumerator_ / playerRate_;
+            for (uint32_t i = 0; i < music_->voices; ++i) advance(voices_[i], samples);
+        }
         linesSinceSeek_ = 0;
         nextLineAt_ = lineSamplesNumerator_ / playerRate_;
         startLine(line_);
@@ -326,17 +334,23 @@ int32_t SamplePlayer::trackerSample() {
         if (!v.running) continue;
         const TrackerInstrument& in = music_->instruments[v.instrument];
         sum += int32_t(music_->samples[in.offset + uint32_t(v.position >> 16)]) * v.gain / 256;
-        v.position += v.step;
-        const uint64_t end = uint64_t(in.size) << 16;
-        if (v.position >= end) {
-            const uint64_t back = uint64_t(in.loopLength) << 16;
-            if (v.loop && back > 0)
-                v.position = end - back + (v.position - end) % back;
-            else
-                v.running = false;
-        }
+        advance(v, 1);
     }
     return sum;
+}
+
+void SamplePlayer::advance(Voice& v, uint64_t samples) {
+    if (!v.running) return;
+    const TrackerInstrument& in = music_->instruments[v.instrument];
+    v.position += v.step * samples;
+    const uint64_t end = uint64_t(in.size) << 16;
+    if (v.position < end) return;
+    // A looping voice goes back by the loop length as often as it passed the end.
+    const uint64_t back = uint64_t(in.loopLength) << 16;
+    if (v.loop && back > 0)
+        v.position = end - back + (v.position - end) % back;
+    else
+        v.running = false;
 }
 
 void SamplePlayer::render(int16_t* out, uint32_t count, uint32_t channels) {

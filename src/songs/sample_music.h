@@ -71,7 +71,7 @@ Status parseSampleMusic(const uint8_t* data, size_t size, const std::string& nam
 class SamplePlayer {
 public:
     // The piece played from song frame `frame` (the song's player rate: a
-    // tracker line each), at `outputRate` with `samplesPerFrame` samples a
+    // tracker line each; a module's voices as they sound there), at `outputRate` with `samplesPerFrame` samples a
     // 50 Hz frame. `music` must outlive the player's use of it.
     void seek(const SampleMusic* music, uint32_t frame, uint32_t playerRate, uint32_t outputRate,
               uint32_t samplesPerFrame);
@@ -90,6 +90,8 @@ private:
     int32_t mixSample();
     int32_t trackerSample();
     void startLine(uint32_t line);
+    // `samples` output samples further through the voice's instrument (it stops or loops at the end).
+    void advance(Voice& v, uint64_t samples);
     void enterMixPass();
 
     const SampleMusic* music_ = nullptr;

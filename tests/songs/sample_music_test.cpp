@@ -165,6 +165,28 @@ TEST(SampleMusic, TrackerLinesFollowTheLineRateAndTheFrequencyShift) {
     EXPECT_EQ(play(*s, 441, 1), std::vector<int16_t>(441, 0));
 }
 
+TEST(SampleMusic, TrackerSeeksFindTheVoicesAsTheySoundThere) {
+    // Three voices over 12 lines: a looping instrument whose rate changes
+    // every line, a one-shot longer than a line started every fourth line,
+    // and a voice stopped on line 5 and started again on line 7.
+    samplefix::Tracker t;
+    t.voices = 3;
+    t.instruments = {{ramp(16), 0}, {ramp(15)}};
+    t.instruments[1].bytes.resize(3000, 0x90);
+    for (uint8_t l = 0; l < 12; ++l) {
+        t.lines.push_back({uint8_t(l == 0 ? 0 : 0xFF), uint8_t(0x40 | 40), uint16_t(5000 + 700 * l)});
+        t.lines.push_back({uint8_t(l % 4 == 0 ? 1 : 0xFF), uint8_t(50), 30000});
+        t.lines.push_back({uint8_t(l == 1 || l == 7 ? 0 : 0xFF), uint8_t(0x40 | 63), uint16_t(l == 5 ? 0 : 12000)});
+    }
+    const auto s = parsed(samplefix::trackerImage(t));
+    const std::vector<int16_t> whole = play(*s, 12 * perFrame);
+    for (uint32_t frame : {1u, 3u, 5u, 6u, 8u, 11u}) {
+        SCOPED_TRACE(frame);
+        const std::vector<int16_t> from = play(*s, (12 - frame) * perFrame, frame);
+        EXPECT_TRUE(std::equal(from.begin(), from.end(), whole.begin() + frame * perFrame));
+    }
+}
+
 TEST(SampleMusic, DamagedFilesAreRefusedWithTheirProblem) {
     using samplefix::mixImage;
     using samplefix::trackerImage;
