@@ -60,6 +60,7 @@ void seek(Song& song, Chip& chip) YM_REQUIRES(chip.chipLock) {
     }
     // Frames after this one follow at the song's player rate from here.
     song.framesSinceBase = 0;
+    ++song.seeks;
     chip.setFrameCountdown(uint32_t(frameTick(song, 1)));
     rebuildEffects(song, chip);
 }
@@ -136,6 +137,7 @@ void installSong(Song& song, Song& fresh, Chip& chip, PlaybackSignals& playback)
         song.stereoHint = fresh.stereoHint;
         song.headerFields.swap(fresh.headerFields);
         song.unheardShapes.swap(fresh.unheardShapes);
+        song.sampleMusic.swap(fresh.sampleMusic);
         // The chip's timer waves may point into the old samples: stopped
         // before they go (resetChip below stops them too).
         chip.stopTimerWaves();
@@ -189,6 +191,7 @@ void copySongForRender(const Song& from, Song& to) {
     to.stereoHint = from.stereoHint;
     to.headerFields = from.headerFields;
     to.unheardShapes = from.unheardShapes;
+    to.sampleMusic = from.sampleMusic;
 }
 
 void rebuildSongTitle(Song& song) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 namespace ym {
 
 class Chip;
+struct SampleMusic;
 
 // Largest song file (packed or unpacked) the loader accepts.
 inline constexpr uint64_t maxSongFileBytes = uint64_t(64) << 20;
@@ -113,6 +115,9 @@ struct Song {
     // YM6! and PSG writers put them back, so that players which restart the
     // envelope on every write play our files as they play the original.
     std::vector<ShapeWrite> unheardShapes;
+    // A MIX1 or YMT song's samples (sample_music.h): its register stream is
+    // silent and the piece renders from these. Null for register songs.
+    std::shared_ptr<const SampleMusic> sampleMusic;
 
     // ---- run-time, kept across loads ----
     bool effectsEnabled = true;        // the effects play (off: the registers alone)
@@ -120,6 +125,7 @@ struct Song {
     std::array<int, 16> streamRegisters{};  // the stream's values up to the last frame applied (-1: none yet)
     uint32_t framesSinceBase = 0;      // frames applied since the last seek (player-rate timing)
     uint32_t wraps = 0;                // times the song went back to its loop frame
+    uint32_t seeks = 0;                // times the registers were rebuilt for a position (a sample player follows)
 };
 
 // The engine tick at which frame `frames` after a seek is applied: frames x

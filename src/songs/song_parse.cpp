@@ -1,6 +1,7 @@
 // Reading song files into a Song: the .ymt image and the YM register dumps
 // (YM2!, YM3!, YM3b, YM4!, YM5!, YM6!), raw or LHA-packed; VTX, PSG and EPSG
-// files go to their readers (register_dumps.h).
+// files go to their readers (register_dumps.h), MIX1 and YMT1/YMT2 to theirs
+// (sample_music.h).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "common/paths.h"
 #include "songs/lha.h"
 #include "songs/register_dumps.h"
+#include "songs/sample_music.h"
 #include "songs/song.h"
 
 namespace ym {
@@ -283,6 +285,8 @@ Status parseSongImage(const std::vector<uint8_t>& bytes, const std::string& name
         st = parseYmt(b, name, out);
     } else if (c2 == '2' || (c2 == '3' && (c3 == '!' || c3 == 'b')) || c2 == '4' || c2 == '5' || c2 == '6') {
         st = parseYm(b, name, out);
+    } else if (looksLikeSampleMusic(b.ptr(0), b.size())) {
+        st = parseSampleMusic(b.ptr(0), b.size(), name, out);
     } else if (looksLikePsg(b.ptr(0), b.size())) {
         st = parsePsg(b.ptr(0), b.size(), name, out);
     } else if (looksLikeVtx(b.ptr(0), b.size()) || extensionLower(name) == "vtx") {

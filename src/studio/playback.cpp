@@ -1,5 +1,7 @@
 #include "studio/playback.h"
 
+#include <algorithm>
+
 #include "common/paths.h"
 #include "studio/entry_loader.h"
 #include "studio/score_recorder.h"
@@ -201,8 +203,15 @@ uint32_t Playback::renderFrameLocked(int16_t* out) {
     // A song's frames count while it plays; a score's always.
     const bool counted = tracker || signals_.playing();
     const uint32_t wrapsBefore = song_.wraps;
+    // A sample song is put at its position before the render (a seek since
+    // the last frame, or the wrap the last frame ended with), then the chip
+    // runs its silent registers for the timing and the samples take its place.
+    const bool samples = !tracker && song_.sampleMusic;
+    if (samples) followSampleSongLocked();
     const uint32_t n = chip().renderFrame(out);  // runs the score player, or a song's clock
+    if (samples) renderSampleMusicLocked(out, n);
     if (!tracker && !songClockInRender) applySongFrameLocked();
+    if (samples) followedUpToLocked();
     if (counted) {
         const uint64_t frames = framesSinceStart_.load(std::memory_order_relaxed) + 1;
         framesSinceStart_.store(frames, std::memory_order_relaxed);
@@ -215,6 +224,38 @@ uint32_t Playback::renderFrameLocked(int16_t* out) {
 uint32_t Playback::renderFrame(int16_t* out) {
     Lock lock(chip().chipLock);
     return renderFrameLocked(out);
+}
+
+void Playback::followSampleSongLocked() {
+    // Only the render moves the position on; a change since the last one
+    // (a restart while playing does not seek) puts the player there too. A
+    // module's own return to its loop line is the song's: no seek for that.
+    const bool moduleWrapsOnly = song_.sampleMusic->kind == SampleMusic::Kind::Tracker &&
+                                 song_.seeks - sampleSeeksSeen_ == song_.wraps - sampleWrapsSeen_;
+    if (song_.sampleMusic.get() == sampleMusicSeen_ && (song_.seeks == sampleSeeksSeen_ || moduleWrapsOnly) &&
+        chip().outputRate() == sampleRateSeen_ && song_.songPosition.load() == samplePositionAfter_) {
+        sampleSeeksSeen_ = song_.seeks;
+        sampleWrapsSeen_ = song_.wraps;
+        return;
+    }
+    samplePlayer_.seek(song_.sampleMusic.get(), song_.songPosition.load(), song_.playerRate, chip().outputRate(),
+                       chip().samplesPerFrame());
+    sampleMusicSeen_ = song_.sampleMusic.get();
+    sampleSeeksSeen_ = song_.seeks;
+    sampleWrapsSeen_ = song_.wraps;
+    sampleRateSeen_ = chip().outputRate();
+}
+
+void Playback::followedUpToLocked() {
+    samplePositionAfter_ = song_.songPosition.load();
+}
+
+void Playback::renderSampleMusicLocked(int16_t* out, uint32_t samples) {
+    const uint32_t channels = chip().outputChannels();
+    if (signals_.playing()) samplePlayer_.render(out, samples, channels);
+    // The samples count as channel A: its mute (a stem of B or C) silences
+    // them, the player going on underneath.
+    if (!signals_.playing() || chip().channelMuted(0)) std::fill(out, out + size_t(samples) * channels, int16_t(0));
 }
 
 void Playback::applySongFrameLocked() { advanceStreamFrame(song_, chip(), signals_); }

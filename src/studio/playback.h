@@ -24,6 +24,7 @@
 #include "engine/chip.h"
 #include "engine/chip_options.h"
 #include "engine/playback_signals.h"
+#include "songs/sample_music.h"
 #include "songs/song.h"
 #include "tracker/instrument.h"
 #include "tracker/player.h"
@@ -154,6 +155,13 @@ private:
     }
     // A song's frame onto the chip, the one step of both timings.
     void applySongFrameLocked() YM_REQUIRES(chip().chipLock);
+    // A MIX1 or YMT song: the sample player put at the song's position when
+    // it was sought, wrapped or moved (or the song or the rate changed)
+    // since the last frame; then its samples in place of the chip's output.
+    void followSampleSongLocked() YM_REQUIRES(chip().chipLock);
+    void renderSampleMusicLocked(int16_t* out, uint32_t samples) YM_REQUIRES(chip().chipLock);
+    // The song's position once the frame's steps are done: where the next frame takes it up.
+    void followedUpToLocked() YM_REQUIRES(chip().chipLock);
     // Whether the score has ended a pass since the count started.
     bool scorePassEndedLocked() const YM_REQUIRES(chip().chipLock);
 
@@ -178,6 +186,13 @@ private:
         const Chip& chip_;
     };
     std::unique_ptr<ObservedTicks> observedTicks_;
+    // The sample player and what it was last put in place for.
+    SamplePlayer samplePlayer_ YM_GUARDED_BY(chip().chipLock);
+    const SampleMusic* sampleMusicSeen_ YM_GUARDED_BY(chip().chipLock) = nullptr;
+    uint32_t sampleSeeksSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
+    uint32_t sampleRateSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
+    uint32_t sampleWrapsSeen_ YM_GUARDED_BY(chip().chipLock) = 0;
+    uint32_t samplePositionAfter_ YM_GUARDED_BY(chip().chipLock) = 0;  // the song's position after the last render
 
     // The pass bookkeeping: written by the render under the chip lock, read
     // through the atomics.

@@ -157,9 +157,14 @@ Status Studio::saveSong(const std::string& path) {
         Lock lock(live_.chip().chipLock);
         if (!song_.loaded || song_.frameCount == 0) return Status::failure(path + ": no song loaded to save");
         const int mode = live_.chip().clockMode();
+        const std::string kind = extensionLower(path);
+        // The samples of a MIX1 or YMT song are not register frames; a file of its frames would be silent.
+        if (song_.sampleMusic)
+            return Status::failure(path + ": " + (kind == "ym" ? "a YM6! file" : kind == "psg" ? "a PSG file" : "a .ymt") +
+                                   " holds register frames only; the " + song_.formatLabel +
+                                   " song's samples cannot be saved in it");
         // A YM6! holds any clock: the song's own, else the one it plays at now.
         const uint32_t clock = song_.clockFromHeader || mode < 0 || mode > 2 ? song_.songClock : clockModes[size_t(mode)].clock;
-        const std::string kind = extensionLower(path);
         image = kind == "ym" ? buildYm6Image(song_, clock) : kind == "psg" ? buildPsgImage(song_) : buildYmtImage(song_, mode);
     }
     return writeFileAtomic(path, image);

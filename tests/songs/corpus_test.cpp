@@ -42,7 +42,7 @@ TEST(Corpus, EveryFileMatchesTheManifest) {
     };
     const size_t cFile = column("file"), cSig = column("signature"), cFrames = column("frames"),
                  cClock = column("clock"), cLoop = column("loop");
-    int files = 0, refused = 0;
+    int files = 0, refused = 0, mixes = 0;
     while (std::getline(manifest, line)) {
         const auto row = split(line);
         if (row.size() <= cLoop) continue;
@@ -51,13 +51,22 @@ TEST(Corpus, EveryFileMatchesTheManifest) {
         ++files;
         ym::Song song;
         ym::Status st = ym::parseSongImage(ymtest::readBytes(path), path, song);
-        // Not a register dump, and a truncated LHA stream.
-        if (row[cSig] == "MIX1" || row[cFile].find("frenetic") != std::string::npos) {
+        // A truncated LHA stream.
+        if (row[cFile].find("frenetic") != std::string::npos) {
             EXPECT_FALSE(st.ok);
+            EXPECT_NE(st.message.find(path + ": LHA archive is truncated"), std::string::npos) << st.message;
             ++refused;
             continue;
         }
         ASSERT_TRUE(st.ok) << st.message;
+        // A sample mix, not a register dump: its silent stream lasts as long as its blocks play.
+        if (row[cSig] == "MIX1") {
+            ++mixes;
+            EXPECT_EQ(song.formatLabel, "MIX1");
+            EXPECT_TRUE(song.sampleMusic);
+            EXPECT_EQ(song.frameCount, 1620u);  // 15 blocks of 14036 to 28289 bytes at 7825 Hz: 32.4 s
+            continue;
+        }
         EXPECT_EQ(song.frameCount, leadingNumber(row[cFrames]));
         EXPECT_EQ(song.loopFrame, leadingNumber(row[cLoop]));
         const uint64_t clock = leadingNumber(row[cClock]);
@@ -66,5 +75,6 @@ TEST(Corpus, EveryFileMatchesTheManifest) {
         EXPECT_EQ(songtest::decode(song).size(), size_t(song.frameCount) + 1);
     }
     EXPECT_GE(files, 60);
-    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(mixes, 1);
 }

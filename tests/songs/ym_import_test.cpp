@@ -252,7 +252,7 @@ TEST(YmImport, Refusals) {
         std::vector<uint8_t> bytes;
         const char* message;
     } cases[] = {
-        {"MIX1", {'M', 'I', 'X', '1', 0, 0, 0, 0}, "not a song file of a known kind"},
+        {"MIX1 without its check string", {'M', 'I', 'X', '1', 0, 0, 0, 0}, "lacks the \"LeOnArD!\" check string"},
         {"empty", {}, "too short"},
         {"YM3 of 3 bytes", {'Y', 'M', '3'}, "too short"},
         {"YM3! without frames", ym3("YM3!", {}, 0, 13), "no frames"},

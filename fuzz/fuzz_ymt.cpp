@@ -1,0 +1,12 @@
+// libFuzzer target: any bytes through the YMT1/YMT2 reader (voices, instruments, the line table in both layouts),
+// then the song it accepted played a few frames by the sample player and on
+// the chip, and both sought to its middle.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_sample_play.h"
+
+// The reader is only ever given files with its signature.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzzsong::fuzzSampleReader(data, size, 'Y');
+}
