@@ -164,7 +164,7 @@ TEST(SampleMusicPlayback, TheStudioPlaysItLiveAndSeeksIntoIt) {
     EXPECT_EQ(saved.message, ymt + ": a .ymt holds register frames only; the MIX1 song's samples cannot be saved in it");
     EXPECT_FALSE(std::filesystem::exists(ymt));
     // So would they as YM6! or PSG frames.
-    for (const auto& [name, what] : {std::pair{"mix.ym", "a YM6! file"}, std::pair{"mix.psg", "a PSG file"}}) {
+    for (const auto& [name, what] : {std::pair{"other.ym", "a YM6! file"}, std::pair{"other.psg", "a PSG file"}}) {
         const std::string out = dir.file(name);
         EXPECT_EQ(s.saveSong(out).message,
                   out + ": " + what + " holds register frames only; the MIX1 song's samples cannot be saved in it");
