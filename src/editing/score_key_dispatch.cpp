@@ -167,7 +167,7 @@ KeyOutcome scoreKeyDown(ScoreEditor& editor, const KeyInput& input, bool scoreFo
         break;
     case 3:
     case 0: out = plainKeys(k); break;
-    case 5:  // Shift+Ctrl: hold (fast forward) while held
+    case fastForwardModifiers:  // Shift+Ctrl: hold (fast forward) while held
         editor.setFastForward(true);
         break;
     case 6: out.consumed = true; break;  // Ctrl+Alt: only the centring keys above
@@ -188,7 +188,7 @@ KeyOutcome scoreKeyUp(ScoreEditor& editor, const KeyInput& input) {
     if (editor.state().textEditing || input.autoRepeat) return {};
     editor.setCoarseStep(input.ctrl ? 1 : 0);
     const int key = germanSwap(editor, input);
-    if (modifierValue(input) != 5) editor.setFastForward(false);
+    if (modifierValue(input) != fastForwardModifiers) editor.setFastForward(false);
     if (isNoteKey(key)) return {false, editor.releaseKey(key)};
     return {};
 }

@@ -159,6 +159,14 @@ inline constexpr bool isCentreScoreKey(int key, int modifiers) {
     return false;
 }
 
+// Modifier chords that act by themselves, whatever key comes with them.
+struct ModifierChord {
+    int modifiers;
+    const char* name;
+};
+inline constexpr std::array<ModifierChord, 1> modifierChords{{{5, "Fast forward while held"}}};
+inline constexpr int fastForwardModifiers = modifierChords[0].modifiers;
+
 // Effect command letters; P toggles between U and D.
 inline constexpr int effectKeyToggle = 16;
 namespace detail {

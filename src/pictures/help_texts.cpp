@@ -72,15 +72,17 @@ std::string noteText(uint8_t note) {
            (octave > 0 ? " + " + std::to_string(octave) : std::string());
 }
 
-}  // namespace
-
-std::string keyText(int key, int modifiers) {
+std::string modifierText(int modifiers) {
     std::string t;
     if (modifiers & 1) t += "Shift+";
     if (modifiers & 4) t += "Ctrl+";
     if (modifiers & 2) t += "Alt+";
-    return t + plainKeyName(key);
+    return t;
 }
+
+}  // namespace
+
+std::string keyText(int key, int modifiers) { return modifierText(modifiers) + plainKeyName(key); }
 
 std::vector<ReferenceLine> scoreKeyReference() {
     std::vector<ReferenceLine> out;
@@ -101,6 +103,8 @@ std::vector<ReferenceLine> scoreKeyReference() {
         for (const KeyAction& a : table.keys) out.push_back({table.group, keyText(a.key, table.modifiers), a.name});
     for (const KeyChord& k : centreScoreKeys)
         out.push_back({"Centre the score", keyText(k.key, k.modifiers), "The cursor's line to the middle"});
+    for (const ModifierChord& c : modifierChords)
+        out.push_back({"Held modifiers", modifierText(c.modifiers) + "(any key)", c.name});
     for (const EditMenuItem& item : editMenuItems) {
         std::string key = keyText(item.key, item.modifiers);
         if (item.secondKey != 0) key += ", " + keyText(item.secondKey, item.secondModifiers);

@@ -124,7 +124,7 @@ TEST_F(TrackerClipboardHelp, TheKeysWindowListsEveryEntryOfTheKeyTables) {
     const std::vector<std::array<QString, 3>> lines = linesOf(w);
     // One line for each entry of each table.
     size_t entries = std::size(detail::noteKeys) + std::size(detail::effectKeys) + centreScoreKeys.size() +
-                     editMenuItems.size();
+                     modifierChords.size() + editMenuItems.size();
     for (const int8_t digit : hexKeyTable) entries += digit >= 0 ? 1 : 0;
     for (const ScoreKeyTable& table : scoreKeyTables()) entries += table.keys.size();
     EXPECT_EQ(lines.size(), entries);
@@ -143,6 +143,7 @@ TEST_F(TrackerClipboardHelp, TheKeysWindowListsEveryEntryOfTheKeyTables) {
         EXPECT_TRUE(found) << menuItem.caption;
     }
     EXPECT_TRUE(shown.count({QStringLiteral("Ctrl+B"), QStringLiteral("Block begin")}));
+    EXPECT_TRUE(shown.count({QStringLiteral("Shift+Ctrl+(any key)"), QStringLiteral("Fast forward while held")}));
     EXPECT_TRUE(shown.count({QStringLiteral("Alt+F4, Shift+Alt+F4"), QStringLiteral("Insert Bar")}));
     // Shown again, not made twice.
     (void)openFromHelp(tracker, "Help", "Keys", "keysWindow");
