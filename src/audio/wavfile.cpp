@@ -1,5 +1,6 @@
 #include "audio/wavfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 // Buffered appends are written out in pieces of about this size.
-constexpr size_t pendingLimit = 1 << 16;
+constexpr size_t pendingLimit = 1 << 20;
 // The RIFF sizes are 32-bit: stop before they would overflow.
 constexpr uint64_t maxDataBytes = 0xFFFFFFFFull - 36;
 }  // namespace
@@ -86,6 +87,14 @@ Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary
         return Status::failure(path + ": write error: " + why);
     }
     return Status::success();
+}
+
+void WavWriter::reserve(uint64_t dataBytes) {
+    // Only a file of our own, and not beyond what a WAV can hold; a file
+    // system without fallocate (or short of space) just grows as it is written.
+    if (fd_ < 0 || !viaSafe_ || !seekable_ || dataBytes == 0) return;
+    dataBytes = std::min(dataBytes, maxDataBytes);
+    (void)::fallocate(fd_, 0, 44, off_t(dataBytes));
 }
 
 Status WavWriter::append(const int16_t* samples, uint32_t count) {

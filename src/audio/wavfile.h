@@ -36,6 +36,10 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     Status open(const std::string& path, uint32_t rate, bool viaTemporary, uint16_t channels = 1);
+    // Optional: the sample bytes about to come. A temporary file gets its
+    // blocks at once, which costs the kernel less than growing it write by
+    // write; finish() still cuts the file to what was appended.
+    void reserve(uint64_t dataBytes);
     // `count` values: samples times channels, interleaved.
     Status append(const int16_t* samples, uint32_t count);
     // Writes the true sizes into the header and closes (and renames) the file.

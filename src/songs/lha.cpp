@@ -1,6 +1,7 @@
 #include "songs/lha.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -71,11 +72,22 @@ bool looksLikeLha(const uint8_t* p, size_t size) {
     return size >= 22 && p[2] == '-' && p[3] == 'l' && (p[4] == 'h' || p[4] == 'z') && p[6] == '-';
 }
 
-uint16_t crc16Arc(const uint8_t* data, size_t size, uint16_t crc) {
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
+namespace {
+// The CRC of each byte value, so that a byte costs one look-up instead of
+// eight shifts (a packed song's check was a good part of its load time).
+constexpr std::array<uint16_t, 256> crc16ArcTable = [] {
+    std::array<uint16_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) {
+        uint16_t crc = uint16_t(v);
         for (int b = 0; b < 8; ++b) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+        t[v] = crc;
     }
+    return t;
+}();
+}  // namespace
+
+uint16_t crc16Arc(const uint8_t* data, size_t size, uint16_t crc) {
+    for (size_t i = 0; i < size; ++i) crc = uint16_t((crc >> 8) ^ crc16ArcTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 

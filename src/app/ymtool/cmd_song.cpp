@@ -98,6 +98,7 @@ int songRender(const Args& a) {
     const uint32_t channels = playback.chip().outputChannels();
     ym::Status st = wav.open(out, playback.chip().outputRate(), true, uint16_t(channels));
     if (!st) return fail(st.message);
+    wav.reserve(uint64_t(frames) * playback.chip().samplesPerFrame() * channels * 2);
     playback.playSong();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
     const bool progress = isatty(2) && frames >= 50 * 60;
