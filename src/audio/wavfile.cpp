@@ -18,7 +18,7 @@ constexpr size_t pendingLimit = 1 << 16;
 constexpr uint64_t maxDataBytes = 0xFFFFFFFFull - 36;
 }  // namespace
 
-std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes) {
+std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes, uint32_t channels) {
     std::array<uint8_t, 44> h{};
     std::memcpy(&h[0], "RIFF", 4);
     put32(&h[4], dataBytes + 36);
@@ -26,10 +26,10 @@ std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes) {
     std::memcpy(&h[12], "fmt ", 4);
     put32(&h[16], 16);
     put16(&h[20], 1);  // PCM
-    put16(&h[22], 1);  // mono
+    put16(&h[22], uint16_t(channels));
     put32(&h[24], rate);
-    put32(&h[28], rate * 2);
-    put16(&h[32], 2);
+    put32(&h[28], rate * 2 * channels);
+    put16(&h[32], uint16_t(2 * channels));
     put16(&h[34], 16);
     std::memcpy(&h[36], "data", 4);
     put32(&h[40], dataBytes);
@@ -61,7 +61,7 @@ bool WavWriter::flushPending() {
     return ok;
 }
 
-Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary) {
+Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary, uint32_t channels) {
     abandon();
     path_ = path;
     committed_ = 0;
@@ -79,7 +79,7 @@ Status WavWriter::open(const std::string& path, uint32_t rate, bool viaTemporary
         seekable_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
     }
     // A stream's header is final at once; a file's is corrected by finish().
-    auto header = makeWavHeader(rate, viaTemporary && !seekable_ ? wavStreamDataBytes : wavPlaceholderBytes);
+    auto header = makeWavHeader(rate, viaTemporary && !seekable_ ? wavStreamDataBytes : wavPlaceholderBytes, channels);
     if (!writeAll(header.data(), header.size())) {
         std::string why = std::strerror(errno);
         abandon();

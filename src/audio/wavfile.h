@@ -1,4 +1,4 @@
-// 16-bit mono PCM WAV files: the 44-byte header and an appending writer.
+// 16-bit PCM WAV files (mono or stereo): the 44-byte header and an appending writer.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ inline constexpr uint32_t wavPlaceholderBytes = 65535;
 // the largest the RIFF size allows, read as "until the stream ends".
 inline constexpr uint32_t wavStreamDataBytes = 0xFFFFFFFFu - 36;
 
-std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes);
+std::array<uint8_t, 44> makeWavHeader(uint32_t rate, uint32_t dataBytes, uint32_t channels = 1);
 
 // Writes a WAV file piece by piece. With `viaTemporary` the data goes
 // through a SafeWriter (buffered): a temporary file that takes the target's
@@ -34,7 +34,8 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    Status open(const std::string& path, uint32_t rate, bool viaTemporary);
+    // `channels` (1 or 2) interleaved values a sample.
+    Status open(const std::string& path, uint32_t rate, bool viaTemporary, uint32_t channels = 1);
     Status append(const int16_t* samples, uint32_t count);
     // Writes the true sizes into the header and closes (and renames) the file.
     Status finish();
