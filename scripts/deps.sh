@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libsdl2-dev liblhasa-dev lhasa clang jlha-utils
           libxcb1-dev libxcb-xkb-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils xdotool openbox shared-mime-info xdg-utils
-          x11-xkb-utils xkb-data)
+          x11-xkb-utils xkb-data
+          libsndfile1-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
