@@ -123,5 +123,44 @@ TEST(ExportAlignment, OneShotExportStemsAndRenderOfAScoreLineUp) {
     }
 }
 
+// The main window's export with loops and a fade ends by itself: the
+// intro, two passes through the loop and the fade, as ymtool renders them.
+TEST(ExportAlignment, AnExportWithLoopsAndAFadeEndsByItself) {
+    const std::string song = std::string(YM_CORPUS_DIR) + "/StSound__ND-Loader.ym";  // 515 frames, loop at 3
+    if (!std::filesystem::exists(song)) GTEST_SKIP() << "no corpus";
+    FakeWaveOut device;
+    Studio studio(device);
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(studio.loadSong(song).ok);
+    studio.startAudio();
+    studio.setExportEnding(LoopsAndFade{2, 50});
+    ASSERT_TRUE(studio.startExport(prompt));
+    const std::string path = studio.output().exportPath();
+    bool ended = false;
+    while (!ended && framesThrough(studio) < 5000) {
+        device.playNext(device.queued());
+        studio.serviceAdvance(prompt);
+        if (studio.takeEvents().playbackEnded) {
+            studio.stop();
+            ended = true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_TRUE(ended);
+    studio.finishExport();
+    device.playNext(64);
+    studio.stopAudio();
+    const std::vector<int16_t> got = wavSamples(path);
+    std::filesystem::remove(path);
+    ymtest::TempDir dir;
+    const std::string rendered = dir.file("render.wav");
+    ASSERT_EQ(ymtest::runTool("render " + ymtest::quoted(song) + " --loops 2 --fade 1 -o " + ymtest::quoted(rendered)).exitCode, 0);
+    const std::vector<int16_t> want = wavSamples(rendered);
+    EXPECT_EQ(want.size(), (3 + 2 * 512 + 50) * 882u);
+    EXPECT_EQ(got.size(), want.size());
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), 0);
+}
+
 }  // namespace
 }  // namespace ym
