@@ -107,24 +107,6 @@ TEST(YmtoolFormats, EachFormatDecodesToTheWavRenderWithTheTitlesInItsTags) {
     }
 }
 
-TEST(YmtoolFormats, RatesAFormatCannotHoldAreRefusedBeforeAnyRender) {
-    if (!haveCorpus()) GTEST_SKIP() << "no corpus";
-    ymtest::TempDir dir;
-    const struct {
-        const char* args;
-        const char* message;
-    } cases[] = {
-        {"-o x.opus", "Ogg Opus takes 48000 Hz only, not 44100 Hz (give --rate 48000)"},
-        {"--rate 96000 -o x.mp3", "MP3 takes 44100 or 48000 Hz, not 96000 Hz (give --rate 44100 or 48000)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const ymtest::ToolRun run = ymtest::runTool("render " + quoted(loopSong) + " " + c.args, ymtest::ToolStderr::Captured);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
-    }
-}
-
 TEST(YmtoolLoops, LoopsAndFadeOfASongWithALoopPoint) {
     if (!haveCorpus()) GTEST_SKIP() << "no corpus";
     ymtest::TempDir dir;
@@ -163,12 +145,16 @@ TEST(YmtoolLoops, LoopsAndFadeOfASongWithALoopPoint) {
     EXPECT_EQ(faded.back(), 0);
 }
 
-TEST(YmtoolLoops, BadLoopAndFadeOptionsAreRefused) {
+// Rates a format cannot hold and bad loop and fade options are refused
+// before any render.
+TEST(YmtoolFormats, RefusedRatesAndOptions) {
     if (!haveCorpus()) GTEST_SKIP() << "no corpus";
     const struct {
         const char* args;
         const char* message;
     } cases[] = {
+        {"-o x.opus", "Ogg Opus takes 48000 Hz only, not 44100 Hz (give --rate 48000)"},
+        {"--rate 96000 -o x.mp3", "MP3 takes 44100 or 48000 Hz, not 96000 Hz (give --rate 44100 or 48000)"},
         {"--loops 0 -o x.wav", "--loops must be 1..1000"},
         {"--fade -1 -o x.wav", "--fade must be seconds above 0, at most 600"},
         {"--fade 2s -o x.wav", "--fade must be seconds above 0, at most 600"},

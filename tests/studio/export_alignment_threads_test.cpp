@@ -55,6 +55,27 @@ uint64_t framesThrough(const Studio& s) {
     return latest ? latest->frameNumber + 1 : 0;
 }
 
+// The device plays as fast as the pump fills it; the window's tick comes
+// whenever it comes (frames rendered past the end stay out of the file),
+// and stops when told of the end. True when the end came within `limit`
+// frames; the export finished, the audio thread stopped.
+bool playExportToItsEnd(Studio& studio, FakeWaveOut& device, Prompt& prompt, uint64_t limit) {
+    bool ended = false;
+    while (!ended && framesThrough(studio) < limit) {
+        device.playNext(device.queued());
+        studio.serviceAdvance(prompt);
+        if (studio.takeEvents().playbackEnded) {
+            studio.stop();
+            ended = true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    studio.finishExport();
+    device.playNext(64);
+    studio.stopAudio();
+    return ended;
+}
+
 TEST(ExportAlignment, OneShotExportStemsAndRenderOfAScoreLineUp) {
     ymtest::TempDir scoreDir;
     for (int leadIn : {3, 7, 12}) {
@@ -77,22 +98,7 @@ TEST(ExportAlignment, OneShotExportStemsAndRenderOfAScoreLineUp) {
         studio.toggleOneShot();
         ASSERT_TRUE(studio.startExport(prompt));
         const std::string mixPath = studio.output().exportPath();
-        // The device plays as fast as the pump fills it; the window's tick
-        // comes whenever it comes (frames rendered past the end stay out).
-        bool ended = false;
-        while (!ended && framesThrough(studio) < maxPassFrames) {
-            device.playNext(device.queued());
-            studio.serviceAdvance(prompt);
-            if (studio.takeEvents().playbackEnded) {
-                studio.stop();
-                ended = true;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        ASSERT_TRUE(ended);
-        studio.finishExport();
-        device.playNext(64);
-        studio.stopAudio();
+        ASSERT_TRUE(playExportToItsEnd(studio, device, prompt, maxPassFrames));
         studio.toggleOneShot();
         const std::vector<int16_t> mix = wavSamples(mixPath);
         std::filesystem::remove(mixPath);
@@ -136,20 +142,7 @@ TEST(ExportAlignment, AnExportWithLoopsAndAFadeEndsByItself) {
     studio.setExportEnding(LoopsAndFade{2, 50});
     ASSERT_TRUE(studio.startExport(prompt));
     const std::string path = studio.output().exportPath();
-    bool ended = false;
-    while (!ended && framesThrough(studio) < 5000) {
-        device.playNext(device.queued());
-        studio.serviceAdvance(prompt);
-        if (studio.takeEvents().playbackEnded) {
-            studio.stop();
-            ended = true;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    EXPECT_TRUE(ended);
-    studio.finishExport();
-    device.playNext(64);
-    studio.stopAudio();
+    EXPECT_TRUE(playExportToItsEnd(studio, device, prompt, 5000));
     const std::vector<int16_t> got = wavSamples(path);
     std::filesystem::remove(path);
     ymtest::TempDir dir;
