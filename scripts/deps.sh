@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           x11-xkb-utils xkb-data
           stymulator
           dpkg-dev lintian appstream man-db
-          librtmidi-dev libjack-jackd2-dev jackd2 x11-xserver-utils)
+          librtmidi-dev libjack-jackd2-dev jackd2 x11-xserver-utils
+          libsndfile1-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "audio/encoded_file.h"
+#include "audio/fade_out.h"
 #include "audio/waveout.h"
 #include "audio/wavfile.h"
 #include "engine/chip.h"
@@ -200,8 +202,12 @@ public:
     // programDir/"Exported Wav files", at the export rate, then `pressPlay`
     // (the transport's Play). Problems are told through `prompt`; true when
     // an export started.
+    // The file is written in `format` (its extension replaces the name's)
+    // with `tags`; with loops or a fade in `ending` it ends by itself after
+    // them (see exportLoopsEndWithThisFrame).
     bool startExport(const std::string& exportBaseName, Prompt& prompt,
-                           const std::function<void()>& pressPlay = {});
+                           const std::function<void()>& pressPlay = {}, AudioFormat format = AudioFormat::wav,
+                           const AudioTags& tags = {}, LoopsAndFade ending = {});
     // Starts an export into `path` at the current rate (no rate switch).
     Status startExportToPath(const std::string& path);
     // Finishes the export: true sizes in the header, file closed, rate
@@ -216,6 +222,16 @@ public:
     // may stop the export on seeing it before the pump has written the
     // frame; finishExport then waits for it.
     void exportAwaitsThisFrame() { exportAwaitsFrame_.store(true); }
+    // An export started by startExport holds its file back until the frame
+    // its Play starts: frames the pump renders between the two (the piece
+    // still stopped) stay out. Audio thread, from inside the render of the
+    // first frame after that Play: the file begins with this frame.
+    bool exportWaitsForPlay() const { return exportWaitsForPlay_.load(); }
+    void exportBeginsWithThisFrame() { exportWaitsForPlay_.store(false); }
+    // Audio thread, from inside the render of a frame: the export's loops
+    // end with this frame; the fade follows on the file's copy of the next
+    // frames, then the export takes no more and asks the window to stop.
+    void exportLoopsEndWithThisFrame() { exportLoopsEnded_.store(true); }
     // Window side: after the audio thread hit a write error, finishes the
     // export (rate restore, menus) and tells the user. True when it did.
     bool pollExportError(Prompt& prompt);
@@ -234,7 +250,8 @@ private:
     void applyRingLength(int count);
     void appendToExport(const int16_t* samples, uint32_t count);
     void releaseAwaitedFrame();
-    Status beginExport(const std::string& path, int rateIndex);
+    Status beginExport(const std::string& path, int rateIndex, bool waitForPlay, AudioFormat format = AudioFormat::wav,
+                       const AudioTags& tags = {}, LoopsAndFade ending = {});
     void finishExportFile();
 
     Chip& chip_;
@@ -273,11 +290,17 @@ private:
     // Export: the append (audio thread) and the close (window thread) are
     // exclusive under exportLock_.
     mutable std::mutex exportLock_;
-    WavWriter wavFile_;
+    AudioFileWriter wavFile_;
+    LoopsAndFade exportEnding_;                      // set before the export's frames come
+    std::atomic<bool> exportLoopsEnded_{false};      // see exportLoopsEndWithThisFrame
+    uint32_t exportFadedFrames_ = 0;                 // under exportLock_: frames of the fade written, 0 before it
+    std::unique_ptr<FadeOut> exportFade_;            // under exportLock_
+    std::vector<int16_t> exportScratch_;             // under exportLock_: the faded copy of a frame
     std::string exportError_;          // under exportLock_
     std::atomic<int> exportFailed_{0};  // set by the audio thread on a write error
     std::atomic<bool> exportEndsAfterFrame_{false};  // see endExportAfterThisFrame
     std::atomic<bool> exportAwaitsFrame_{false};     // see exportAwaitsThisFrame; cleared under exportLock_
+    std::atomic<bool> exportWaitsForPlay_{false};    // see exportWaitsForPlay
     std::condition_variable exportFrameTaken_;       // with exportLock_: exportAwaitsFrame_ went false
     bool exportHeld_ = false;                        // under exportLock_: frames no longer appended
     int exportRateIndex_ = 0;

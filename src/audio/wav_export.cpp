@@ -14,10 +14,11 @@ namespace ym {
 namespace {
 const char* exportFolderName = "Exported Wav files";
 
-std::string withWavExtension(const std::string& name) {
+std::string withExtension(const std::string& name, AudioFormat format) {
+    const std::string ext = std::string(".") + audioFormatInfo(format).extension;
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return name + ".wav";
-    return name.substr(0, dot) + ".wav";
+    if (dot == std::string::npos || dot == 0) return name + ext;
+    return name.substr(0, dot) + ext;
 }
 }  // namespace
 
@@ -32,9 +33,22 @@ std::string AudioOutput::exportPath() const {
 
 void AudioOutput::appendToExport(const int16_t* samples, uint32_t count) {
     std::lock_guard<std::mutex> g(exportLock_);
-    if (!playback_.wavExporting.load() || !wavFile_.isOpen() || exportHeld_) return;
+    if (!playback_.wavExporting.load() || !wavFile_.isOpen() || exportHeld_ || exportWaitsForPlay_.load()) return;
+    if (exportFadedFrames_ > 0 && exportFade_) {
+        // The file's copy fades; the device plays the frame as rendered.
+        std::copy(samples, samples + count, exportScratch_.begin());
+        exportFade_->apply(exportScratch_.data(), count);
+        samples = exportScratch_.data();
+    }
     Status st = wavFile_.append(samples, count);
     if (exportEndsAfterFrame_.exchange(false)) exportHeld_ = true;
+    if (exportFadedFrames_ > 0 && exportFadedFrames_++ == exportEnding_.fadeFrames) exportHeld_ = true;
+    if (exportLoopsEnded_.exchange(false) && exportFadedFrames_ == 0) {
+        if (exportEnding_.fadeFrames == 0) exportHeld_ = true;
+        else exportFadedFrames_ = 1;
+    }
+    // An export that ends by itself asks the window side to stop, as a one-shot end does.
+    if (exportHeld_ && exportEnding_.any()) playback_.advanceRequest.store(AdvanceRequest::StopPlaying);
     if (st) return;
     // Stop here and keep what was written playable: the header gets the
     // sizes of the frames that reached the file. The window side is told.
@@ -56,16 +70,25 @@ void AudioOutput::toggleOneShot() { playback_.oneShot.store(!playback_.oneShot.l
 bool AudioOutput::oneShot() const { return playback_.oneShot.load(); }
 bool AudioOutput::exporting() const { return playback_.wavExporting.load(); }
 
-Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
+Status AudioOutput::beginExport(const std::string& path, int rateIndex, bool waitForPlay, AudioFormat format,
+                                const AudioTags& tags, LoopsAndFade ending) {
     {
         std::lock_guard<std::mutex> g(exportLock_);
         // Written in place (no temporary): after a crash the file keeps the
-        // samples, with the placeholder sizes.
-        // As many channels as the path plays (a device that refused stereo gives a mono file).
-        Status st = wavFile_.open(path, rateTable[size_t(rateIndex)].rate, false, uint16_t(chip_.outputChannels()));
+        // samples (a WAV with the placeholder sizes).
+        const RateRow& row = rateTable[size_t(rateIndex)];
+        Status st = wavFile_.open(path, format, row.rate, chip_.outputChannels(), tags, false);
         if (!st) return st;
+        exportEnding_ = ending;
+        playback_.exportEndsItself.store(ending.any());
+        exportLoopsEnded_.store(false);
+        exportFadedFrames_ = 0;
+        exportFade_ = ending.fadeFrames ? std::make_unique<FadeOut>(ending.fadeFrames, row.samplesPerFrame, chip_.outputChannels())
+                                        : nullptr;
+        exportScratch_.assign(size_t(maxSamplesPerFrame) * maxOutputChannels, 0);
         exportHeld_ = false;
         exportEndsAfterFrame_.store(false);
+        exportWaitsForPlay_.store(waitForPlay);
     }
     menus_.exportRatesEnabled = false;
     menus_.stereoEnabled = false;
@@ -90,11 +113,12 @@ Status AudioOutput::beginExport(const std::string& path, int rateIndex) {
 
 Status AudioOutput::startExportToPath(const std::string& path) {
     if (exportActive_) return Status::failure(path + ": an export is already running");
-    return beginExport(path, chip_.outputRateIndex);
+    return beginExport(path, chip_.outputRateIndex, false);
 }
 
 bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
-                                    const std::function<void()>& pressPlay) {
+                                    const std::function<void()>& pressPlay, AudioFormat format, const AudioTags& tags,
+                                    LoopsAndFade ending) {
     if (exportActive_) return false;
     const std::string folder = programDir() + "/" + exportFolderName;
     std::error_code ec;
@@ -112,7 +136,8 @@ bool AudioOutput::startExport(const std::string& exportBaseName, Prompt& prompt,
         return false;
     }
     // An existing file of the same name is replaced, as the user asked for this export.
-    Status st = beginExport(folder + "/" + withWavExtension(name), exportRateIndex_);
+    Status st = beginExport(folder + "/" + withExtension(name, format), exportRateIndex_, bool(pressPlay), format, tags,
+                            ending);
     if (!st) {
         prompt.tell("Export Wav files", st.message, MessageIcon::Error);
         return false;
@@ -129,6 +154,7 @@ void AudioOutput::finishExportFile() {
     // pump is past its render then and waits for nobody: this wait is short.
     if (audioThreadRunning()) exportFrameTaken_.wait(g, [this] { return !exportAwaitsFrame_.load(); });
     playback_.wavExporting.store(false);
+    playback_.exportEndsItself.store(false);
     if (wavFile_.isOpen()) {
         Status st = wavFile_.finish();
         if (!st) {

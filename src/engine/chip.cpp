@@ -190,6 +190,19 @@ void Chip::makeFreqList() {
     toneHalfPeriodTable_[0] = toneHalfPeriodTable_[1];  // period 0 sounds like period 1
 }
 
+void Chip::restartAsNew() {
+    for (ChipChannel& k : ch_) k = ChipChannel{};
+    noiseCountdown_ = -1;
+    noiseHoldCount_ = 0;
+    noisePosition_ = 0;
+    resampleAccumulator_ = 0;
+    subSampleCounter_ = 0;
+    trackerTickCountdown_ = 0;
+    frameCountdown_ = 0;
+    envelopeTimerCounter_ = 0;
+    resetChip();
+}
+
 void Chip::resetChip() {
     // The song effects' timers are the song's: its seek starts them again.
     stopTimerWaves();

@@ -294,6 +294,11 @@ public:
     // Engine ticks between two score player ticks (from the score's speed).
     void setTrackerTickInterval(int32_t ticks) YM_REQUIRES(chipLock) { trackerTickInterval_ = ticks; }
     int32_t trackerTickInterval() const YM_REQUIRES(chipLock) { return trackerTickInterval_; }
+    // The next engine tick is a tracker tick, as on a chip that never rendered.
+    void restartTrackerTicks() YM_REQUIRES(chipLock) { trackerTickCountdown_ = 0; }
+    // The synthesis as on a new chip (counters, noise, filters, wave
+    // players, reset registers); the tables, clock and output format stay.
+    void restartAsNew() YM_REQUIRES(chipLock);
 
     // ---- tables and reset ----
     void makeNoiseTable(uint32_t seed) YM_REQUIRES(chipLock);

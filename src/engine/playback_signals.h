@@ -56,6 +56,9 @@ public:
     // ends it (advanceRequest StopPlaying). A song loops on.
     std::atomic<bool> wavExporting{false};
     std::atomic<bool> oneShot{false};
+    // The running export counts its own loops and fade and ends by itself:
+    // One Shot leaves the end of a pass to it.
+    std::atomic<bool> exportEndsItself{false};
 
 private:
     Chip& chip_;

@@ -1,5 +1,7 @@
 #include "studio/studio.h"
 
+#include "studio/render_extent.h"
+
 #include <algorithm>
 
 #include "common/fileio.h"
@@ -345,7 +347,17 @@ bool Studio::startExport(Prompt& prompt) {
     const std::string name = playback_.trackerMode()    ? files_.lastScoreName
                              : exportNameOverride_.empty() ? song_.songFileName
                                                            : exportNameOverride_;
-    return output_->startExport(name, prompt, [this, &prompt] { play(prompt); });
+    AudioTags tags;
+    {
+        // The file begins with the first frame of the Play below.
+        Lock lock(live_.chip().chipLock);
+        exportPlayStarts_ = playStarts_;
+        liveExportEnding_ = exportEnding_;
+        exportCountsPasses_ = false;
+        tags = playback_.trackerMode() ? tagsOf(score_.songName, score_.composerName, score_.converterName)
+                                       : tagsOf(song_.songName, song_.composerName, song_.converterName);
+    }
+    return output_->startExport(name, prompt, [this, &prompt] { play(prompt); }, exportFormat_, tags, exportEnding_);
 }
 
 // ---------------------------------------------------------------- rendering
@@ -359,12 +371,32 @@ uint32_t Studio::renderNextFrame(int16_t* out) {
         return n;
     }
     Lock lock(live_.chip().chipLock);
+    playerLockHeld();
+    const bool tracker = playback_.trackerMode();
+    if (playStarts_ != exportPlayStarts_ && output_->exportWaitsForPlay()) {
+        output_->exportBeginsWithThisFrame();
+        exportCountsPasses_ = liveExportEnding_.any();
+        exportPassBase_ = tracker ? player_.passEnds : song_.wraps;
+    }
     const uint32_t n = live_.renderFrameLocked(out);
+    if (exportCountsPasses_) {
+        // The loops end once the last pass has played whole (a score's
+        // last row too), as a render's do.
+        const uint64_t passes = (tracker ? player_.passEnds : song_.wraps) - exportPassBase_;
+        if (passes >= liveExportEnding_.passes() && (!tracker || player_.rowsRead > player_.rowsReadAtPassEnd)) {
+            output_->exportLoopsEndWithThisFrame();
+            exportCountsPasses_ = false;
+        }
+    }
     noteEntryEndLocked();
     // The window side stops on this request, and closes the export, as soon
     // as the lock is let go: the frame that ended the piece (a one-shot
     // export's score, the list) must reach the file first.
-    if (playback_.advanceRequest.load() == AdvanceRequest::StopPlaying) output_->exportAwaitsThisFrame();
+    // Frames the pump renders before the window stops stay out of the file.
+    if (playback_.advanceRequest.load() == AdvanceRequest::StopPlaying) {
+        output_->exportAwaitsThisFrame();
+        output_->endExportAfterThisFrame();
+    }
     return n;
 }
 

@@ -364,6 +364,13 @@ public:
     void toggleOneShot() { output_->toggleOneShot(); }
     // "Export Rate" entry k (0..3): the next export's rate.
     void setExportRate(int k) { output_->setExportRate(k); }
+    // The file format of the exports and "Export channels", and their
+    // loops and fade (none: the export runs until stopped, or its One Shot
+    // end; the channels one pass). Window thread.
+    void setExportFormat(AudioFormat format) { exportFormat_ = format; }
+    AudioFormat exportFormat() const { return exportFormat_; }
+    void setExportEnding(LoopsAndFade ending) { exportEnding_ = ending; }
+    LoopsAndFade exportEnding() const { return exportEnding_; }
 
     // ---- rendering without the audio thread (ymtool, tests, benchmarks) ----
     // The registers after the last frame, as a score recording keeps them.
@@ -536,6 +543,17 @@ private:
     bool advanceTimedOut_ = false;     // under advanceLock_: no more waiting for this request
     bool waitsInterrupted_ = false;    // under advanceLock_
     std::atomic<bool> entryServiced_{false};
+    // Plays started (the transport's Play), and their count when an export
+    // that waits for its Play began: the render after the next Play starts its file.
+    uint64_t playStarts_ YM_GUARDED_BY(live_.chip().chipLock) = 0;
+    uint64_t exportPlayStarts_ YM_GUARDED_BY(live_.chip().chipLock) = 0;
+    AudioFormat exportFormat_ = AudioFormat::wav;  // window thread
+    LoopsAndFade exportEnding_;                   // window thread
+    // The running export's loops as the render counts them: from the pass
+    // count at its first frame, while counting.
+    LoopsAndFade liveExportEnding_ YM_GUARDED_BY(live_.chip().chipLock);
+    bool exportCountsPasses_ YM_GUARDED_BY(live_.chip().chipLock) = false;
+    uint64_t exportPassBase_ YM_GUARDED_BY(live_.chip().chipLock) = 0;
     const int advanceWaitLimitMs_;
     const bool prepareAdvance_;
 };

@@ -143,6 +143,7 @@ void Studio::play(Prompt& prompt) {
     }
     // The register song's start, also after a score entry was loaded.
     Lock lock(live_.chip().chipLock);
+    ++playStarts_;
     live_.playSongLocked();
 }
 

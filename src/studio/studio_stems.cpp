@@ -1,9 +1,10 @@
 // "Export channels": the loaded song or score rendered once per channel.
 #include <filesystem>
 
-#include "audio/wavfile.h"
+#include "audio/encoded_file.h"
 #include "common/paths.h"
 #include "studio/playback.h"
+#include "studio/render_extent.h"
 #include "studio/score_recorder.h"
 #include "studio/studio.h"
 
@@ -17,6 +18,7 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     // replace it from the audio thread).
     const bool tracker = playback_.trackerMode();
     std::string name;
+    AudioTags tags;
     Song song;
     ScoreContent content;
     auto bank = std::make_unique<InstrumentBank>();
@@ -27,8 +29,10 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
         if (tracker) {
             content = static_cast<const ScoreContent&>(score_);
             *bank = bank_;
+            tags = tagsOf(score_.songName, score_.composerName, score_.converterName);
         } else if (song_.loaded && song_.frameCount > 0) {
             copySongForRender(song_, song);
+            tags = tagsOf(song_.songName, song_.composerName, song_.converterName);
         }
         effects = song_.effectsEnabled;
     }
@@ -43,7 +47,13 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
     const int rateIndex = output_->exportRateIndex();
     const int oversampling = live_.chip().oversamplingIndex;
     const ChipChoice chipChoice = live_.chipChoice();
-    const uint64_t framesEach = tracker ? 0 : renderFramesOfSong(song);
+    const AudioFormat format = exportFormat_;
+    const LoopsAndFade ending = exportEnding_;
+    if (std::string why = audioFormatRefusal(format, rateTable[size_t(rateIndex)].rate); !why.empty())
+        return Status::failure(why + ": choose another Export Rate or format");
+    // The loops (one pass without them), then the fade.
+    const uint64_t framesEach =
+        tracker ? 0 : (ending.loops ? songFramesOfLoops(song, ending.loops) : renderFramesOfSong(song)) + ending.fadeFrames;
     uint64_t done = 0;
     // A cancelled or failed export leaves no files behind, not even finished ones.
     auto discard = [&written](Status why) {
@@ -61,7 +71,7 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
         // The chip the user chose; the placement not: a stem is one mono file.
         part->setChipChoice(chipChoice);
         for (int c = 0; c < 3; ++c) part->chip().setChannelMuted(c, c != keep);
-        uint64_t frames = maxPassFrames;
+        uint64_t frames = maxPassFrames * ending.passes();
         if (tracker) {
             part->startScore(content, *bank);
         } else {
@@ -74,18 +84,28 @@ Status Studio::exportChannels(std::vector<std::string>& written, const ExportPro
             part->playSong();
             frames = framesEach;
         }
-        const std::string path = folder + "/" + name + "-" + char('A' + keep) + ".wav";
-        WavWriter wav;
-        if (Status st = wav.open(path, part->chip().outputRate(), true); !st) return discard(st);
-        std::vector<int16_t> buffer(maxSamplesPerFrame * maxOutputChannels);
+        const std::string path = folder + "/" + name + "-" + char('A' + keep) + "." + audioFormatInfo(format).extension;
+        const Chip& chip = part->chip();
+        const uint32_t channels = chip.outputChannels();
+        AudioFileWriter wav;
+        if (Status st = wav.open(path, format, chip.outputRate(), channels, tags, true); !st) return discard(st);
+        std::vector<int16_t> buffer(size_t(maxSamplesPerFrame) * maxOutputChannels);
+        FadeOut fade(ending.fadeFrames, chip.samplesPerFrame(), channels);
+        const uint64_t fadeStart = framesEach - ending.fadeFrames;  // a song's
+        uint32_t fading = 0;                                        // a score's frames of fade rendered
         for (uint64_t f = 0; f < frames; ++f) {
-            const uint32_t n = part->renderFrame(buffer.data());
+            const uint32_t n = part->renderFrame(buffer.data()) * channels;
+            if (tracker ? fading > 0 : f >= fadeStart && ending.fadeFrames) fade.apply(buffer.data(), n);
             if (Status st = wav.append(buffer.data(), n); !st) {
                 wav.abandon();
                 return discard(st);
             }
-            // A score renders one pass (at most an hour when it never ends one).
-            if (tracker && part->firstPassFrames() != 0) break;
+            // A score renders its passes (at most an hour each when it never ends one), then the fade.
+            if (tracker && fading > 0 && fading++ == ending.fadeFrames) break;
+            if (tracker && fading == 0 && part->firstPassFrames() != 0 && scorePassesPlayed(*part, ending.passes())) {
+                if (ending.fadeFrames == 0) break;
+                fading = 1;
+            }
             // Asked every second of sound: the window keeps drawing and may cancel.
             if (progress && ++done % 50 == 0 && !progress(done, framesEach * 3)) {
                 wav.abandon();

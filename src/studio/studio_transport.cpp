@@ -12,10 +12,18 @@ using Lock = LockHolder;
 void Studio::play() {
     Lock lock(live_.chip().chipLock);
     playerLockHeld();
+    ++playStarts_;
     if (!playback_.trackerMode()) {
         live_.playSongLocked();
         return;
     }
+    // The first row at the first sample, as every render of the score starts it.
+    // The score from its start on the chip as a render starts it on a new
+    // one: the main window's export, its stems and ymtool's render of the
+    // score begin on the same sample, with the same sound.
+    live_.chip().restartAsNew();
+    player_.restartRowClock();
+    player_.stopScore();
     player_.iniScore();
     PlayCursor cursor = editor_->playCursor();
     score_.playFromRow = cursor.cursorRow;

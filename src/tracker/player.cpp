@@ -88,6 +88,10 @@ void ScorePlayer::rowStage() {
             // Rows past the array (a start on the "End" line of a full score) read as empty.
             row = playRow < maxScoreRows ? &score.row(playRow) : &emptyRow;
             ++rowsRead;
+            if (oneShotEndsAtNextRow) {
+                oneShotEndsAtNextRow = false;
+                playback.advanceRequest.store(AdvanceRequest::StopPlaying);
+            }
         }
     }
 
@@ -103,8 +107,9 @@ void ScorePlayer::rowStage() {
                 ++passEnds;
                 rowsReadAtPassEnd = rowsRead;
                 if (playback.playlistCount.load(std::memory_order_relaxed) > 0) playback.advanceRequest.store(AdvanceRequest::NextEntry);
-                else if (playback.wavExporting.load(std::memory_order_relaxed) && playback.oneShot.load(std::memory_order_relaxed))
-                    playback.advanceRequest.store(AdvanceRequest::StopPlaying);
+                else if (playback.wavExporting.load(std::memory_order_relaxed) && playback.oneShot.load(std::memory_order_relaxed) &&
+                         !playback.exportEndsItself.load(std::memory_order_relaxed))
+                    oneShotEndsAtNextRow = true;
                 score.playRow.store(score.playFromRow.load(std::memory_order_relaxed), std::memory_order_relaxed);
             }
         }

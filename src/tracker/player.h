@@ -175,6 +175,12 @@ public:
     // Prepares a start at playRow: instruments and tempo in force there, channels cleared.
     void iniScore() YM_REQUIRES(chip.chipLock);
     void stopScore() YM_REQUIRES(chip.chipLock);
+    // The rows' clock from its start: the first row is read at the next
+    // engine tick, as in a render that starts the score on a new chip.
+    void restartRowClock() YM_REQUIRES(chip.chipLock) {
+        frameCountdown = 0;
+        chip.restartTrackerTicks();
+    }
     // Tracker window commands. Each play command ends with playState Playing;
     // each stop command with playState Stopped. The editor state's cursor moves
     // where a command says so.
@@ -230,6 +236,9 @@ public:
     uint64_t rowsRead = 0;           // score rows read while playing
     uint64_t rowsReadAtPassEnd = 0;  // rowsRead when the end of the range was last reached
     uint32_t passEnds = 0;           // times the end of the range was reached
+    // A one-shot export ends once the row after the pass's last row is read:
+    // the last row has then played whole.
+    bool oneShotEndsAtNextRow = false;
     uint32_t envelopeRestarts = 0;   // R13 writes by the player
 
 private:

@@ -21,6 +21,7 @@ void ScorePlayer::clearChannels(uint8_t curNoteValue, uint8_t curInstrumentValue
 void ScorePlayer::iniScore() {
     score.activeTempo.store(score.scoreTempo);
     rowCountdown = -1;  // the first frame step reads a row
+    oneShotEndsAtNextRow = false;
 
     // Instruments and tempo in force at the start row, as if the score had
     // been played from its beginning.

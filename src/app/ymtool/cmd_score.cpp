@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/ymtool/commands.h"
-#include "audio/wavfile.h"
+#include <algorithm>
+
+#include "audio/encoded_file.h"
 #include "songs/song.h"
 #include "songs/song_write.h"
 #include "studio/score_recorder.h"
@@ -49,16 +51,25 @@ int startScore(const Args& a, const ScoreOptions& o, ym::Playback& p) {
     return 0;
 }
 
-// Renders frames until `frames` (when given) or the end of one pass.
+// Renders frames until `frames` (when given) or the end of one pass (of
+// `lf.loops` passes), then `lf.fadeFrames` more, faded to silence.
 template <class PerFrame>
-int renderFrames(const ScoreOptions& o, ym::Playback& p, PerFrame&& perFrame) {
+int renderFrames(const ScoreOptions& o, ym::Playback& p, PerFrame&& perFrame, const ym::LoopsAndFade& lf = {}) {
+    const uint32_t channels = p.chip().outputChannels();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
-    const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames;
+    const uint32_t limit = o.framesGiven ? o.frames : ym::maxPassFrames * std::max(1u, lf.loops);
+    ym::FadeOut fade(lf.fadeFrames, p.chip().samplesPerFrame(), channels);
+    uint32_t fading = 0;  // frames of the fade rendered
     for (uint32_t f = 0; f < limit; ++f) {
         if (int rc = perFrame(f, buffer.data(), /*before*/ true, 0u)) return rc;
         const uint32_t n = p.renderFrame(buffer.data());
-        if (int rc = perFrame(f, buffer.data(), false, n)) return rc;
-        if (!o.framesGiven && p.firstPassFrames() != 0) break;
+        if (fading) fade.apply(buffer.data(), n * channels);
+        if (int rc = perFrame(f, buffer.data(), false, n * channels)) return rc;
+        if (fading && fading++ == lf.fadeFrames) break;
+        if (!o.framesGiven && !fading && p.firstPassFrames() != 0 && ym::scorePassesPlayed(p, std::max(1u, lf.loops))) {
+            if (lf.fadeFrames == 0) break;
+            fading = 1;
+        }
     }
     return 0;
 }
@@ -90,9 +101,14 @@ int scoreRender(const Args& a) {
     applySolo(a, p);
     if (int rc = startScore(a, o, p)) return rc;
 
-    ym::WavWriter wav;
-    const uint32_t channels = p.chip().outputChannels();
-    ym::Status st = wav.open(a.get("-o"), p.chip().outputRate(), true, uint16_t(channels));
+    ym::LoopsAndFade lf;
+    if (int rc = loopsOption(a, lf)) return rc;
+    ym::AudioFormat format{};
+    if (int rc = outputFormat(a.get("-o"), p.chip().outputRate(), format)) return rc;
+    ym::AudioFileWriter wav;
+    const ym::Score& score = p.score();
+    ym::Status st = wav.open(a.get("-o"), format, p.chip().outputRate(), p.chip().outputChannels(),
+                             ym::tagsOf(score.songName, score.composerName, score.converterName), true);
     if (!st) return fail(st.message);
     const bool progress = isatty(2) != 0;
     int rc = renderFrames(o, p, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
@@ -101,7 +117,7 @@ int scoreRender(const Args& a) {
         if (!st) return fail(st.message);
         if (progress && f % 500 == 0) std::fprintf(stderr, "\rrendering: %u frames", f + 1);
         return 0;
-    });
+    }, lf);
     if (progress) std::fputc('\n', stderr);
     if (rc) {
         wav.abandon();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ymtool/commands.h"
-#include "audio/wavfile.h"
+#include "audio/encoded_file.h"
 #include "common/paths.h"
 #include "engine/chip.h"
 #include "songs/song.h"
@@ -93,18 +93,31 @@ int songRender(const Args& a) {
     if (int rc = loadSong(playback, a.positional[0])) return rc;
     uint32_t frames = 0;
     if (!framesOption(a, playback.song(), frames)) return fail("--frames must be a number");
+    ym::LoopsAndFade lf;
+    if (int rc = loopsOption(a, lf)) return rc;
+    const ym::Chip& chip = playback.chip();
+    ym::AudioFormat format{};
+    if (int rc = outputFormat(out, chip.outputRate(), format)) return rc;
+    // The loops, then the fade on the samples rendered after them.
+    if (lf.loops) frames = uint32_t(std::min<uint64_t>(ym::songFramesOfLoops(playback.song(), lf.loops), 0xFFFFFFFFu));
+    const uint32_t fadeStart = frames;
+    frames += lf.fadeFrames;
+    ym::FadeOut fade(lf.fadeFrames, chip.samplesPerFrame(), chip.outputChannels());
 
-    ym::WavWriter wav;
-    const uint32_t channels = playback.chip().outputChannels();
-    ym::Status st = wav.open(out, playback.chip().outputRate(), true, uint16_t(channels));
+    ym::AudioFileWriter wav;
+    const ym::Song& song = playback.song();
+    ym::Status st = wav.open(out, format, chip.outputRate(), chip.outputChannels(),
+                             ym::tagsOf(song.songName, song.composerName, song.converterName), true);
+    const uint32_t channels = chip.outputChannels();
     if (!st) return fail(st.message);
-    wav.reserve(uint64_t(frames) * playback.chip().samplesPerFrame() * channels * 2);
+    wav.reserve(uint64_t(frames) * chip.samplesPerFrame() * channels * 2);
     playback.playSong();
     std::vector<int16_t> buffer(ym::maxSamplesPerFrame * ym::maxOutputChannels);
     const bool progress = isatty(2) && frames >= 50 * 60;
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint32_t n = playback.renderFrame(buffer.data());
-        st = wav.append(buffer.data(), n * channels);
+        const uint32_t n = playback.renderFrame(buffer.data()) * chip.outputChannels();
+        if (f >= fadeStart) fade.apply(buffer.data(), n);
+        st = wav.append(buffer.data(), n);
         if (!st) {
             wav.abandon();
             return fail(st.message);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/encoded_file.h"
 #include "audio/waveout.h"
 #include "studio/playback.h"
+#include "studio/render_extent.h"
 #include "studio/studio.h"
 
 namespace ymtool {
@@ -135,6 +137,14 @@ int scoreConvertToPsg(const Args& a);
 // rendered as the program's WAV export of it plays it.
 int playlistInfo(const Args& a);
 int playlistRender(const Args& a);
+
+// Render outputs (cmd_encoded.cpp): --loops N and --fade SECONDS; the
+// output's format by its name (WAV unless .flac, .ogg, .opus, .mp3), a
+// rate it cannot hold refused; info on an audio file. Non-zero after printing why.
+int loopsOption(const Args& a, ym::LoopsAndFade& lf);
+int outputFormat(const std::string& out, uint32_t rate, ym::AudioFormat& format);
+bool isAudioFile(const std::string& path);
+int audioInfo(const Args& a);
 
 // Live audio.
 int play(const Args& a);

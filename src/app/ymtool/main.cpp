@@ -110,13 +110,18 @@ const char* usageText =
     "usage: ymtool COMMAND [options] [--] FILE\n"
     "\n"
     "  info FILE                 describe a song, score, bank or instrument file; for a playlist (.pls)\n"
-    "                            its entries with their kinds (song, score, other) and repeat counts\n"
+    "                            its entries with their kinds (song, score, other) and repeat counts; for\n"
+    "                            an audio file (.wav, .flac, .ogg, .opus, .mp3) its format, rate, length, tags\n"
     "  render FILE -o OUT.wav    render to WAV [--rate HZ] [--oversample 0..3] [--frames N] [--seed S] [--bank FILE];\n"
     "                            a playlist (.pls) plays as its WAV export does: from the first entry, each\n"
     "                            entry its repeats + 1 times, to the end of the list (--frames caps it)\n"
     "                            --stems writes OUT-A.wav, OUT-B.wav, OUT-C.wav, each channel alone (they\n"
     "                            add up to the full render sample by sample); for a song at another player\n"
     "                            rate --frames counts 20 ms frames of output\n"
+    "                            OUT.flac, .ogg (Vorbis), .opus (48000 Hz only), .mp3 (44100 or 48000 Hz):\n"
+    "                            that format, the titles in its tags; any other name: WAV\n"
+    "                            --loops N: from the start, N passes through the loop (the header's loop\n"
+    "                            frame; 0 loops from the start); --fade SECONDS: then a linear fade to silence\n"
     "  --stereo MODE             (render) stereo: mono, abc, acb, bac, bca, cab, cba (left, centre, right);\n"
     "                            [--separation 0..100] percent, 100 hard left and right (the default)\n"
     "  --chip ym|ay|auto         (render, registers) the YM2149 (default), the AY-3-8910, or the AY for\n"
@@ -141,8 +146,8 @@ const char* usageText =
 
 // Options that take a value; everything else starting with "-" is a flag.
 const std::set<std::string> valueOptions = {"-o", "--rate", "--oversample", "--frames", "--seed", "--bank",
-                                            "--device", "--buffers", "--cpu", "--export", "--seconds",
-                                            "--stereo", "--separation", "--chip", "--clock"};
+                                            "--device", "--buffers", "--cpu", "--export", "--seconds", "--loops",
+                                            "--fade", "--stereo", "--separation", "--chip", "--clock"};
 
 // What the first bytes say a file is, where its name may say otherwise.
 enum class Sniffed { Unknown, Bank, Instrument };
@@ -213,6 +218,7 @@ int runCommand(int argc, char** argv) {
         return 2;
     }
     const std::string& file = a.positional[0];
+    if (command == "info" && isAudioFile(file)) return audioInfo(a);
     if (ym::extensionLower(file) == "pls") {
         if (command == "info") return playlistInfo(a);
         if (command == "render") return playlistRender(a);

@@ -66,6 +66,8 @@ struct MainMenu {
     std::array<QAction*, ym::chipChoiceNames.size()> chips{};        // in the order of ym::chipChoiceNames
     QAction* startExport = nullptr;
     std::array<QAction*, 4> exportRates{};
+    std::array<QAction*, ym::audioFormats.size()> exportFormats{};  // in the order of ym::audioFormats
+    QAction* exportEnding = nullptr;
     QAction* oneShot = nullptr;
     QAction* about = nullptr;
 };

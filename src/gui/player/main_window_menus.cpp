@@ -18,6 +18,7 @@
 #include "gui/player/about_window.h"
 #include "gui/player/chip_texts.h"
 #include "gui/player/clock_buffer_panel.h"
+#include "gui/player/export_ending_dialog.h"
 #include "gui/player/main_window.h"
 #include "gui/player/playlist_window.h"
 #include "gui/player/song_info_window.h"
@@ -178,6 +179,25 @@ void MainWindow::buildMenus() {
         connect(a, &QAction::triggered, this, [this, k] { chooseExportRate(k); });
         menu_.exportRates[size_t(k)] = a;
     }
+    // The file format beside the rate; loops and fade for the export and "Export channels".
+    QMenu* exportFormat = exportMenu->addMenu(QStringLiteral("Export Format"));
+    auto* formatGroup = new QActionGroup(this);
+    for (size_t k = 0; k < audioFormats.size(); ++k) {
+        QAction* a = addItem(exportFormat, audioFormats[k].name);
+        a->setCheckable(true);
+        formatGroup->addAction(a);
+        const AudioFormat format = audioFormats[k].format;
+        connect(a, &QAction::triggered, this, [this, format] {
+            studio_.setExportFormat(format);
+            refreshMenus();
+        });
+        menu_.exportFormats[k] = a;
+    }
+    menu_.exportEnding = addItem(exportMenu, "Loops and Fade...");
+    connect(menu_.exportEnding, &QAction::triggered, this, [this] {
+        ExportEndingDialog dialog(this, studio_.exportEnding());
+        if (dialog.exec() == QDialog::Accepted) studio_.setExportEnding(dialog.ending());
+    });
     menu_.oneShot = addItem(exportMenu, "One Shot");
     menu_.exportChannels = addItem(exportMenu, "Export channels");
     connect(menu_.exportChannels, &QAction::triggered, this, [this] { exportChannelsCommand(); });
@@ -214,7 +234,7 @@ void MainWindow::buildMenus() {
 
     // Check marks follow the studio, also after changes made elsewhere.
     for (QMenu* m : {file, option, run, soundCard, device, cpu, rates, oversampling, stereo, separation, chipMenu, exportMenu,
-                     exportRate, help})
+                     exportRate, exportFormat, help})
         connect(m, &QMenu::aboutToShow, this, [this] { refreshMenus(); });
 }
 
@@ -296,6 +316,11 @@ void MainWindow::refreshMenus() {
         menu_.exportRates[size_t(k)]->setEnabled(out.menus().exportRatesEnabled);
         menu_.exportRates[size_t(k)]->setChecked(k == out.exportRateIndex());
     }
+    for (size_t k = 0; k < audioFormats.size(); ++k) {
+        menu_.exportFormats[k]->setEnabled(out.menus().exportRatesEnabled);
+        menu_.exportFormats[k]->setChecked(audioFormats[k].format == studio_.exportFormat());
+    }
+    menu_.exportEnding->setEnabled(out.menus().exportRatesEnabled);
     menu_.oneShot->setChecked(out.oneShot());
     menu_.associate->setChecked(settings_->associateOption == 1);
     menu_.disableSplash->setChecked(settings_->splashDisabled == 1);
