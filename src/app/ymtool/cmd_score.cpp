@@ -113,7 +113,7 @@ int scoreRender(const Args& a) {
     const bool progress = isatty(2) != 0;
     int rc = renderFrames(o, p, [&](uint32_t f, const int16_t* samples, bool before, uint32_t n) {
         if (before) return 0;
-        st = wav.append(samples, n * channels);
+        st = wav.append(samples, n);
         if (!st) return fail(st.message);
         if (progress && f % 500 == 0) std::fprintf(stderr, "\rrendering: %u frames", f + 1);
         return 0;
