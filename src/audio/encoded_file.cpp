@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -107,6 +108,10 @@ struct AudioFileWriter::Encoded {
     int fd = -1;
     SNDFILE* file = nullptr;
     uint32_t channels = 1;
+    // MP3 goes in as floats: libsndfile 1.2.0's 16-bit stereo MP3 path copies
+    // only half of each buffer (the rest is noise); its float path is sound.
+    bool viaFloat = false;
+    std::array<float, 4096> floats{};
 };
 
 AudioFileWriter::AudioFileWriter() = default;
@@ -127,6 +132,7 @@ Status AudioFileWriter::open(const std::string& path, AudioFormat format, uint32
     auto e = std::make_unique<Encoded>();
     e->channels = channels;
     e->viaSafe = viaTemporary;
+    e->viaFloat = format == AudioFormat::mp3;
     if (viaTemporary) {
         if (Status st = e->safe.open(path); !st) return st;
         e->fd = e->safe.fd();
@@ -160,9 +166,23 @@ void AudioFileWriter::reserve(uint64_t dataBytes) {
 Status AudioFileWriter::append(const int16_t* samples, uint32_t count) {
     if (format_ == AudioFormat::wav) return wav_.append(samples, count);
     if (!encoded_ || !encoded_->file) return Status::failure(path_ + ": file is not open");
-    const sf_count_t frames = sf_count_t(count / encoded_->channels);
-    if (sf_writef_short(encoded_->file, samples, frames) != frames)
-        return Status::failure(path_ + ": write error: " + sf_strerror(encoded_->file));
+    Encoded& e = *encoded_;
+    const uint32_t channels = e.channels;
+    if (!e.viaFloat) {
+        const sf_count_t frames = sf_count_t(count / channels);
+        if (sf_writef_short(e.file, samples, frames) != frames)
+            return Status::failure(path_ + ": write error: " + sf_strerror(e.file));
+        return Status::success();
+    }
+    const uint32_t piece = uint32_t(e.floats.size()) / channels * channels;
+    for (uint32_t done = 0; done + channels <= count;) {
+        const uint32_t n = std::min(piece, (count - done) / channels * channels);
+        for (uint32_t i = 0; i < n; ++i) e.floats[i] = float(samples[done + i]) / 32768.0f;
+        const sf_count_t frames = sf_count_t(n / channels);
+        if (sf_writef_float(e.file, e.floats.data(), frames) != frames)
+            return Status::failure(path_ + ": write error: " + sf_strerror(e.file));
+        done += n;
+    }
     return Status::success();
 }
 

@@ -145,6 +145,48 @@ TEST(YmtoolLoops, LoopsAndFadeOfASongWithALoopPoint) {
     EXPECT_EQ(faded.back(), 0);
 }
 
+// Stereo reaches every format: two channels in the file, FLAC the WAV's
+// samples exactly, the lossy ones each side within their codec's error; the
+// fade after the loops applies to both sides.
+TEST(YmtoolFormats, StereoInEveryFormat) {
+    if (!haveCorpus()) GTEST_SKIP() << "no corpus";
+    ymtest::TempDir dir;
+    const std::string options = "--stereo ACB --separation 75 --loops 1 --fade 1 --rate 48000";
+    const std::string wav = dir.file("st.wav");
+    ASSERT_EQ(render(options + " -o " + quoted(wav)), 0);
+    ym::AudioFileFacts wavFacts;
+    const std::vector<int16_t> want = decoded(wav, wavFacts);
+    ASSERT_EQ(wavFacts.channels, 2u);
+    ASSERT_EQ(want.size() % 2, 0u);
+    EXPECT_EQ(want[want.size() - 1], 0);
+    EXPECT_EQ(want[want.size() - 2], 0);
+    auto side = [](const std::vector<int16_t>& v, size_t s) {
+        std::vector<int16_t> out;
+        for (size_t i = s; i < v.size(); i += 2) out.push_back(v[i]);
+        return out;
+    };
+    // The two sides differ: the placement is not mono.
+    EXPECT_NE(side(want, 0), side(want, 1));
+    for (const char* extension : {"flac", "ogg", "opus", "mp3"}) {
+        SCOPED_TRACE(extension);
+        const std::string out = dir.file(std::string("st.") + extension);
+        ASSERT_EQ(render(options + " -o " + quoted(out)), 0);
+        ym::AudioFileFacts facts;
+        const std::vector<int16_t> got = decoded(out, facts);
+        EXPECT_EQ(facts.channels, 2u);
+        EXPECT_EQ(facts.rate, 48000u);
+        if (std::string(extension) == "flac") {
+            EXPECT_TRUE(got == want);
+            continue;
+        }
+        for (size_t s = 0; s < 2; ++s) {
+            const double snr = alignedSnr(side(want, s), side(got, s), 3000);
+            std::printf("%s side %zu: %.1f dB\n", extension, s, snr);
+            EXPECT_GE(snr, std::string(extension) == "opus" ? 10.0 : 20.0) << "side " << s;
+        }
+    }
+}
+
 // Rates a format cannot hold and bad loop and fade options are refused
 // before any render.
 TEST(YmtoolFormats, RefusedRatesAndOptions) {
