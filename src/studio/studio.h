@@ -329,6 +329,8 @@ public:
     // rebuilds the output path (a device that refuses stereo plays mono, and
     // stereoRefused says so); the chip choice applies at once.
     void setStereo(StereoSetup setup) { output_->setStereo(setup); }
+    // The same before the output path first starts (startOutput opens the device with it).
+    void wantStereo(StereoSetup setup) { output_->wantStereo(setup); }
     StereoSetup stereo() const { return output_->stereo(); }
     bool stereoRefused() const { return output_->stereoRefused(); }
     void setChipChoice(ChipChoice choice) { live_.setChipChoice(choice); }

@@ -64,6 +64,37 @@ TEST(ThreadedPlayEndToEnd, PlaysTheSamplesRenderProduces) {
     }
 }
 
+// Played in stereo on the AY, the device gets two channels a sample and the
+// export holds what a render with the same options holds.
+TEST(ThreadedPlayEndToEnd, PlaysStereoOnTheAyAsRenderDoes) {
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    const std::string song = writeSweepSong(dir, 200);
+    const std::string raw = dir + "/disk.raw", played = dir + "/played.wav", rendered = dir + "/rendered.wav";
+    const std::string options = " --stereo CAB --separation 60 --chip ay --clock 1773400";
+    ASSERT_EQ(runShell(std::string("SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=") + quoted(raw) + " " +
+                       quoted(ymtoolPath()) + " play " + quoted(song) + options + " --buffers 16 --export " +
+                       quoted(played) + " 2>" + quoted(dir + "/play.err")),
+              0)
+        << readText(dir + "/play.err");
+    ASSERT_EQ(runShell(quoted(ymtoolPath()) + " render " + quoted(song) + options + " -o " + quoted(rendered)), 0);
+    const std::vector<uint8_t> header = readBytes(played);
+    ASSERT_GE(header.size(), 44u);
+    EXPECT_EQ(header[22], 2);  // channels
+    auto reference = wavSamples(readBytes(rendered));
+    ASSERT_EQ(reference.size(), 200u * 882 * 2);
+    auto exported = wavSamples(readBytes(played));
+    ASSERT_GE(exported.size(), reference.size());
+    exported.resize(reference.size());
+    EXPECT_EQ(firstDifference(exported, reference), -1);
+    // The device took the same interleaved samples.
+    auto device = withoutLeadingSilence(rawSamples(readBytes(raw)));
+    auto ref = withoutLeadingSilence(reference);
+    ASSERT_GE(device.size(), ref.size());
+    device.resize(ref.size());
+    EXPECT_EQ(firstDifference(device, ref), -1);
+}
+
 TEST(ThreadedPlayEndToEnd, PlaysAScoreAsRenderDoes) {
     TempDir tmp;
     const std::string dir = tmp.path();

@@ -151,12 +151,15 @@ int play(const Args& a) {
 
     Settings s;
     if (int rc = parseSettings(a, s)) return rc;
+    SoundOptions sound;
+    if (int rc = soundOptions(a, sound)) return rc;
     if (!s.exportPath.empty())
         if (int rc = checkOutput(a, s.exportPath)) return rc;
     const std::string& file = a.positional[0];
     const std::string ext = ym::extensionLower(file);
     if (isTrackerFile(file) && ext != "sco" && ext != "mco")
         return fail(file + ": only songs and scores (.sco, .mco) can be played");
+    if (isTrackerFile(file) && sound.clock != 0) return fail("--clock is for songs: a score plays at the Atari ST clock");
 
     auto device = ym::makeSdlWaveOut();
     ym::Studio studio(*device, ym::StudioOptions{s.seed});
@@ -171,6 +174,10 @@ int play(const Args& a) {
     studio.setPumpSleepMs(s.sleepMs);
 
     if (a.has("--no-effects")) studio.setSongEffects(false);
+    studio.setClockOverride(sound.clock);
+    studio.setChipChoice(sound.chip);
+    studio.wantStereo(sound.stereo);
+    studio.setRenderStereo(sound.stereo);  // an --export opens with the channels asked for
     // Load and play as the program does.
     if (int rc = loadAndStart(studio, file, a.get("--bank"))) return rc;
     const ym::Score& score = studio.score();
@@ -185,6 +192,15 @@ int play(const Args& a) {
     if (!studio.startOutput()) {  // ring, device, audio thread
         studio.stopOutput();
         return fail("cannot open \"" + out.selectedDeviceName().value_or("") + "\" (Audio Device Error)");
+    }
+    if (studio.stereoRefused()) {
+        const std::string refused = "device \"" + out.selectedDeviceName().value_or("") + "\" does not play stereo";
+        // The export's header was written for two channels: it cannot take what now plays.
+        if (!s.exportPath.empty()) {
+            studio.stopOutput();
+            return fail(refused + "; play it with --stereo mono to export what it plays");
+        }
+        std::fprintf(stderr, "ymtool: %s: the sound stays mono\n", refused.c_str());
     }
 
     StderrPrompt prompt;
