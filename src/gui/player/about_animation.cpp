@@ -10,7 +10,6 @@ namespace ym::gui {
 
 namespace {
 
-constexpr int frameWidth = AboutAnimation::frameWidth;
 constexpr uint32_t rgbMask = 0x00FFFFFFu;
 constexpr uint32_t edgeLight = 0xEEEEEE;
 constexpr uint32_t edgeDark = 0x888888;
