@@ -654,6 +654,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     const int8_t* const envelopeStart = envelopeStart_;
     const ChipChannel* const channels = ch_.data();
     const uint32_t* const noiseTable = noiseTable_.data();
+    int32_t* const runTicks = runTicks_.data();
+    int32_t* const runTerms = runTerms_[0].data();
     auto envCycle = [&] {
         if (cycle == 0)
             while (envelopeStart[cycle] >= 0) ++cycle;
@@ -826,27 +828,28 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : amp[c];
     };
     auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
-        if (noiseAt > now) return;
-        if (h0 == holdReload) {
-            if (noiseSteady && noiseInterval == noiseS && d0 == noiseS - holdReload) {
-                // The countdown runs out on the step itself: every step comes
-                // noiseStep ticks after the one before.
-                const int32_t steps = now - noiseAt < noiseS ? 1 : (now - noiseAt) / noiseS + 1;
-                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
-                noiseAt += steps * noiseS;
-                return;
-            }
-            if (!noiseSteady && d0 <= 0 && noiseInterval == holdReload + 1) {
-                // A step shorter than the hold: one step per hold time, the
-                // countdown falling further behind each time.
-                const int32_t steps = (now - noiseAt) / noiseInterval + 1;
-                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
-                d0 = int32_t(uint32_t(d0) - uint32_t(steps) * uint32_t(noiseInterval - noiseS));
-                noiseAt += steps * noiseInterval;
-                return;
-            }
-        }
+        // Step by step until one of the regular walks below applies (a
+        // countdown restarted by R6 takes a step or two to settle), then in one go.
         while (noiseAt <= now) {
+            if (h0 == holdReload) {
+                if (noiseSteady && noiseInterval == noiseS && d0 == noiseS - holdReload) {
+                    // The countdown runs out on the step itself: every step comes
+                    // noiseStep ticks after the one before.
+                    const int32_t steps = now - noiseAt < noiseS ? 1 : (now - noiseAt) / noiseS + 1;
+                    position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                    noiseAt += steps * noiseS;
+                    return;
+                }
+                if (!noiseSteady && d0 <= 0 && noiseInterval == holdReload + 1) {
+                    // A step shorter than the hold: one step per hold time, the
+                    // countdown falling further behind each time.
+                    const int32_t steps = (now - noiseAt) / noiseInterval + 1;
+                    position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                    d0 = int32_t(uint32_t(d0) - uint32_t(steps) * uint32_t(noiseInterval - noiseS));
+                    noiseAt += steps * noiseInterval;
+                    return;
+                }
+            }
             position = (position + 1) & (noiseTableSize - 1);
             d0 = d0 - noiseInterval + noiseS;
             h0 = holdReload;
@@ -1090,81 +1093,219 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             gain = step - down;
         }
     };
-    for (;;) {
-        if (bulkChance) bulkSamples();
-        if (uint32_t(next) > budget - uint32_t(now)) {
+    // Without oversampling and without wave players or timers, the
+    // channels go one at a time: the sample ticks of the run first, then
+    // each channel's part of every sample (its level changing only at its
+    // own tone, envelope and noise steps, its DC term slewing on its own),
+    // then the sum or the two weighted sides. An event then costs only the
+    // channel that sees it. The counters are brought to the run's end below
+    // from where they were, as the tick-by-sample loop leaves them.
+    bool channelwise = false;
+    if constexpr (K == 0) channelwise = !wavesOn && !timersOn && stepTicks >= 1;
+    if (channelwise) {
+        int32_t* const ticks = runTicks;
+        const uint32_t room = wanted - count;
+        uint32_t n = 0;
+        auto sample = [&]() YM_ALWAYS_INLINE {
+            acc += gain;
+            now += next;
+            ticks[n++] = now;
+            const bool longer = acc > threshold;
+            next = stepTicks + (longer ? 1 : 0);
+            gain = longer ? gainLong : gainShort;
+        };
+        auto fits = [&]() YM_ALWAYS_INLINE { return n < room && uint32_t(next) <= budget - uint32_t(now); };
+        if (fits()) {
+            sample();
+            // The later samples come stepTicks or stepTicks + 1 ticks apart: so many surely fit.
+            const uint32_t sure = std::min(room - n, (budget - uint32_t(now)) / uint32_t(stepTicks + 1));
+            for (uint32_t i = 0; i < sure; ++i) sample();
+            while (fits()) sample();
+        }
+        if (n < room) {  // the budget ends the run between samples
             const int32_t rest = int32_t(budget) - now;
             acc -= rest * down;
-            now += rest;  // the run ends without a sub-sample
-            break;
+            now += rest;
         }
-        acc += gain;
-        now += next;
-        if (now >= horizon) {
-            if (now >= slowHorizon) {
-                if (wavesOn)
-                    for (int c = 0; c < 3; ++c) waveTo(c, now);
-                if (timersOn)
-                    for (int c = 0; c < 3; ++c) timerTo(c, now);
-                if (waveChanged) [[unlikely]] {
-                    waveChanged = false;
-                    whatIsHeard();
-                    dcDirections();
+        ticks[n] = never;  // the scans below stop here
+        // The shared envelope and noise walk again for every channel that follows them.
+        const int32_t envAtSaved = envAt, d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+        const bool heldSaved = held;
+        const int8_t* const cursorSaved = cursor;
+        const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp, positionSaved = position;
+        const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+        for (int c = 0; c < 3; ++c) {
+            int32_t* const v = runTerms + c * int32_t(maxSamplesPerFrame);
+            const bool envOn = usesEnv[c] != 0;
+            // The DC offset moves one unit per sample towards its target; a
+            // channel on the envelope has none to take off. Its final value
+            // goes into every sample, the moving part is put right after.
+            uint32_t d = dc[c];
+            const uint32_t target = dcTarget[c];
+            const uint32_t dir = d < target ? 1u : ~0u;
+            const uint32_t moves = std::min(d < target ? target - d : d - target, n);
+            const uint32_t shift = dcHalved[c] ? 1u : 0u;
+            const uint32_t dEnd = d + dir * moves;
+            const int32_t settled = envOn ? 0 : int32_t(dEnd >> shift);
+            if (!envOn && fixedAmp[c] == 0) {
+                std::fill(v, v + n, -settled);
+            } else {
+                Tone t = tone[c];
+                const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
+                const uint32_t fixed = fixedAmp[c], off = noiseOff[c];
+                auto levelNow = [&]() YM_ALWAYS_INLINE {
+                    return int32_t((envOn ? envAmp : fixed) & t.level & (off | noiseTable[position])) - settled;
+                };
+                int32_t l = levelNow();
+                uint32_t j = 0;
+                for (;;) {
+                    const int32_t a = toneOn ? t.at : never;
+                    const int32_t e = envOn ? envAt : never;
+                    const int32_t z = noiseOn ? noiseAt : never;
+                    const int32_t ae = a < e ? a : e;
+                    const int32_t until = ae < z ? ae : z;
+                    while (ticks[j] < until) v[j++] = l;
+                    if (j >= n) break;
+                    const int32_t at = ticks[j];
+                    if (toneOn) toneTo(t, at);
+                    if (envOn) envelopeTo(at);
+                    if (noiseOn) noiseTo(at);
+                    l = levelNow();
+                }
+                envAt = envAtSaved;
+                held = heldSaved;
+                cursor = cursorSaved;
+                envLevel = envLevelSaved;
+                envAmp = envAmpSaved;
+                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
+                d0 = d0Saved;
+                h0 = h0Saved;
+                noiseInterval = intervalSaved;
+                noiseAt = noiseAtSaved;
+                position = positionSaved;
+            }
+            if (!envOn)
+                for (uint32_t j = 0; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
+            dc[c] = dEnd;
+        }
+        const int32_t* const v0 = runTerms;
+        const int32_t* const v1 = runTerms + maxSamplesPerFrame;
+        const int32_t* const v2 = runTerms + 2 * maxSamplesPerFrame;
+        // Four samples at a time (the terms' arrays have room past n).
+        typedef int16_t Shorts __attribute__((vector_size(8)));
+        if constexpr (Stereo) {
+            int16_t* const o = out + 2 * count;
+            const int32_t half = stereoWeightOne / 2;
+            const SignedLanes w00 = SignedLanes{} + weight[0][0], w01 = SignedLanes{} + weight[0][1], w02 = SignedLanes{} + weight[0][2];
+            const SignedLanes w10 = SignedLanes{} + weight[1][0], w11 = SignedLanes{} + weight[1][1], w12 = SignedLanes{} + weight[1][2];
+            uint32_t j = 0;
+            for (; j + 4 <= n; j += 4) {
+                SignedLanes a, b, e;
+                __builtin_memcpy(&a, v0 + j, sizeof a);
+                __builtin_memcpy(&b, v1 + j, sizeof b);
+                __builtin_memcpy(&e, v2 + j, sizeof e);
+                const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
+                const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
+                for (int k = 0; k < 4; ++k) {
+                    o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
+                    o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
+                }
+            }
+            for (; j < n; ++j)
+                for (int side = 0; side < 2; ++side)
+                    o[2 * j + uint32_t(side)] = int16_t(uint16_t(uint32_t(
+                        (weight[side][0] * v0[j] + weight[side][1] * v1[j] + weight[side][2] * v2[j] + half) >> stereoWeightShift)));
+        } else {
+            int16_t* const o = out + count;
+            uint32_t j = 0;
+            for (; j + 4 <= n; j += 4) {
+                SignedLanes a, b, e;
+                __builtin_memcpy(&a, v0 + j, sizeof a);
+                __builtin_memcpy(&b, v1 + j, sizeof b);
+                __builtin_memcpy(&e, v2 + j, sizeof e);
+                const Shorts sum = __builtin_convertvector(a + b + e, Shorts);
+                __builtin_memcpy(o + j, &sum, sizeof sum);
+            }
+            for (; j < n; ++j) o[j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
+        }
+        count += n;
+    } else {
+        for (;;) {
+            if (bulkChance) bulkSamples();
+            if (uint32_t(next) > budget - uint32_t(now)) {
+                const int32_t rest = int32_t(budget) - now;
+                acc -= rest * down;
+                now += rest;  // the run ends without a sub-sample
+                break;
+            }
+            acc += gain;
+            now += next;
+            if (now >= horizon) {
+                if (now >= slowHorizon) {
+                    if (wavesOn)
+                        for (int c = 0; c < 3; ++c) waveTo(c, now);
+                    if (timersOn)
+                        for (int c = 0; c < 3; ++c) timerTo(c, now);
+                    if (waveChanged) [[unlikely]] {
+                        waveChanged = false;
+                        whatIsHeard();
+                        dcDirections();
+                        dcTerms();
+                    }
+                    for (Tone& t : tone) toneTo(t, now);
+                    envelopeTo(now);
+                    slowHorizon = slowHorizonNow();
+                    toneLevels();
+                }
+                noiseTo(now);
+                horizon = withNoise(slowHorizon);
+                mixLevels();
+                bulkChance = true;
+            }
+
+            int32_t value = 0;
+            SignedLanes terms{};  // stereo: the channels' parts of the sample
+            if constexpr (K == 0) {
+                if constexpr (!Stereo) value = levelSum - dcSum;
+            } else {
+                sums += x;
+                sub = (sub + 1) & ((1u << K) - 1);
+                if (sub == 0) {
+                    const SignedLanes shifted = sums >> K;
+                    if constexpr (Stereo) terms = shifted;
+                    else value = shifted[0] + shifted[1] + shifted[2];
+                    sums = SignedLanes{};
+                }
+            }
+            if (K == 0 || sub == 0) {
+                if constexpr (Stereo && K == 0) {
+                    for (int side = 0; side < 2; ++side)
+                        out[2 * count + uint32_t(side)] =
+                            int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
+                    ++count;
+                } else if constexpr (Stereo) {
+                    putStereo(out, count++, terms[0], terms[1], terms[2]);
+                } else {
+                    out[count++] = int16_t(uint16_t(uint32_t(value)));
+                }
+                if (dcMoving) {
+                    dc += dcDir;
+                    if (--dcUntil == 0) {
+                        dcDirections();
+                        bulkChance = true;
+                    }
                     dcTerms();
                 }
-                for (Tone& t : tone) toneTo(t, now);
-                envelopeTo(now);
-                slowHorizon = slowHorizonNow();
-                toneLevels();
+                if (count >= wanted) break;
             }
-            noiseTo(now);
-            horizon = withNoise(slowHorizon);
-            mixLevels();
-            bulkChance = true;
-        }
-
-        int32_t value = 0;
-        SignedLanes terms{};  // stereo: the channels' parts of the sample
-        if constexpr (K == 0) {
-            if constexpr (!Stereo) value = levelSum - dcSum;
-        } else {
-            sums += x;
-            sub = (sub + 1) & ((1u << K) - 1);
-            if (sub == 0) {
-                const SignedLanes shifted = sums >> K;
-                if constexpr (Stereo) terms = shifted;
-                else value = shifted[0] + shifted[1] + shifted[2];
-                sums = SignedLanes{};
+            // A run that reached its budget ends at the check above, rest 0.
+            const bool longer = acc > threshold;
+            next = stepTicks + (longer ? 1 : 0);
+            gain = longer ? gainLong : gainShort;
+            if (next < 1) [[unlikely]] {  // a step shorter than the countdown: a sub-sample every tick
+                next = 1;
+                gain = step - down;
             }
-        }
-        if (K == 0 || sub == 0) {
-            if constexpr (Stereo && K == 0) {
-                for (int side = 0; side < 2; ++side)
-                    out[2 * count + uint32_t(side)] =
-                        int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
-                ++count;
-            } else if constexpr (Stereo) {
-                putStereo(out, count++, terms[0], terms[1], terms[2]);
-            } else {
-                out[count++] = int16_t(uint16_t(uint32_t(value)));
-            }
-            if (dcMoving) {
-                dc += dcDir;
-                if (--dcUntil == 0) {
-                    dcDirections();
-                    bulkChance = true;
-                }
-                dcTerms();
-            }
-            if (count >= wanted) break;
-        }
-        // A run that reached its budget ends at the check above, rest 0.
-        const bool longer = acc > threshold;
-        next = stepTicks + (longer ? 1 : 0);
-        gain = longer ? gainLong : gainShort;
-        if (next < 1) [[unlikely]] {  // a step shorter than the countdown: a sub-sample every tick
-            next = 1;
-            gain = step - down;
         }
     }
     for (int c = 0; c < 3; ++c) waveTo(c, now);

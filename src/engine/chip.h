@@ -426,6 +426,10 @@ private:
     uint32_t resampleStep_ YM_GUARDED_BY(chipLock) = 45000;
     int mixVariant_ YM_GUARDED_BY(chipLock) = 3;
     uint32_t subSampleCounter_ YM_GUARDED_BY(chipLock) = 0;
+    // runQuiet's scratch without oversampling: the run's sample ticks and each
+    // channel's part of those samples (members, so the loop allocates nothing).
+    std::array<int32_t, maxSamplesPerFrame + 1> runTicks_ YM_GUARDED_BY(chipLock){};
+    std::array<std::array<int32_t, maxSamplesPerFrame>, 3> runTerms_ YM_GUARDED_BY(chipLock){};
 
     // The output format: set by applyOutputSettings only while no audio
     // thread runs, read by both threads without the lock.
