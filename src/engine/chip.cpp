@@ -654,8 +654,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     const int8_t* const envelopeStart = envelopeStart_;
     const ChipChannel* const channels = ch_.data();
     const uint32_t* const noiseTable = noiseTable_.data();
-    int32_t* const runTicks = runTicks_.data();
     int32_t* const runTerms = runTerms_[0].data();
+    uint32_t* const runEnvelope = runEnvelope_.data();
+    uint32_t* const runNoise = runNoise_.data();
+    constexpr size_t termStride = std::tuple_size_v<std::decay_t<decltype(runTerms_[0])>>;
     auto envCycle = [&] {
         if (cycle == 0)
             while (envelopeStart[cycle] >= 0) ++cycle;
@@ -1100,42 +1102,81 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     // then the sum or the two weighted sides. An event then costs only the
     // channel that sees it. The counters are brought to the run's end below
     // from where they were, as the tick-by-sample loop leaves them.
+    // The accumulator is above 0 between sub-samples (not before the first
+    // after a reset): sample i of the run (from 0) then falls on tick
+    // ceil((acc + i x step) / down), which the samples below are placed by.
     bool channelwise = false;
-    if constexpr (K == 0) channelwise = !wavesOn && !timersOn && stepTicks >= 1;
+    if constexpr (K == 0) channelwise = !wavesOn && !timersOn && acc > 0;
     if (channelwise) {
-        int32_t* const ticks = runTicks;
+        const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
+        const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
         const uint32_t room = wanted - count;
-        uint32_t n = 0;
-        auto sample = [&]() YM_ALWAYS_INLINE {
-            acc += gain;
-            now += next;
-            ticks[n++] = now;
-            const bool longer = acc > threshold;
-            next = stepTicks + (longer ? 1 : 0);
-            gain = longer ? gainLong : gainShort;
+        const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
+        // A run fills at most a frame, so these stay below 2^28.
+        auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+        const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
+        // x / step as a multiply: exact for x below 2^28 with step below 2^16.
+        const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
+        // The number of samples before tick `at`: the first index whose tick is `at` or later.
+        auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
+            if (at > lastTick) return n;
+            const uint32_t x = uint32_t(at - 1) * udown;
+            return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
         };
-        auto fits = [&]() YM_ALWAYS_INLINE { return n < room && uint32_t(next) <= budget - uint32_t(now); };
-        if (fits()) {
-            sample();
-            // The later samples come stepTicks or stepTicks + 1 ticks apart: so many surely fit.
-            const uint32_t sure = std::min(room - n, (budget - uint32_t(now)) / uint32_t(stepTicks + 1));
-            for (uint32_t i = 0; i < sure; ++i) sample();
-            while (fits()) sample();
+        if (n == room) {
+            now = lastTick;
+        } else {
+            now = int32_t(budget);  // the budget ends the run between samples
         }
-        if (n < room) {  // the budget ends the run between samples
-            const int32_t rest = int32_t(budget) - now;
-            acc -= rest * down;
-            now += rest;
-        }
-        ticks[n] = never;  // the scans below stop here
-        // The shared envelope and noise walk again for every channel that follows them.
-        const int32_t envAtSaved = envAt, d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
-        const bool heldSaved = held;
-        const int8_t* const cursorSaved = cursor;
-        const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp, positionSaved = position;
-        const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+        acc = int32_t(acc0 + n * ustep - uint32_t(now) * udown);
+        // Writes go four at a time from a span's start: what runs past its
+        // end is written again by the next span (the arrays have room past n).
+        bool anyEnv = false, anyNoise = false;
         for (int c = 0; c < 3; ++c) {
-            int32_t* const v = runTerms + c * int32_t(maxSamplesPerFrame);
+            anyEnv |= usesEnv[c] != 0;
+            anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
+        }
+        // The envelope's amplitude and the noise word at every sample, walked
+        // once for the channels that follow them, then put back for the walk
+        // to the run's end below.
+        if (anyEnv) {
+            const int32_t envAtSaved = envAt;
+            const bool heldSaved = held;
+            const int8_t* const cursorSaved = cursor;
+            const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
+            const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+            for (uint32_t j = 0;;) {
+                const uint32_t e = indexOf(envAt);
+                const Lanes four = Lanes{} + envAmp;
+                for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
+                if ((j = e) >= n) break;
+                envelopeTo(tickOf(j));
+            }
+            envAt = envAtSaved;
+            held = heldSaved;
+            cursor = cursorSaved;
+            envLevel = envLevelSaved;
+            envAmp = envAmpSaved;
+            for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
+        }
+        if (anyNoise) {
+            const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+            const uint32_t positionSaved = position;
+            for (uint32_t j = 0;;) {
+                const uint32_t e = indexOf(noiseAt);
+                const Lanes four = Lanes{} + noiseTable[position];
+                for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
+                if ((j = e) >= n) break;
+                noiseTo(tickOf(j));
+            }
+            d0 = d0Saved;
+            h0 = h0Saved;
+            noiseInterval = intervalSaved;
+            noiseAt = noiseAtSaved;
+            position = positionSaved;
+        }
+        for (int c = 0; c < 3; ++c) {
+            int32_t* const v = runTerms + c * int32_t(termStride);
             const bool envOn = usesEnv[c] != 0;
             // The DC offset moves one unit per sample towards its target; a
             // channel on the envelope has none to take off. Its final value
@@ -1147,50 +1188,52 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             const uint32_t shift = dcHalved[c] ? 1u : 0u;
             const uint32_t dEnd = d + dir * moves;
             const int32_t settled = envOn ? 0 : int32_t(dEnd >> shift);
-            if (!envOn && fixedAmp[c] == 0) {
-                std::fill(v, v + n, -settled);
+            const uint32_t fixed = fixedAmp[c];
+            if (!envOn && fixed == 0) {
+                const SignedLanes quiet = SignedLanes{} - settled;
+                for (uint32_t j = 0; j < n; j += 4) __builtin_memcpy(v + j, &quiet, sizeof quiet);
             } else {
+                // Spans between the channel's tone flips: while the tone is
+                // low, or the channel has neither envelope nor noise, one value.
                 Tone t = tone[c];
                 const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
-                const uint32_t fixed = fixedAmp[c], off = noiseOff[c];
-                auto levelNow = [&]() YM_ALWAYS_INLINE {
-                    return int32_t((envOn ? envAmp : fixed) & t.level & (off | noiseTable[position])) - settled;
-                };
-                int32_t l = levelNow();
-                uint32_t j = 0;
-                for (;;) {
-                    const int32_t a = toneOn ? t.at : never;
-                    const int32_t e = envOn ? envAt : never;
-                    const int32_t z = noiseOn ? noiseAt : never;
-                    const int32_t ae = a < e ? a : e;
-                    const int32_t until = ae < z ? ae : z;
-                    while (ticks[j] < until) v[j++] = l;
-                    if (j >= n) break;
-                    const int32_t at = ticks[j];
-                    if (toneOn) toneTo(t, at);
-                    if (envOn) envelopeTo(at);
-                    if (noiseOn) noiseTo(at);
-                    l = levelNow();
+                const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = toneOn ? indexOf(t.at) : n;
+                    if (t.level == 0 || (!envOn && !noiseOn)) {
+                        const SignedLanes four = SignedLanes{} + (int32_t(fixed & t.level) - settled);
+                        for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
+                    } else {
+                        for (uint32_t k = j; k < e; k += 4) {
+                            Lanes a = fixedLanes, z = ones;
+                            if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
+                            if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
+                            const SignedLanes w = SignedLanes(a & z) - settled;
+                            __builtin_memcpy(v + k, &w, sizeof w);
+                        }
+                    }
+                    if ((j = e) >= n) break;
+                    toneTo(t, tickOf(j));
                 }
-                envAt = envAtSaved;
-                held = heldSaved;
-                cursor = cursorSaved;
-                envLevel = envLevelSaved;
-                envAmp = envAmpSaved;
-                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
-                d0 = d0Saved;
-                h0 = h0Saved;
-                noiseInterval = intervalSaved;
-                noiseAt = noiseAtSaved;
-                position = positionSaved;
             }
-            if (!envOn)
-                for (uint32_t j = 0; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
+            if (!envOn && moves > 0) {
+                // Four samples a step: lane k holds the offset of sample j + k.
+                Lanes lanes = Lanes{d, d + dir, d + 2 * dir, d + 3 * dir};
+                const Lanes by = Lanes{} + 4 * dir;
+                uint32_t j = 0;
+                for (; j + 4 <= moves; j += 4, lanes += by) {
+                    SignedLanes w;
+                    __builtin_memcpy(&w, v + j, sizeof w);
+                    w += settled - SignedLanes(lanes >> shift);
+                    __builtin_memcpy(v + j, &w, sizeof w);
+                }
+                for (d += j * dir; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
+            }
             dc[c] = dEnd;
         }
         const int32_t* const v0 = runTerms;
-        const int32_t* const v1 = runTerms + maxSamplesPerFrame;
-        const int32_t* const v2 = runTerms + 2 * maxSamplesPerFrame;
+        const int32_t* const v1 = runTerms + termStride;
+        const int32_t* const v2 = runTerms + 2 * termStride;
         // Four samples at a time (the terms' arrays have room past n).
         typedef int16_t Shorts __attribute__((vector_size(8)));
         if constexpr (Stereo) {
