@@ -1107,171 +1107,320 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     // ceil((acc + i x step) / down), which the samples below are placed by.
     bool channelwise = false;
     if constexpr (K == 0) channelwise = !wavesOn && !timersOn && acc > 0;
+    else channelwise = !wavesOn && !timersOn && acc > 0 && step >= down && sub < (1u << K);
     if (channelwise) {
-        const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
-        const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
-        const uint32_t room = wanted - count;
-        const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
-        // A run fills at most a frame, so these stay below 2^28.
-        auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
-        const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
-        // x / step as a multiply: exact for x below 2^28 with step below 2^16.
-        const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
-        // The number of samples before tick `at`: the first index whose tick is `at` or later.
-        auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
-            if (at > lastTick) return n;
-            const uint32_t x = uint32_t(at - 1) * udown;
-            return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
-        };
-        if (n == room) {
-            now = lastTick;
-        } else {
-            now = int32_t(budget);  // the budget ends the run between samples
-        }
-        acc = int32_t(acc0 + n * ustep - uint32_t(now) * udown);
-        // Writes go four at a time from a span's start: what runs past its
-        // end is written again by the next span (the arrays have room past n).
-        bool anyEnv = false, anyNoise = false;
-        for (int c = 0; c < 3; ++c) {
-            anyEnv |= usesEnv[c] != 0;
-            anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
-        }
-        // The envelope's amplitude and the noise word at every sample, walked
-        // once for the channels that follow them, then put back for the walk
-        // to the run's end below.
-        if (anyEnv) {
-            const int32_t envAtSaved = envAt;
-            const bool heldSaved = held;
-            const int8_t* const cursorSaved = cursor;
-            const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
-            const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
-            for (uint32_t j = 0;;) {
-                const uint32_t e = indexOf(envAt);
-                const Lanes four = Lanes{} + envAmp;
-                for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
-                if ((j = e) >= n) break;
-                envelopeTo(tickOf(j));
-            }
-            envAt = envAtSaved;
-            held = heldSaved;
-            cursor = cursorSaved;
-            envLevel = envLevelSaved;
-            envAmp = envAmpSaved;
-            for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
-        }
-        if (anyNoise) {
-            const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
-            const uint32_t positionSaved = position;
-            for (uint32_t j = 0;;) {
-                const uint32_t e = indexOf(noiseAt);
-                const Lanes four = Lanes{} + noiseTable[position];
-                for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
-                if ((j = e) >= n) break;
-                noiseTo(tickOf(j));
-            }
-            d0 = d0Saved;
-            h0 = h0Saved;
-            noiseInterval = intervalSaved;
-            noiseAt = noiseAtSaved;
-            position = positionSaved;
-        }
-        for (int c = 0; c < 3; ++c) {
-            int32_t* const v = runTerms + c * int32_t(termStride);
-            const bool envOn = usesEnv[c] != 0;
-            // The DC offset moves one unit per sample towards its target; a
-            // channel on the envelope has none to take off. Its final value
-            // goes into every sample, the moving part is put right after.
-            uint32_t d = dc[c];
-            const uint32_t target = dcTarget[c];
-            const uint32_t dir = d < target ? 1u : ~0u;
-            const uint32_t moves = std::min(d < target ? target - d : d - target, n);
-            const uint32_t shift = dcHalved[c] ? 1u : 0u;
-            const uint32_t dEnd = d + dir * moves;
-            const int32_t settled = envOn ? 0 : int32_t(dEnd >> shift);
-            const uint32_t fixed = fixedAmp[c];
-            if (!envOn && fixed == 0) {
-                const SignedLanes quiet = SignedLanes{} - settled;
-                for (uint32_t j = 0; j < n; j += 4) __builtin_memcpy(v + j, &quiet, sizeof quiet);
+        if constexpr (K == 0) {
+            const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
+            const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
+            const uint32_t room = wanted - count;
+            const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
+            // A run fills at most a frame, so these stay below 2^28.
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
+            // x / step as a multiply: exact for x below 2^28 with step below 2^16.
+            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
+            // The number of samples before tick `at`: the first index whose tick is `at` or later.
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
+                if (at > lastTick) return n;
+                const uint32_t x = uint32_t(at - 1) * udown;
+                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
+            };
+            if (n == room) {
+                now = lastTick;
             } else {
-                // Spans between the channel's tone flips: while the tone is
-                // low, or the channel has neither envelope nor noise, one value.
-                Tone t = tone[c];
-                const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
-                const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                now = int32_t(budget);  // the budget ends the run between samples
+            }
+            acc = int32_t(acc0 + n * ustep - uint32_t(now) * udown);
+            // Writes go four at a time from a span's start: what runs past its
+            // end is written again by the next span (the arrays have room past n).
+            bool anyEnv = false, anyNoise = false;
+            for (int c = 0; c < 3; ++c) {
+                anyEnv |= usesEnv[c] != 0;
+                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
+            }
+            // The envelope's amplitude and the noise word at every sample, walked
+            // once for the channels that follow them, then put back for the walk
+            // to the run's end below.
+            if (anyEnv) {
+                const int32_t envAtSaved = envAt;
+                const bool heldSaved = held;
+                const int8_t* const cursorSaved = cursor;
+                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
+                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
                 for (uint32_t j = 0;;) {
-                    const uint32_t e = toneOn ? indexOf(t.at) : n;
-                    if (t.level == 0 || (!envOn && !noiseOn)) {
-                        const SignedLanes four = SignedLanes{} + (int32_t(fixed & t.level) - settled);
-                        for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
-                    } else {
-                        for (uint32_t k = j; k < e; k += 4) {
-                            Lanes a = fixedLanes, z = ones;
-                            if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
-                            if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
-                            const SignedLanes w = SignedLanes(a & z) - settled;
-                            __builtin_memcpy(v + k, &w, sizeof w);
-                        }
-                    }
+                    const uint32_t e = indexOf(envAt);
+                    const Lanes four = Lanes{} + envAmp;
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
                     if ((j = e) >= n) break;
-                    toneTo(t, tickOf(j));
+                    envelopeTo(tickOf(j));
                 }
+                envAt = envAtSaved;
+                held = heldSaved;
+                cursor = cursorSaved;
+                envLevel = envLevelSaved;
+                envAmp = envAmpSaved;
+                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
             }
-            if (!envOn && moves > 0) {
-                // Four samples a step: lane k holds the offset of sample j + k.
-                Lanes lanes = Lanes{d, d + dir, d + 2 * dir, d + 3 * dir};
-                const Lanes by = Lanes{} + 4 * dir;
+            if (anyNoise) {
+                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+                const uint32_t positionSaved = position;
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(noiseAt);
+                    const Lanes four = Lanes{} + noiseTable[position];
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
+                    if ((j = e) >= n) break;
+                    noiseTo(tickOf(j));
+                }
+                d0 = d0Saved;
+                h0 = h0Saved;
+                noiseInterval = intervalSaved;
+                noiseAt = noiseAtSaved;
+                position = positionSaved;
+            }
+            for (int c = 0; c < 3; ++c) {
+                int32_t* const v = runTerms + c * int32_t(termStride);
+                const bool envOn = usesEnv[c] != 0;
+                // The DC offset moves one unit per sample towards its target; a
+                // channel on the envelope has none to take off. Its final value
+                // goes into every sample, the moving part is put right after.
+                uint32_t d = dc[c];
+                const uint32_t target = dcTarget[c];
+                const uint32_t dir = d < target ? 1u : ~0u;
+                const uint32_t moves = std::min(d < target ? target - d : d - target, n);
+                const uint32_t shift = dcHalved[c] ? 1u : 0u;
+                const uint32_t dEnd = d + dir * moves;
+                const int32_t settled = envOn ? 0 : int32_t(dEnd >> shift);
+                const uint32_t fixed = fixedAmp[c];
+                if (!envOn && fixed == 0) {
+                    const SignedLanes quiet = SignedLanes{} - settled;
+                    for (uint32_t j = 0; j < n; j += 4) __builtin_memcpy(v + j, &quiet, sizeof quiet);
+                } else {
+                    // Spans between the channel's tone flips: while the tone is
+                    // low, or the channel has neither envelope nor noise, one value.
+                    Tone t = tone[c];
+                    const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
+                    const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                    for (uint32_t j = 0;;) {
+                        const uint32_t e = toneOn ? indexOf(t.at) : n;
+                        if (t.level == 0 || (!envOn && !noiseOn)) {
+                            const SignedLanes four = SignedLanes{} + (int32_t(fixed & t.level) - settled);
+                            for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
+                        } else {
+                            for (uint32_t k = j; k < e; k += 4) {
+                                Lanes a = fixedLanes, z = ones;
+                                if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
+                                if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
+                                const SignedLanes w = SignedLanes(a & z) - settled;
+                                __builtin_memcpy(v + k, &w, sizeof w);
+                            }
+                        }
+                        if ((j = e) >= n) break;
+                        toneTo(t, tickOf(j));
+                    }
+                }
+                if (!envOn && moves > 0) {
+                    // Four samples a step: lane k holds the offset of sample j + k.
+                    Lanes lanes = Lanes{d, d + dir, d + 2 * dir, d + 3 * dir};
+                    const Lanes by = Lanes{} + 4 * dir;
+                    uint32_t j = 0;
+                    for (; j + 4 <= moves; j += 4, lanes += by) {
+                        SignedLanes w;
+                        __builtin_memcpy(&w, v + j, sizeof w);
+                        w += settled - SignedLanes(lanes >> shift);
+                        __builtin_memcpy(v + j, &w, sizeof w);
+                    }
+                    for (d += j * dir; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
+                }
+                dc[c] = dEnd;
+            }
+            const int32_t* const v0 = runTerms;
+            const int32_t* const v1 = runTerms + termStride;
+            const int32_t* const v2 = runTerms + 2 * termStride;
+            // Four samples at a time (the terms' arrays have room past n).
+            typedef int16_t Shorts __attribute__((vector_size(8)));
+            if constexpr (Stereo) {
+                int16_t* const o = out + 2 * count;
+                const int32_t half = stereoWeightOne / 2;
+                const SignedLanes w00 = SignedLanes{} + weight[0][0], w01 = SignedLanes{} + weight[0][1], w02 = SignedLanes{} + weight[0][2];
+                const SignedLanes w10 = SignedLanes{} + weight[1][0], w11 = SignedLanes{} + weight[1][1], w12 = SignedLanes{} + weight[1][2];
                 uint32_t j = 0;
-                for (; j + 4 <= moves; j += 4, lanes += by) {
-                    SignedLanes w;
-                    __builtin_memcpy(&w, v + j, sizeof w);
-                    w += settled - SignedLanes(lanes >> shift);
-                    __builtin_memcpy(v + j, &w, sizeof w);
+                for (; j + 4 <= n; j += 4) {
+                    SignedLanes a, b, e;
+                    __builtin_memcpy(&a, v0 + j, sizeof a);
+                    __builtin_memcpy(&b, v1 + j, sizeof b);
+                    __builtin_memcpy(&e, v2 + j, sizeof e);
+                    const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
+                    const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
+                    for (int k = 0; k < 4; ++k) {
+                        o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
+                        o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
+                    }
                 }
-                for (d += j * dir; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
-            }
-            dc[c] = dEnd;
-        }
-        const int32_t* const v0 = runTerms;
-        const int32_t* const v1 = runTerms + termStride;
-        const int32_t* const v2 = runTerms + 2 * termStride;
-        // Four samples at a time (the terms' arrays have room past n).
-        typedef int16_t Shorts __attribute__((vector_size(8)));
-        if constexpr (Stereo) {
-            int16_t* const o = out + 2 * count;
-            const int32_t half = stereoWeightOne / 2;
-            const SignedLanes w00 = SignedLanes{} + weight[0][0], w01 = SignedLanes{} + weight[0][1], w02 = SignedLanes{} + weight[0][2];
-            const SignedLanes w10 = SignedLanes{} + weight[1][0], w11 = SignedLanes{} + weight[1][1], w12 = SignedLanes{} + weight[1][2];
-            uint32_t j = 0;
-            for (; j + 4 <= n; j += 4) {
-                SignedLanes a, b, e;
-                __builtin_memcpy(&a, v0 + j, sizeof a);
-                __builtin_memcpy(&b, v1 + j, sizeof b);
-                __builtin_memcpy(&e, v2 + j, sizeof e);
-                const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
-                const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
-                for (int k = 0; k < 4; ++k) {
-                    o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
-                    o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
+                for (; j < n; ++j)
+                    for (int side = 0; side < 2; ++side)
+                        o[2 * j + uint32_t(side)] = int16_t(uint16_t(uint32_t(
+                            (weight[side][0] * v0[j] + weight[side][1] * v1[j] + weight[side][2] * v2[j] + half) >> stereoWeightShift)));
+            } else {
+                int16_t* const o = out + count;
+                uint32_t j = 0;
+                for (; j + 4 <= n; j += 4) {
+                    SignedLanes a, b, e;
+                    __builtin_memcpy(&a, v0 + j, sizeof a);
+                    __builtin_memcpy(&b, v1 + j, sizeof b);
+                    __builtin_memcpy(&e, v2 + j, sizeof e);
+                    const Shorts sum = __builtin_convertvector(a + b + e, Shorts);
+                    __builtin_memcpy(o + j, &sum, sizeof sum);
                 }
+                for (; j < n; ++j) o[j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
             }
-            for (; j < n; ++j)
-                for (int side = 0; side < 2; ++side)
-                    o[2 * j + uint32_t(side)] = int16_t(uint16_t(uint32_t(
-                        (weight[side][0] * v0[j] + weight[side][1] * v1[j] + weight[side][2] * v2[j] + half) >> stereoWeightShift)));
+            count += n;
         } else {
-            int16_t* const o = out + count;
-            uint32_t j = 0;
-            for (; j + 4 <= n; j += 4) {
-                SignedLanes a, b, e;
-                __builtin_memcpy(&a, v0 + j, sizeof a);
-                __builtin_memcpy(&b, v1 + j, sizeof b);
-                __builtin_memcpy(&e, v2 + j, sizeof e);
-                const Shorts sum = __builtin_convertvector(a + b + e, Shorts);
-                __builtin_memcpy(o + j, &sum, sizeof sum);
+            // With oversampling the same for the sub-samples, then each
+            // channel's sub-samples summed a group at a time, less its DC term
+            // (one per output sample), and shifted as the plain loop does.
+            constexpr uint32_t group = 1u << K;
+            // Sub-samples a run may hold (with those of the open group).
+            constexpr uint32_t runCapacity = uint32_t(termStride) - 4;
+            const Lanes zeroLanes{};
+            const uint32_t sub0 = sub;
+            const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
+            // Sub-samples up to the one that fills the frame, within the
+            // budget and the scratch arrays (the run ends after the last one).
+            const int64_t span = int64_t(budget) * down - acc;
+            uint64_t fit = span < 0 ? 0u : uint64_t(span / step + 1);
+            bool cut = false;
+            const uint64_t need = uint64_t(wanted - count) * group - sub0;
+            if (fit >= need) {
+                fit = need;
+                cut = true;
             }
-            for (; j < n; ++j) o[j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
+            if (fit >= runCapacity - sub0) {
+                fit = runCapacity - sub0;
+                cut = true;
+            }
+            const uint32_t m = uint32_t(fit);
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            const int32_t lastTick = m > 0 ? tickOf(m - 1) : 0;
+            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
+                if (at > lastTick) return m;
+                const uint32_t x = uint32_t(at - 1) * udown;
+                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
+            };
+            now = cut ? lastTick : int32_t(budget);
+            acc = int32_t(acc0 + m * ustep - uint32_t(now) * udown);
+            bool anyEnv = false, anyNoise = false;
+            for (int c = 0; c < 3; ++c) {
+                anyEnv |= usesEnv[c] != 0;
+                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
+            }
+            if (anyEnv) {
+                const int32_t envAtSaved = envAt;
+                const bool heldSaved = held;
+                const int8_t* const cursorSaved = cursor;
+                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
+                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(envAt);
+                    const Lanes four = Lanes{} + envAmp;
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
+                    if ((j = e) >= m) break;
+                    envelopeTo(tickOf(j));
+                }
+                envAt = envAtSaved;
+                held = heldSaved;
+                cursor = cursorSaved;
+                envLevel = envLevelSaved;
+                envAmp = envAmpSaved;
+                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
+            }
+            if (anyNoise) {
+                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+                const uint32_t positionSaved = position;
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(noiseAt);
+                    const Lanes four = Lanes{} + noiseTable[position];
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
+                    if ((j = e) >= m) break;
+                    noiseTo(tickOf(j));
+                }
+                d0 = d0Saved;
+                h0 = h0Saved;
+                noiseInterval = intervalSaved;
+                noiseAt = noiseAtSaved;
+                position = positionSaved;
+            }
+            const uint32_t outs = (sub0 + m) / group;  // output samples the run completes
+            for (int c = 0; c < 3; ++c) {
+                // The channel's level at each sub-sample, after sub0 zeros
+                // that stand for the group's sub-samples already summed.
+                int32_t* const base = runTerms + c * int32_t(termStride);
+                for (uint32_t k = 0; k < sub0; ++k) base[k] = 0;
+                int32_t* const v = base + sub0;
+                const bool envOn = usesEnv[c] != 0;
+                const uint32_t fixed = fixedAmp[c];
+                if (!envOn && fixed == 0) {
+                    for (uint32_t j = 0; j < m; j += 4) __builtin_memcpy(v + j, &zeroLanes, sizeof zeroLanes);
+                } else {
+                    Tone t = tone[c];
+                    const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
+                    const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                    for (uint32_t j = 0;;) {
+                        const uint32_t e = toneOn ? indexOf(t.at) : m;
+                        if (t.level == 0 || (!envOn && !noiseOn)) {
+                            const SignedLanes four = SignedLanes{} + int32_t(fixed & t.level);
+                            for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
+                        } else {
+                            for (uint32_t k = j; k < e; k += 4) {
+                                Lanes a = fixedLanes, z = ones;
+                                if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
+                                if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
+                                const Lanes w = a & z;
+                                __builtin_memcpy(v + k, &w, sizeof w);
+                            }
+                        }
+                        if ((j = e) >= m) break;
+                        toneTo(t, tickOf(j));
+                    }
+                }
+                // Group j becomes output term j, in place (j is never past the group's start).
+                uint32_t d = dc[c];
+                const uint32_t target = dcTarget[c];
+                const uint32_t dir = d < target ? 1u : ~0u;
+                const uint32_t shift = dcHalved[c] ? 1u : 0u;
+                uint32_t left = d < target ? target - d : d - target;
+                int32_t carry = sums[c];
+                uint32_t fresh = group - sub0;  // sub-samples of this run in the group
+                for (uint32_t j = 0; j < outs; ++j) {
+                    int32_t s = carry;
+                    for (uint32_t q = 0; q < group; ++q) s += base[j * group + q];
+                    const int32_t term = envOn ? 0 : int32_t(d >> shift);
+                    base[j] = (s - int32_t(fresh) * term) >> K;
+                    carry = 0;
+                    fresh = group;
+                    if (left > 0) {
+                        d += dir;
+                        --left;
+                    }
+                }
+                // The group still open at the run's end keeps its sum.
+                const uint32_t from = outs * group, to = sub0 + m;
+                int32_t s = carry;
+                for (uint32_t k = from; k < to; ++k) s += base[k];
+                const uint32_t taken = outs == 0 ? m : to - from;
+                sums[c] = s - int32_t(taken) * (envOn ? 0 : int32_t(d >> shift));
+                dc[c] = d;
+            }
+            const int32_t* const v0 = runTerms;
+            const int32_t* const v1 = runTerms + termStride;
+            const int32_t* const v2 = runTerms + 2 * termStride;
+            for (uint32_t j = 0; j < outs; ++j) {
+                if constexpr (Stereo) putStereo(out, count + j, v0[j], v1[j], v2[j]);
+                else out[count + j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
+            }
+            count += outs;
+            sub = (sub0 + m) & (group - 1);
         }
-        count += n;
     } else {
         for (;;) {
             if (bulkChance) bulkSamples();
