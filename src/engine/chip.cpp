@@ -1281,7 +1281,6 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             constexpr uint32_t group = 1u << K;
             // Sub-samples a run may hold (with those of the open group).
             constexpr uint32_t runCapacity = uint32_t(termStride) - 4;
-            const Lanes zeroLanes{};
             const uint32_t sub0 = sub;
             const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
             // Sub-samples up to the one that fills the frame, within the
@@ -1359,9 +1358,8 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 int32_t* const v = base + sub0;
                 const bool envOn = usesEnv[c] != 0;
                 const uint32_t fixed = fixedAmp[c];
-                if (!envOn && fixed == 0) {
-                    for (uint32_t j = 0; j < m; j += 4) __builtin_memcpy(v + j, &zeroLanes, sizeof zeroLanes);
-                } else {
+                const bool silent = !envOn && fixed == 0;  // its sums are its DC terms alone
+                if (!silent) {
                     Tone t = tone[c];
                     const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
                     const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
@@ -1383,32 +1381,67 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                         toneTo(t, tickOf(j));
                     }
                 }
-                // Group j becomes output term j, in place (j is never past the group's start).
+                // Group j's sum goes to index j, in place (never past the group's
+                // start); four groups of eight at a time.
+                if (silent) {
+                    for (uint32_t j = 0; j < outs; ++j) base[j] = 0;
+                } else {
+                    uint32_t j = 0;
+                    if constexpr (group == 8) {
+                        for (; j + 4 <= outs; j += 4) {
+                            SignedLanes p[4];
+                            for (uint32_t g = 0; g < 4; ++g) {
+                                SignedLanes low, high;
+                                __builtin_memcpy(&low, base + (j + g) * 8, sizeof low);
+                                __builtin_memcpy(&high, base + (j + g) * 8 + 4, sizeof high);
+                                p[g] = low + high;
+                            }
+                            const SignedLanes u0 = __builtin_shufflevector(p[0], p[1], 0, 4, 1, 5) + __builtin_shufflevector(p[0], p[1], 2, 6, 3, 7);
+                            const SignedLanes u1 = __builtin_shufflevector(p[2], p[3], 0, 4, 1, 5) + __builtin_shufflevector(p[2], p[3], 2, 6, 3, 7);
+                            const SignedLanes r = __builtin_shufflevector(u0, u1, 0, 1, 4, 5) + __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+                            __builtin_memcpy(base + j, &r, sizeof r);
+                        }
+                    }
+                    for (; j < outs; ++j) {
+                        int32_t sum = 0;
+                        for (uint32_t q = 0; q < group; ++q) sum += base[j * group + q];
+                        base[j] = sum;
+                    }
+                }
+                // Less the DC term of each output sample, shifted: the first
+                // group with the sum carried in, then while the offset moves,
+                // then at its settled value.
                 uint32_t d = dc[c];
                 const uint32_t target = dcTarget[c];
                 const uint32_t dir = d < target ? 1u : ~0u;
                 const uint32_t shift = dcHalved[c] ? 1u : 0u;
                 uint32_t left = d < target ? target - d : d - target;
-                int32_t carry = sums[c];
-                uint32_t fresh = group - sub0;  // sub-samples of this run in the group
-                for (uint32_t j = 0; j < outs; ++j) {
-                    int32_t s = carry;
-                    for (uint32_t q = 0; q < group; ++q) s += base[j * group + q];
-                    const int32_t term = envOn ? 0 : int32_t(d >> shift);
-                    base[j] = (s - int32_t(fresh) * term) >> K;
-                    carry = 0;
-                    fresh = group;
+                auto termOf = [&](uint32_t at) YM_ALWAYS_INLINE { return envOn ? 0 : int32_t(at >> shift); };
+                uint32_t j = 0;
+                for (; j < outs && (j == 0 || left > 0); ++j) {
+                    const int32_t carried = j == 0 ? sums[c] : 0;
+                    const int32_t fresh = int32_t(j == 0 ? group - sub0 : group);  // this run's sub-samples in the group
+                    base[j] = (base[j] + carried - fresh * termOf(d)) >> K;
                     if (left > 0) {
                         d += dir;
                         --left;
                     }
                 }
+                const int32_t settledTerm = int32_t(group) * termOf(d);
+                for (; j + 4 <= outs; j += 4) {
+                    SignedLanes w;
+                    __builtin_memcpy(&w, base + j, sizeof w);
+                    w = (w - settledTerm) >> K;
+                    __builtin_memcpy(base + j, &w, sizeof w);
+                }
+                for (; j < outs; ++j) base[j] = (base[j] - settledTerm) >> K;
+                int32_t carry = outs == 0 ? sums[c] : 0;
                 // The group still open at the run's end keeps its sum.
                 const uint32_t from = outs * group, to = sub0 + m;
-                int32_t s = carry;
-                for (uint32_t k = from; k < to; ++k) s += base[k];
+                if (!silent)
+                    for (uint32_t k = from; k < to; ++k) carry += base[k];
                 const uint32_t taken = outs == 0 ? m : to - from;
-                sums[c] = s - int32_t(taken) * (envOn ? 0 : int32_t(d >> shift));
+                sums[c] = carry - int32_t(taken) * termOf(d);
                 dc[c] = d;
             }
             const int32_t* const v0 = runTerms;
