@@ -1109,6 +1109,52 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     if constexpr (K == 0) channelwise = !wavesOn && !timersOn && acc > 0;
     else channelwise = !wavesOn && !timersOn && acc > 0 && step >= down && sub < (1u << K);
     if (channelwise) {
+        // The envelope's amplitude and the noise word at each of `points` samples
+        // (or sub-samples), walked once for the channels that follow them, then
+        // put back for the walk to the run's end below.
+        auto walkShared = [&](uint32_t points, auto tickOf, auto indexOf) YM_ALWAYS_INLINE {
+            bool anyEnv = false, anyNoise = false;
+            for (int c = 0; c < 3; ++c) {
+                anyEnv |= usesEnv[c] != 0;
+                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
+            }
+            if (anyEnv) {
+                const int32_t envAtSaved = envAt;
+                const bool heldSaved = held;
+                const int8_t* const cursorSaved = cursor;
+                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
+                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(envAt);
+                    const Lanes four = Lanes{} + envAmp;
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
+                    if ((j = e) >= points) break;
+                    envelopeTo(tickOf(j));
+                }
+                envAt = envAtSaved;
+                held = heldSaved;
+                cursor = cursorSaved;
+                envLevel = envLevelSaved;
+                envAmp = envAmpSaved;
+                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
+            }
+            if (anyNoise) {
+                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+                const uint32_t positionSaved = position;
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(noiseAt);
+                    const Lanes four = Lanes{} + noiseTable[position];
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
+                    if ((j = e) >= points) break;
+                    noiseTo(tickOf(j));
+                }
+                d0 = d0Saved;
+                h0 = h0Saved;
+                noiseInterval = intervalSaved;
+                noiseAt = noiseAtSaved;
+                position = positionSaved;
+            }
+        };
         if constexpr (K == 0) {
             const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
             const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
@@ -1133,50 +1179,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             acc = int32_t(acc0 + n * ustep - uint32_t(now) * udown);
             // Writes go four at a time from a span's start: what runs past its
             // end is written again by the next span (the arrays have room past n).
-            bool anyEnv = false, anyNoise = false;
-            for (int c = 0; c < 3; ++c) {
-                anyEnv |= usesEnv[c] != 0;
-                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
-            }
-            // The envelope's amplitude and the noise word at every sample, walked
-            // once for the channels that follow them, then put back for the walk
-            // to the run's end below.
-            if (anyEnv) {
-                const int32_t envAtSaved = envAt;
-                const bool heldSaved = held;
-                const int8_t* const cursorSaved = cursor;
-                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
-                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
-                for (uint32_t j = 0;;) {
-                    const uint32_t e = indexOf(envAt);
-                    const Lanes four = Lanes{} + envAmp;
-                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
-                    if ((j = e) >= n) break;
-                    envelopeTo(tickOf(j));
-                }
-                envAt = envAtSaved;
-                held = heldSaved;
-                cursor = cursorSaved;
-                envLevel = envLevelSaved;
-                envAmp = envAmpSaved;
-                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
-            }
-            if (anyNoise) {
-                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
-                const uint32_t positionSaved = position;
-                for (uint32_t j = 0;;) {
-                    const uint32_t e = indexOf(noiseAt);
-                    const Lanes four = Lanes{} + noiseTable[position];
-                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
-                    if ((j = e) >= n) break;
-                    noiseTo(tickOf(j));
-                }
-                d0 = d0Saved;
-                h0 = h0Saved;
-                noiseInterval = intervalSaved;
-                noiseAt = noiseAtSaved;
-                position = positionSaved;
-            }
+            walkShared(n, tickOf, indexOf);
             for (int c = 0; c < 3; ++c) {
                 int32_t* const v = runTerms + c * int32_t(termStride);
                 const bool envOn = usesEnv[c] != 0;
@@ -1308,47 +1311,7 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             };
             now = cut ? lastTick : int32_t(budget);
             acc = int32_t(acc0 + m * ustep - uint32_t(now) * udown);
-            bool anyEnv = false, anyNoise = false;
-            for (int c = 0; c < 3; ++c) {
-                anyEnv |= usesEnv[c] != 0;
-                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
-            }
-            if (anyEnv) {
-                const int32_t envAtSaved = envAt;
-                const bool heldSaved = held;
-                const int8_t* const cursorSaved = cursor;
-                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
-                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
-                for (uint32_t j = 0;;) {
-                    const uint32_t e = indexOf(envAt);
-                    const Lanes four = Lanes{} + envAmp;
-                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
-                    if ((j = e) >= m) break;
-                    envelopeTo(tickOf(j));
-                }
-                envAt = envAtSaved;
-                held = heldSaved;
-                cursor = cursorSaved;
-                envLevel = envLevelSaved;
-                envAmp = envAmpSaved;
-                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
-            }
-            if (anyNoise) {
-                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
-                const uint32_t positionSaved = position;
-                for (uint32_t j = 0;;) {
-                    const uint32_t e = indexOf(noiseAt);
-                    const Lanes four = Lanes{} + noiseTable[position];
-                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
-                    if ((j = e) >= m) break;
-                    noiseTo(tickOf(j));
-                }
-                d0 = d0Saved;
-                h0 = h0Saved;
-                noiseInterval = intervalSaved;
-                noiseAt = noiseAtSaved;
-                position = positionSaved;
-            }
+            walkShared(m, tickOf, indexOf);
             const uint32_t outs = (sub0 + m) / group;  // output samples the run completes
             for (int c = 0; c < 3; ++c) {
                 // The channel's level at each sub-sample, after sub0 zeros
