@@ -1254,9 +1254,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                     __builtin_memcpy(&e, v2 + j, sizeof e);
                     const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
                     const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
-                    const Shorts l16 = __builtin_convertvector(left, Shorts), r16 = __builtin_convertvector(right, Shorts);
-                    const auto pairs = __builtin_shufflevector(l16, r16, 0, 4, 1, 5, 2, 6, 3, 7);
-                    __builtin_memcpy(o + 2 * j, &pairs, sizeof pairs);
+                    for (int k = 0; k < 4; ++k) {
+                        o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
+                        o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
+                    }
                 }
                 for (; j < n; ++j)
                     for (int side = 0; side < 2; ++side)
