@@ -667,6 +667,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
     const int8_t* const envelopeStart = envelopeStart_;
     const ChipChannel* const channels = ch_.data();
     const uint32_t* const noiseTable = noiseTable_.data();
+    int32_t* const runTerms = runTerms_[0].data();
+    uint32_t* const runEnvelope = runEnvelope_.data();
+    uint32_t* const runNoise = runNoise_.data();
+    constexpr size_t termStride = std::tuple_size_v<std::decay_t<decltype(runTerms_[0])>>;
     auto envCycle = [&] {
         if (cycle == 0)
             while (envelopeStart[cycle] >= 0) ++cycle;
@@ -839,27 +843,28 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
         for (int c = 0; c < 3; ++c) amp[c] = usesEnv[c] ? envAmp : amp[c];
     };
     auto noiseTo = [&](int32_t now) YM_ALWAYS_INLINE {
-        if (noiseAt > now) return;
-        if (h0 == holdReload) {
-            if (noiseSteady && noiseInterval == noiseS && d0 == noiseS - holdReload) {
-                // The countdown runs out on the step itself: every step comes
-                // noiseStep ticks after the one before.
-                const int32_t steps = now - noiseAt < noiseS ? 1 : (now - noiseAt) / noiseS + 1;
-                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
-                noiseAt += steps * noiseS;
-                return;
-            }
-            if (!noiseSteady && d0 <= 0 && noiseInterval == holdReload + 1) {
-                // A step shorter than the hold: one step per hold time, the
-                // countdown falling further behind each time.
-                const int32_t steps = (now - noiseAt) / noiseInterval + 1;
-                position = (position + uint32_t(steps)) & (noiseTableSize - 1);
-                d0 = int32_t(uint32_t(d0) - uint32_t(steps) * uint32_t(noiseInterval - noiseS));
-                noiseAt += steps * noiseInterval;
-                return;
-            }
-        }
+        // Step by step until one of the regular walks below applies (a
+        // countdown restarted by R6 takes a step or two to settle), then in one go.
         while (noiseAt <= now) {
+            if (h0 == holdReload) {
+                if (noiseSteady && noiseInterval == noiseS && d0 == noiseS - holdReload) {
+                    // The countdown runs out on the step itself: every step comes
+                    // noiseStep ticks after the one before.
+                    const int32_t steps = now - noiseAt < noiseS ? 1 : (now - noiseAt) / noiseS + 1;
+                    position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                    noiseAt += steps * noiseS;
+                    return;
+                }
+                if (!noiseSteady && d0 <= 0 && noiseInterval == holdReload + 1) {
+                    // A step shorter than the hold: one step per hold time, the
+                    // countdown falling further behind each time.
+                    const int32_t steps = (now - noiseAt) / noiseInterval + 1;
+                    position = (position + uint32_t(steps)) & (noiseTableSize - 1);
+                    d0 = int32_t(uint32_t(d0) - uint32_t(steps) * uint32_t(noiseInterval - noiseS));
+                    noiseAt += steps * noiseInterval;
+                    return;
+                }
+            }
             position = (position + 1) & (noiseTableSize - 1);
             d0 = d0 - noiseInterval + noiseS;
             h0 = holdReload;
@@ -1103,81 +1108,405 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             gain = step - down;
         }
     };
-    for (;;) {
-        if (bulkChance) bulkSamples();
-        if (uint32_t(next) > budget - uint32_t(now)) {
-            const int32_t rest = int32_t(budget) - now;
-            acc -= rest * down;
-            now += rest;  // the run ends without a sub-sample
-            break;
+    // Without oversampling and without wave players or timers, the
+    // channels go one at a time: the sample ticks of the run first, then
+    // each channel's part of every sample (its level changing only at its
+    // own tone, envelope and noise steps, its DC term slewing on its own),
+    // then the sum or the two weighted sides. An event then costs only the
+    // channel that sees it. The counters are brought to the run's end below
+    // from where they were, as the tick-by-sample loop leaves them.
+    // The accumulator is above 0 between sub-samples (not before the first
+    // after a reset): sample i of the run (from 0) then falls on tick
+    // ceil((acc + i x step) / down), which the samples below are placed by.
+    bool channelwise = false;
+    if constexpr (K == 0) channelwise = !wavesOn && !timersOn && acc > 0;
+    else channelwise = !wavesOn && !timersOn && acc > 0 && step >= down && sub < (1u << K);
+    if (channelwise) {
+        // The envelope's amplitude and the noise word at each of `points` samples
+        // (or sub-samples), walked once for the channels that follow them, then
+        // put back for the walk to the run's end below.
+        auto walkShared = [&](uint32_t points, auto tickOf, auto indexOf) YM_ALWAYS_INLINE {
+            bool anyEnv = false, anyNoise = false;
+            for (int c = 0; c < 3; ++c) {
+                anyEnv |= usesEnv[c] != 0;
+                anyNoise |= (usesEnv[c] != 0 || fixedAmp[c] != 0) && noiseOff[c] == 0;
+            }
+            if (anyEnv) {
+                const int32_t envAtSaved = envAt;
+                const bool heldSaved = held;
+                const int8_t* const cursorSaved = cursor;
+                const uint32_t envLevelSaved = envLevel, envAmpSaved = envAmp;
+                const uint32_t ampSaved[3] = {amp[0], amp[1], amp[2]};
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(envAt);
+                    const Lanes four = Lanes{} + envAmp;
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runEnvelope + k, &four, sizeof four);
+                    if ((j = e) >= points) break;
+                    envelopeTo(tickOf(j));
+                }
+                envAt = envAtSaved;
+                held = heldSaved;
+                cursor = cursorSaved;
+                envLevel = envLevelSaved;
+                envAmp = envAmpSaved;
+                for (int k = 0; k < 3; ++k) amp[k] = ampSaved[k];
+            }
+            if (anyNoise) {
+                const int32_t d0Saved = d0, h0Saved = h0, intervalSaved = noiseInterval, noiseAtSaved = noiseAt;
+                const uint32_t positionSaved = position;
+                for (uint32_t j = 0;;) {
+                    const uint32_t e = indexOf(noiseAt);
+                    const Lanes four = Lanes{} + noiseTable[position];
+                    for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(runNoise + k, &four, sizeof four);
+                    if ((j = e) >= points) break;
+                    noiseTo(tickOf(j));
+                }
+                d0 = d0Saved;
+                h0 = h0Saved;
+                noiseInterval = intervalSaved;
+                noiseAt = noiseAtSaved;
+                position = positionSaved;
+            }
+        };
+        if constexpr (K == 0) {
+            const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
+            const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
+            const uint32_t room = wanted - count;
+            const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
+            // A run fills at most a frame, so these stay below 2^28.
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
+            // x / step as a multiply: exact for x below 2^28 with step below 2^16.
+            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
+            // The number of samples before tick `at`: the first index whose tick is `at` or later.
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
+                if (at > lastTick) return n;
+                const uint32_t x = uint32_t(at - 1) * udown;
+                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
+            };
+            if (n == room) {
+                now = lastTick;
+            } else {
+                now = int32_t(budget);  // the budget ends the run between samples
+            }
+            acc = int32_t(acc0 + n * ustep - uint32_t(now) * udown);
+            // Writes go four at a time from a span's start: what runs past its
+            // end is written again by the next span (the arrays have room past n).
+            walkShared(n, tickOf, indexOf);
+            for (int c = 0; c < 3; ++c) {
+                int32_t* const v = runTerms + c * int32_t(termStride);
+                const bool envOn = usesEnv[c] != 0;
+                // The DC offset moves one unit per sample towards its target; a
+                // channel on the envelope has none to take off. Its final value
+                // goes into every sample, the moving part is put right after.
+                uint32_t d = dc[c];
+                const uint32_t target = dcTarget[c];
+                const uint32_t dir = d < target ? 1u : ~0u;
+                const uint32_t moves = std::min(d < target ? target - d : d - target, n);
+                const uint32_t shift = dcHalved[c] ? 1u : 0u;
+                const uint32_t dEnd = d + dir * moves;
+                const int32_t settled = envOn ? 0 : int32_t(dEnd >> shift);
+                const uint32_t fixed = fixedAmp[c];
+                if (!envOn && fixed == 0) {
+                    const SignedLanes quiet = SignedLanes{} - settled;
+                    for (uint32_t j = 0; j < n; j += 4) __builtin_memcpy(v + j, &quiet, sizeof quiet);
+                } else {
+                    // Spans between the channel's tone flips: while the tone is
+                    // low, or the channel has neither envelope nor noise, one value.
+                    Tone t = tone[c];
+                    const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
+                    const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                    for (uint32_t j = 0;;) {
+                        const uint32_t e = toneOn ? indexOf(t.at) : n;
+                        if (t.level == 0 || (!envOn && !noiseOn)) {
+                            const SignedLanes four = SignedLanes{} + (int32_t(fixed & t.level) - settled);
+                            for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
+                        } else {
+                            for (uint32_t k = j; k < e; k += 4) {
+                                Lanes a = fixedLanes, z = ones;
+                                if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
+                                if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
+                                const SignedLanes w = SignedLanes(a & z) - settled;
+                                __builtin_memcpy(v + k, &w, sizeof w);
+                            }
+                        }
+                        if ((j = e) >= n) break;
+                        toneTo(t, tickOf(j));
+                    }
+                }
+                if (!envOn && moves > 0) {
+                    // Four samples a step: lane k holds the offset of sample j + k.
+                    Lanes lanes = Lanes{d, d + dir, d + 2 * dir, d + 3 * dir};
+                    const Lanes by = Lanes{} + 4 * dir;
+                    uint32_t j = 0;
+                    for (; j + 4 <= moves; j += 4, lanes += by) {
+                        SignedLanes w;
+                        __builtin_memcpy(&w, v + j, sizeof w);
+                        w += settled - SignedLanes(lanes >> shift);
+                        __builtin_memcpy(v + j, &w, sizeof w);
+                    }
+                    for (d += j * dir; j < moves; ++j, d += dir) v[j] += settled - int32_t(d >> shift);
+                }
+                dc[c] = dEnd;
+            }
+            const int32_t* const v0 = runTerms;
+            const int32_t* const v1 = runTerms + termStride;
+            const int32_t* const v2 = runTerms + 2 * termStride;
+            // Four samples at a time (the terms' arrays have room past n).
+            typedef int16_t Shorts __attribute__((vector_size(8)));
+            if constexpr (Stereo) {
+                int16_t* const o = out + 2 * count;
+                const int32_t half = stereoWeightOne / 2;
+                const SignedLanes w00 = SignedLanes{} + weight[0][0], w01 = SignedLanes{} + weight[0][1], w02 = SignedLanes{} + weight[0][2];
+                const SignedLanes w10 = SignedLanes{} + weight[1][0], w11 = SignedLanes{} + weight[1][1], w12 = SignedLanes{} + weight[1][2];
+                uint32_t j = 0;
+                for (; j + 4 <= n; j += 4) {
+                    SignedLanes a, b, e;
+                    __builtin_memcpy(&a, v0 + j, sizeof a);
+                    __builtin_memcpy(&b, v1 + j, sizeof b);
+                    __builtin_memcpy(&e, v2 + j, sizeof e);
+                    const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
+                    const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
+                    for (int k = 0; k < 4; ++k) {
+                        o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
+                        o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
+                    }
+                }
+                for (; j < n; ++j)
+                    for (int side = 0; side < 2; ++side)
+                        o[2 * j + uint32_t(side)] = int16_t(uint16_t(uint32_t(
+                            (weight[side][0] * v0[j] + weight[side][1] * v1[j] + weight[side][2] * v2[j] + half) >> stereoWeightShift)));
+            } else {
+                int16_t* const o = out + count;
+                uint32_t j = 0;
+                for (; j + 4 <= n; j += 4) {
+                    SignedLanes a, b, e;
+                    __builtin_memcpy(&a, v0 + j, sizeof a);
+                    __builtin_memcpy(&b, v1 + j, sizeof b);
+                    __builtin_memcpy(&e, v2 + j, sizeof e);
+                    const Shorts sum = __builtin_convertvector(a + b + e, Shorts);
+                    __builtin_memcpy(o + j, &sum, sizeof sum);
+                }
+                for (; j < n; ++j) o[j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
+            }
+            count += n;
+        } else {
+            // With oversampling the same for the sub-samples, then each
+            // channel's sub-samples summed a group at a time, less its DC term
+            // (one per output sample), and shifted as the plain loop does.
+            constexpr uint32_t group = 1u << K;
+            // Sub-samples a run may hold (with those of the open group).
+            constexpr uint32_t runCapacity = uint32_t(termStride) - 4;
+            const uint32_t sub0 = sub;
+            const uint32_t acc0 = uint32_t(acc), ustep = uint32_t(step), udown = uint32_t(down);
+            // Sub-samples up to the one that fills the frame, within the
+            // budget and the scratch arrays (the run ends after the last one).
+            const int64_t span = int64_t(budget) * down - acc;
+            uint64_t fit = span < 0 ? 0u : uint64_t(span / step + 1);
+            bool cut = false;
+            const uint64_t need = uint64_t(wanted - count) * group - sub0;
+            if (fit >= need) {
+                fit = need;
+                cut = true;
+            }
+            if (fit >= runCapacity - sub0) {
+                fit = runCapacity - sub0;
+                cut = true;
+            }
+            const uint32_t m = uint32_t(fit);
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            const int32_t lastTick = m > 0 ? tickOf(m - 1) : 0;
+            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
+                if (at > lastTick) return m;
+                const uint32_t x = uint32_t(at - 1) * udown;
+                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
+            };
+            now = cut ? lastTick : int32_t(budget);
+            acc = int32_t(acc0 + m * ustep - uint32_t(now) * udown);
+            walkShared(m, tickOf, indexOf);
+            const uint32_t outs = (sub0 + m) / group;  // output samples the run completes
+            for (int c = 0; c < 3; ++c) {
+                // The channel's level at each sub-sample, after sub0 zeros
+                // that stand for the group's sub-samples already summed.
+                int32_t* const base = runTerms + c * int32_t(termStride);
+                for (uint32_t k = 0; k < sub0; ++k) base[k] = 0;
+                int32_t* const v = base + sub0;
+                const bool envOn = usesEnv[c] != 0;
+                const uint32_t fixed = fixedAmp[c];
+                const bool silent = !envOn && fixed == 0;  // its sums are its DC terms alone
+                if (!silent) {
+                    Tone t = tone[c];
+                    const bool toneOn = t.mask != 0, noiseOn = noiseOff[c] == 0;
+                    const Lanes fixedLanes = Lanes{} + fixed, ones = ~Lanes{};
+                    for (uint32_t j = 0;;) {
+                        const uint32_t e = toneOn ? indexOf(t.at) : m;
+                        if (t.level == 0 || (!envOn && !noiseOn)) {
+                            const SignedLanes four = SignedLanes{} + int32_t(fixed & t.level);
+                            for (uint32_t k = j; k < e; k += 4) __builtin_memcpy(v + k, &four, sizeof four);
+                        } else {
+                            for (uint32_t k = j; k < e; k += 4) {
+                                Lanes a = fixedLanes, z = ones;
+                                if (envOn) __builtin_memcpy(&a, runEnvelope + k, sizeof a);
+                                if (noiseOn) __builtin_memcpy(&z, runNoise + k, sizeof z);
+                                const Lanes w = a & z;
+                                __builtin_memcpy(v + k, &w, sizeof w);
+                            }
+                        }
+                        if ((j = e) >= m) break;
+                        toneTo(t, tickOf(j));
+                    }
+                }
+                // Group j's sum goes to index j, in place (never past the group's
+                // start); four groups of eight at a time.
+                if (silent) {
+                    for (uint32_t j = 0; j < outs; ++j) base[j] = 0;
+                } else {
+                    uint32_t j = 0;
+                    if constexpr (group == 8) {
+                        for (; j + 4 <= outs; j += 4) {
+                            SignedLanes p[4];
+                            for (uint32_t g = 0; g < 4; ++g) {
+                                SignedLanes low, high;
+                                __builtin_memcpy(&low, base + (j + g) * 8, sizeof low);
+                                __builtin_memcpy(&high, base + (j + g) * 8 + 4, sizeof high);
+                                p[g] = low + high;
+                            }
+                            const SignedLanes u0 = __builtin_shufflevector(p[0], p[1], 0, 4, 1, 5) + __builtin_shufflevector(p[0], p[1], 2, 6, 3, 7);
+                            const SignedLanes u1 = __builtin_shufflevector(p[2], p[3], 0, 4, 1, 5) + __builtin_shufflevector(p[2], p[3], 2, 6, 3, 7);
+                            const SignedLanes r = __builtin_shufflevector(u0, u1, 0, 1, 4, 5) + __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+                            __builtin_memcpy(base + j, &r, sizeof r);
+                        }
+                    }
+                    for (; j < outs; ++j) {
+                        int32_t sum = 0;
+                        for (uint32_t q = 0; q < group; ++q) sum += base[j * group + q];
+                        base[j] = sum;
+                    }
+                }
+                // Less the DC term of each output sample, shifted: the first
+                // group with the sum carried in, then while the offset moves,
+                // then at its settled value.
+                uint32_t d = dc[c];
+                const uint32_t target = dcTarget[c];
+                const uint32_t dir = d < target ? 1u : ~0u;
+                const uint32_t shift = dcHalved[c] ? 1u : 0u;
+                uint32_t left = d < target ? target - d : d - target;
+                auto termOf = [&](uint32_t at) YM_ALWAYS_INLINE { return envOn ? 0 : int32_t(at >> shift); };
+                uint32_t j = 0;
+                for (; j < outs && (j == 0 || left > 0); ++j) {
+                    const int32_t carried = j == 0 ? sums[c] : 0;
+                    const int32_t fresh = int32_t(j == 0 ? group - sub0 : group);  // this run's sub-samples in the group
+                    base[j] = (base[j] + carried - fresh * termOf(d)) >> K;
+                    if (left > 0) {
+                        d += dir;
+                        --left;
+                    }
+                }
+                const int32_t settledTerm = int32_t(group) * termOf(d);
+                for (; j + 4 <= outs; j += 4) {
+                    SignedLanes w;
+                    __builtin_memcpy(&w, base + j, sizeof w);
+                    w = (w - settledTerm) >> K;
+                    __builtin_memcpy(base + j, &w, sizeof w);
+                }
+                for (; j < outs; ++j) base[j] = (base[j] - settledTerm) >> K;
+                int32_t carry = outs == 0 ? sums[c] : 0;
+                // The group still open at the run's end keeps its sum.
+                const uint32_t from = outs * group, to = sub0 + m;
+                if (!silent)
+                    for (uint32_t k = from; k < to; ++k) carry += base[k];
+                const uint32_t taken = outs == 0 ? m : to - from;
+                sums[c] = carry - int32_t(taken) * termOf(d);
+                dc[c] = d;
+            }
+            const int32_t* const v0 = runTerms;
+            const int32_t* const v1 = runTerms + termStride;
+            const int32_t* const v2 = runTerms + 2 * termStride;
+            for (uint32_t j = 0; j < outs; ++j) {
+                if constexpr (Stereo) putStereo(out, count + j, v0[j], v1[j], v2[j]);
+                else out[count + j] = int16_t(uint16_t(uint32_t(v0[j] + v1[j] + v2[j])));
+            }
+            count += outs;
+            sub = (sub0 + m) & (group - 1);
         }
-        acc += gain;
-        now += next;
-        if (now >= horizon) {
-            if (now >= slowHorizon) {
-                if (wavesOn)
-                    for (int c = 0; c < 3; ++c) waveTo(c, now);
-                if (timersOn)
-                    for (int c = 0; c < 3; ++c) timerTo(c, now);
-                if (waveChanged) [[unlikely]] {
-                    waveChanged = false;
-                    whatIsHeard();
-                    dcDirections();
+    } else {
+        for (;;) {
+            if (bulkChance) bulkSamples();
+            if (uint32_t(next) > budget - uint32_t(now)) {
+                const int32_t rest = int32_t(budget) - now;
+                acc -= rest * down;
+                now += rest;  // the run ends without a sub-sample
+                break;
+            }
+            acc += gain;
+            now += next;
+            if (now >= horizon) {
+                if (now >= slowHorizon) {
+                    if (wavesOn)
+                        for (int c = 0; c < 3; ++c) waveTo(c, now);
+                    if (timersOn)
+                        for (int c = 0; c < 3; ++c) timerTo(c, now);
+                    if (waveChanged) [[unlikely]] {
+                        waveChanged = false;
+                        whatIsHeard();
+                        dcDirections();
+                        dcTerms();
+                    }
+                    for (Tone& t : tone) toneTo(t, now);
+                    envelopeTo(now);
+                    slowHorizon = slowHorizonNow();
+                    toneLevels();
+                }
+                noiseTo(now);
+                horizon = withNoise(slowHorizon);
+                mixLevels();
+                bulkChance = true;
+            }
+
+            int32_t value = 0;
+            SignedLanes terms{};  // stereo: the channels' parts of the sample
+            if constexpr (K == 0) {
+                if constexpr (!Stereo) value = levelSum - dcSum;
+            } else {
+                sums += x;
+                sub = (sub + 1) & ((1u << K) - 1);
+                if (sub == 0) {
+                    const SignedLanes shifted = sums >> K;
+                    if constexpr (Stereo) terms = shifted;
+                    else value = shifted[0] + shifted[1] + shifted[2];
+                    sums = SignedLanes{};
+                }
+            }
+            if (K == 0 || sub == 0) {
+                if constexpr (Stereo && K == 0) {
+                    for (int side = 0; side < 2; ++side)
+                        out[2 * count + uint32_t(side)] =
+                            int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
+                    ++count;
+                } else if constexpr (Stereo) {
+                    putStereo(out, count++, terms[0], terms[1], terms[2]);
+                } else {
+                    out[count++] = int16_t(uint16_t(uint32_t(value)));
+                }
+                if (dcMoving) {
+                    dc += dcDir;
+                    if (--dcUntil == 0) {
+                        dcDirections();
+                        bulkChance = true;
+                    }
                     dcTerms();
                 }
-                for (Tone& t : tone) toneTo(t, now);
-                envelopeTo(now);
-                slowHorizon = slowHorizonNow();
-                toneLevels();
+                if (count >= wanted) break;
             }
-            noiseTo(now);
-            horizon = withNoise(slowHorizon);
-            mixLevels();
-            bulkChance = true;
-        }
-
-        int32_t value = 0;
-        SignedLanes terms{};  // stereo: the channels' parts of the sample
-        if constexpr (K == 0) {
-            if constexpr (!Stereo) value = levelSum - dcSum;
-        } else {
-            sums += x;
-            sub = (sub + 1) & ((1u << K) - 1);
-            if (sub == 0) {
-                const SignedLanes shifted = sums >> K;
-                if constexpr (Stereo) terms = shifted;
-                else value = shifted[0] + shifted[1] + shifted[2];
-                sums = SignedLanes{};
+            // A run that reached its budget ends at the check above, rest 0.
+            const bool longer = acc > threshold;
+            next = stepTicks + (longer ? 1 : 0);
+            gain = longer ? gainLong : gainShort;
+            if (next < 1) [[unlikely]] {  // a step shorter than the countdown: a sub-sample every tick
+                next = 1;
+                gain = step - down;
             }
-        }
-        if (K == 0 || sub == 0) {
-            if constexpr (Stereo && K == 0) {
-                for (int side = 0; side < 2; ++side)
-                    out[2 * count + uint32_t(side)] =
-                        int16_t(uint16_t(uint32_t((levelSide[side] - dcSide[side] + stereoWeightOne / 2) >> stereoWeightShift)));
-                ++count;
-            } else if constexpr (Stereo) {
-                putStereo(out, count++, terms[0], terms[1], terms[2]);
-            } else {
-                out[count++] = int16_t(uint16_t(uint32_t(value)));
-            }
-            if (dcMoving) {
-                dc += dcDir;
-                if (--dcUntil == 0) {
-                    dcDirections();
-                    bulkChance = true;
-                }
-                dcTerms();
-            }
-            if (count >= wanted) break;
-        }
-        // A run that reached its budget ends at the check above, rest 0.
-        const bool longer = acc > threshold;
-        next = stepTicks + (longer ? 1 : 0);
-        gain = longer ? gainLong : gainShort;
-        if (next < 1) [[unlikely]] {  // a step shorter than the countdown: a sub-sample every tick
-            next = 1;
-            gain = step - down;
         }
     }
     for (int c = 0; c < 3; ++c) waveTo(c, now);

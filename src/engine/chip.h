@@ -431,6 +431,13 @@ private:
     uint32_t resampleStep_ YM_GUARDED_BY(chipLock) = 45000;
     int mixVariant_ YM_GUARDED_BY(chipLock) = 3;
     uint32_t subSampleCounter_ YM_GUARDED_BY(chipLock) = 0;
+    // runQuiet's scratch (members, so the loop allocates nothing): each
+    // channel's part of the run's samples or sub-samples, at most 4096 of them
+    // (a longer run stops there); room for four more, as they are written four at a time.
+    std::array<std::array<int32_t, 4096 + 4>, 3> runTerms_ YM_GUARDED_BY(chipLock){};
+    // The envelope's amplitude and the noise word at each of those samples.
+    std::array<uint32_t, 4096 + 4> runEnvelope_ YM_GUARDED_BY(chipLock){};
+    std::array<uint32_t, 4096 + 4> runNoise_ YM_GUARDED_BY(chipLock){};
 
     // The output format: set by applyOutputSettings only while no audio
     // thread runs, read by both threads without the lock.

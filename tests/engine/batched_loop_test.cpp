@@ -232,6 +232,8 @@ TEST(BatchedLoop, MatchesThePlainLoop) {
         {2, 2, true, 5, 0},  {3, 1, false, 6, 0}, {4, 1, true, 7, 0}, {5, 0, true, 8, 0},
         {0, 3, true, 9, 1},  {0, 0, true, 10, 2}, {5, 0, false, 11, 1}, {1, 1, true, 12, 2},
         {0, 3, true, 13, 3}, {0, 0, false, 14, 3}, {5, 0, true, 15, 3}, {2, 2, false, 16, 3},
+        // Without oversampling, long runs between frame writes go channel by channel.
+        {0, 0, false, 17, 1}, {5, 0, false, 18, 0}, {1, 0, false, 19, 2}, {4, 0, true, 20, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "rate row " << c.rate << " x" << c.over << " tracker " << c.tracker
@@ -278,6 +280,9 @@ TEST(BatchedLoop, MatchesThePlainLoopInStereoAndOnTheAy) {
         {0, 3, false, 38, 0, true, {StereoMode::mono, 100}, ChipModel::ay38910},
         {0, 0, true, 39, 2, false, {StereoMode::mono, 100}, ChipModel::ay38910},
         {0, 1, true, 40, 3, true, {StereoMode::acb, 100}, ChipModel::ym2149},
+        {0, 0, false, 41, 0, false, {StereoMode::abc, 100}, ChipModel::ym2149},
+        {5, 0, false, 42, 1, false, {StereoMode::cba, 35}, ChipModel::ay38910},
+        {3, 0, true, 43, 3, false, {StereoMode::bca, 100}, ChipModel::ym2149},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "rate row " << c.rate << " x" << c.over << " tracker " << c.tracker << " clock "
