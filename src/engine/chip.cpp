@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <random>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ym {
 
 // Output amplitude per 5-bit level: levels 0 and 1 are silent, each step above
@@ -1260,6 +1264,44 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 const SignedLanes w00 = SignedLanes{} + weight[0][0], w01 = SignedLanes{} + weight[0][1], w02 = SignedLanes{} + weight[0][2];
                 const SignedLanes w10 = SignedLanes{} + weight[1][0], w11 = SignedLanes{} + weight[1][1], w12 = SignedLanes{} + weight[1][2];
                 uint32_t j = 0;
+#if defined(__SSE2__)
+                {
+                    // SSE2 has no 32-bit multiply of its own: the terms fit 16
+                    // bits, so each weight goes in as its high and low bytes
+                    // through the 16-bit multiply-adds, with the rounding half
+                    // (128 << 8) riding on a constant one beside the third term.
+                    // The sum is the same 32-bit value as the plain products'.
+                    const auto pairOf = [](int32_t lowHalf, int32_t highHalf) {
+                        return _mm_set1_epi32(int32_t(uint32_t(uint16_t(lowHalf)) | (uint32_t(uint16_t(highHalf)) << 16)));
+                    };
+                    __m128i byLow[2][2], byHigh[2][2];
+                    for (int side = 0; side < 2; ++side) {
+                        const auto& w = weight[side];
+                        byLow[side][0] = pairOf(w[0] & 0xFF, w[1] & 0xFF);
+                        byLow[side][1] = pairOf(w[2] & 0xFF, 0);
+                        byHigh[side][0] = pairOf(w[0] >> 8, w[1] >> 8);
+                        byHigh[side][1] = pairOf(w[2] >> 8, half >> 8);
+                    }
+                    const __m128i ones = _mm_set1_epi16(1), lowHalves = _mm_set1_epi32(0xFFFF);
+                    const auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+                    const auto sideOf = [&](int side, __m128i ab, __m128i e1) YM_ALWAYS_INLINE {
+                        const __m128i low = _mm_add_epi32(_mm_madd_epi16(ab, byLow[side][0]), _mm_madd_epi16(e1, byLow[side][1]));
+                        const __m128i high = _mm_add_epi32(_mm_madd_epi16(ab, byHigh[side][0]), _mm_madd_epi16(e1, byHigh[side][1]));
+                        return _mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(high, 8), low), stereoWeightShift);
+                    };
+                    const auto store = [&](uint32_t at, __m128i ab, __m128i e1) YM_ALWAYS_INLINE {
+                        const __m128i frames = _mm_or_si128(_mm_and_si128(sideOf(0, ab, e1), lowHalves), _mm_slli_epi32(sideOf(1, ab, e1), 16));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * at), frames);
+                    };
+                    for (; j + 8 <= n; j += 8) {
+                        const __m128i a = _mm_packs_epi32(load(v0 + j), load(v0 + j + 4));
+                        const __m128i b = _mm_packs_epi32(load(v1 + j), load(v1 + j + 4));
+                        const __m128i e = _mm_packs_epi32(load(v2 + j), load(v2 + j + 4));
+                        store(j, _mm_unpacklo_epi16(a, b), _mm_unpacklo_epi16(e, ones));
+                        store(j + 4, _mm_unpackhi_epi16(a, b), _mm_unpackhi_epi16(e, ones));
+                    }
+                }
+#endif
                 for (; j + 4 <= n; j += 4) {
                     SignedLanes a, b, e;
                     __builtin_memcpy(&a, v0 + j, sizeof a);
@@ -1267,10 +1309,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                     __builtin_memcpy(&e, v2 + j, sizeof e);
                     const SignedLanes left = (w00 * a + w01 * b + w02 * e + half) >> stereoWeightShift;
                     const SignedLanes right = (w10 * a + w11 * b + w12 * e + half) >> stereoWeightShift;
-                    for (int k = 0; k < 4; ++k) {
-                        o[2 * (j + uint32_t(k))] = int16_t(uint16_t(uint32_t(left[k])));
-                        o[2 * (j + uint32_t(k)) + 1] = int16_t(uint16_t(uint32_t(right[k])));
-                    }
+                    // A frame's two samples as one little-endian 32-bit word: the
+                    // low halves taken as they are, so values wrap as elsewhere.
+                    const SignedLanes frames = (left & 0xFFFF) | (right << 16);
+                    __builtin_memcpy(o + 2 * j, &frames, sizeof frames);
                 }
                 for (; j < n; ++j)
                     for (int side = 0; side < 2; ++side)
