@@ -1178,7 +1178,15 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             const uint32_t room = wanted - count;
             const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
             // A run fills at most a frame, so these stay below 2^28.
-            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            // x / down as the high half of a 64-bit multiply: exact for every
+            // 32-bit x when the factor is 2^64 / down rounded up (down 1 aside).
+            __extension__ typedef unsigned __int128 Wide;
+            const bool unitDown = udown == 1;
+            const uint64_t byDown = unitDown ? 0 : UINT64_MAX / udown + 1;
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE {
+                const uint32_t x = acc0 + i * ustep + udown - 1;
+                return int32_t(unitDown ? x : uint32_t((Wide(x) * byDown) >> 64));
+            };
             const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
             // x / step as a multiply: exact for x below 2^28 with step below 2^16.
             const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
@@ -1356,7 +1364,15 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 cut = true;
             }
             const uint32_t m = uint32_t(fit);
-            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return int32_t((acc0 + i * ustep + udown - 1) / udown); };
+            // x / down as the high half of a 64-bit multiply: exact for every
+            // 32-bit x when the factor is 2^64 / down rounded up (down 1 aside).
+            __extension__ typedef unsigned __int128 Wide;
+            const bool unitDown = udown == 1;
+            const uint64_t byDown = unitDown ? 0 : UINT64_MAX / udown + 1;
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE {
+                const uint32_t x = acc0 + i * ustep + udown - 1;
+                return int32_t(unitDown ? x : uint32_t((Wide(x) * byDown) >> 64));
+            };
             const int32_t lastTick = m > 0 ? tickOf(m - 1) : 0;
             const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
             auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
