@@ -58,6 +58,34 @@ const std::array<RateRow, 6> rateTable = {{
 #define YM_ALWAYS_INLINE __attribute__((always_inline))
 
 namespace {
+// Where the samples of a quiet run fall: sample i is taken on tick
+// ceil((acc0 + i * step) / down), the accumulator starting above 0. Both
+// divisions are multiplies: x / down as the high half of a 64-bit product,
+// exact for every 32-bit x when the factor is 2^64 / down rounded up (down 1
+// aside); x / step exact for x below 2^28 with step below 2^16 (a run fills
+// at most a frame, so it stays below that).
+struct RunSampleTicks {
+    __extension__ typedef unsigned __int128 Wide;
+    uint32_t acc0, step, down, count;
+    bool unitDown = down == 1;
+    uint64_t byDown = unitDown ? 0 : UINT64_MAX / down + 1;
+    uint64_t inverse = ((uint64_t(1) << 48) + step - 1) / step;
+    int32_t lastTick = count > 0 ? tickOf(count - 1) : 0;
+
+    int32_t tickOf(uint32_t i) const YM_ALWAYS_INLINE {
+        const uint32_t x = acc0 + i * step + down - 1;
+        return int32_t(unitDown ? x : uint32_t((Wide(x) * byDown) >> 64));
+    }
+    // The number of samples before tick `at`: the first index whose tick is `at` or later.
+    uint32_t indexOf(int32_t at) const YM_ALWAYS_INLINE {
+        if (at > lastTick) return count;
+        const uint32_t x = uint32_t(at - 1) * down;
+        return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
+    }
+};
+}  // namespace
+
+namespace {
 
 // Envelope step lists. An entry >= 0 is a level; kHold is followed by the
 // level to hold; kLoop sends the walk back to the list's first entry.
@@ -1177,25 +1205,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
             const int64_t span = int64_t(budget) * down - acc;  // samples on or before the budget's tick: span / step + 1
             const uint32_t room = wanted - count;
             const uint32_t n = span < 0 ? 0u : uint32_t(std::min<int64_t>(room, span / step + 1));
-            // A run fills at most a frame, so these stay below 2^28.
-            // x / down as the high half of a 64-bit multiply: exact for every
-            // 32-bit x when the factor is 2^64 / down rounded up (down 1 aside).
-            __extension__ typedef unsigned __int128 Wide;
-            const bool unitDown = udown == 1;
-            const uint64_t byDown = unitDown ? 0 : UINT64_MAX / udown + 1;
-            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE {
-                const uint32_t x = acc0 + i * ustep + udown - 1;
-                return int32_t(unitDown ? x : uint32_t((Wide(x) * byDown) >> 64));
-            };
-            const int32_t lastTick = n > 0 ? tickOf(n - 1) : 0;
-            // x / step as a multiply: exact for x below 2^28 with step below 2^16.
-            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
-            // The number of samples before tick `at`: the first index whose tick is `at` or later.
-            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
-                if (at > lastTick) return n;
-                const uint32_t x = uint32_t(at - 1) * udown;
-                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
-            };
+            const RunSampleTicks ticks{acc0, ustep, udown, n};
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return ticks.tickOf(i); };
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE { return ticks.indexOf(at); };
+            const int32_t lastTick = ticks.lastTick;
             if (n == room) {
                 now = lastTick;
             } else {
@@ -1364,22 +1377,10 @@ uint32_t Chip::runQuiet(int16_t* out, uint32_t budget) {
                 cut = true;
             }
             const uint32_t m = uint32_t(fit);
-            // x / down as the high half of a 64-bit multiply: exact for every
-            // 32-bit x when the factor is 2^64 / down rounded up (down 1 aside).
-            __extension__ typedef unsigned __int128 Wide;
-            const bool unitDown = udown == 1;
-            const uint64_t byDown = unitDown ? 0 : UINT64_MAX / udown + 1;
-            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE {
-                const uint32_t x = acc0 + i * ustep + udown - 1;
-                return int32_t(unitDown ? x : uint32_t((Wide(x) * byDown) >> 64));
-            };
-            const int32_t lastTick = m > 0 ? tickOf(m - 1) : 0;
-            const uint64_t inverse = ((uint64_t(1) << 48) + ustep - 1) / ustep;
-            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE -> uint32_t {
-                if (at > lastTick) return m;
-                const uint32_t x = uint32_t(at - 1) * udown;
-                return x < acc0 ? 0u : uint32_t((uint64_t(x - acc0) * inverse) >> 48) + 1;
-            };
+            const RunSampleTicks ticks{acc0, ustep, udown, m};
+            auto tickOf = [&](uint32_t i) YM_ALWAYS_INLINE { return ticks.tickOf(i); };
+            auto indexOf = [&](int32_t at) YM_ALWAYS_INLINE { return ticks.indexOf(at); };
+            const int32_t lastTick = ticks.lastTick;
             now = cut ? lastTick : int32_t(budget);
             acc = int32_t(acc0 + m * ustep - uint32_t(now) * udown);
             walkShared(m, tickOf, indexOf);
